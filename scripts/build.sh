@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# build.sh KIND: configures and builds one build tree under build/KIND.
+#   release  optimised program and tools
+#   test     debug build with AddressSanitizer and UndefinedBehaviorSanitizer, with the tests
+#   bench    optimised benchmarks
+#   fuzz     libFuzzer targets (clang)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+kind=${1:-release}
+jobs=$(nproc)
+case "$kind" in
+  release) args=(-DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF) ;;
+  test)    args=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_TESTS=ON) ;;
+  bench)   args=(-DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF -DVORN_BENCH=ON) ;;
+  fuzz)    args=(-DCMAKE_BUILD_TYPE=Debug -DVORN_FUZZ=ON -DVORN_TESTS=OFF
+                 -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+  *) echo "unknown build kind: $kind" >&2; exit 2 ;;
+esac
+cmake -S . -B "build/$kind" "${args[@]}" > /dev/null
+cmake --build "build/$kind" -j "$jobs"
