@@ -13,8 +13,8 @@ size_t FormatUnsigned(uint64_t value, char* out, size_t capacity);
 // Hexadecimal without a prefix, zero-padded to at least `minDigits` (at most 16).
 size_t FormatHex(uint64_t value, int minDigits, bool upperCase, char* out, size_t capacity);
 
-// Builds text in a caller-owned buffer. What does not fit is dropped and Truncated() tells;
-// the text is always NUL-terminated.
+// Builds text in a caller-owned buffer. What does not fit is dropped and Truncated() tells
+// (a number is appended whole or not at all); the text is always NUL-terminated.
 class SignalSafeText {
 public:
     SignalSafeText(char* storage, size_t capacity);
@@ -32,6 +32,8 @@ public:
     void Clear();
 
 private:
+    SignalSafeText& AppendWhole(const char* text, size_t length);
+
     char* mStorage;
     size_t mCapacity;
     size_t mLength = 0;

@@ -106,23 +106,32 @@ SignalSafeText& SignalSafeText::Append(const char* text, size_t length) {
     return *this;
 }
 
+SignalSafeText& SignalSafeText::AppendWhole(const char* text, size_t length) {
+    // A number cut short would read as a different number.
+    if (mStorage == nullptr || mCapacity == 0 || length > mCapacity - 1 - mLength) {
+        mTruncated = true;
+        return *this;
+    }
+    return Append(text, length);
+}
+
 SignalSafeText& SignalSafeText::AppendChar(char c) {
     return Append(&c, 1);
 }
 
 SignalSafeText& SignalSafeText::AppendDecimal(int64_t value) {
     char number[24];
-    return Append(number, FormatDecimal(value, number, sizeof number));
+    return AppendWhole(number, FormatDecimal(value, number, sizeof number));
 }
 
 SignalSafeText& SignalSafeText::AppendUnsigned(uint64_t value) {
     char number[24];
-    return Append(number, FormatUnsigned(value, number, sizeof number));
+    return AppendWhole(number, FormatUnsigned(value, number, sizeof number));
 }
 
 SignalSafeText& SignalSafeText::AppendHex(uint64_t value, int minDigits, bool upperCase) {
     char number[24];
-    return Append(number, FormatHex(value, minDigits, upperCase, number, sizeof number));
+    return AppendWhole(number, FormatHex(value, minDigits, upperCase, number, sizeof number));
 }
 
 SignalSafeFile SignalSafeCreateFile(const char* path) {
