@@ -245,3 +245,24 @@ TEST(TcpStream, PeerThatClosesEarlyNeverRaisesSigpipe) {
     }
     sigaction(SIGPIPE, &previous, nullptr);
 }
+
+TEST(TcpStream, ConnectionNobodyAnswersTimesOut) {
+    // A listener that never accepts takes connections only until its queue is full; the
+    // system leaves the ones after that unanswered.
+    uint16_t port = 0;
+    const int listener = ListenOnLoopback(0, port);
+    ASSERT_GE(listener, 0);
+    std::vector<TcpStream> queued(16);
+    TcpResult result = TcpResult::Ok;
+    for (size_t i = 0; i < queued.size() && result == TcpResult::Ok; ++i) {
+        result = queued[i].Connect("127.0.0.1", port, 200);
+    }
+    EXPECT_EQ(result, TcpResult::Timeout);
+
+    TcpStream waiting;
+    ASSERT_EQ(waiting.BeginConnect("127.0.0.1", port), TcpResult::Ok);
+    EXPECT_EQ(waiting.WaitConnected(20), TcpResult::Timeout);
+    EXPECT_EQ(waiting.WaitConnected(20), TcpResult::Timeout);
+    EXPECT_FALSE(waiting.IsConnected());
+    close(listener);
+}
