@@ -126,8 +126,8 @@ TEST(TcpStream, RoundTripByAddressAndByName) {
 }
 
 TEST(TcpStream, SendsMoreThanTheSocketBuffersHold) {
-    const size_t total = 8 * 1024 * 1024;
-    LoopbackServer server([total](int client) {
+    static constexpr size_t total = 8 * 1024 * 1024;
+    LoopbackServer server([](int client) {
         std::vector<char> buffer(65536);
         size_t count = 0;
         uint64_t sum = 0;
