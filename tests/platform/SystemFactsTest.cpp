@@ -7,14 +7,18 @@
 
 namespace {
 
-// Sets an environment variable for one test and puts the old value back.
+// Sets (or, with null, removes) an environment variable for one test and puts the old
+// value back.
 class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : mName(name) {
         const char* old = std::getenv(name);
         if (old) mOld = old;
         mHad = old != nullptr;
-        setenv(name, value, 1);
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
     ~ScopedEnv() {
         if (mHad)
@@ -36,6 +40,8 @@ TEST(SystemFactsTest, OperatingSystemAndVersionAreNamed) {
 }
 
 TEST(SystemFactsTest, DummyDriversCanStart) {
+    // Without a display, no session bus is looked for through X (which leaks inside libdbus).
+    ScopedEnv display("DISPLAY", nullptr);
     ScopedEnv video("SDL_VIDEODRIVER", "dummy");
     ScopedEnv audio("SDL_AUDIODRIVER", "dummy");
     EXPECT_TRUE(platform::CanStartVideo());
@@ -45,6 +51,7 @@ TEST(SystemFactsTest, DummyDriversCanStart) {
 }
 
 TEST(SystemFactsTest, UnknownVideoDriverCannotStart) {
+    ScopedEnv display("DISPLAY", nullptr);
     ScopedEnv video("SDL_VIDEODRIVER", "no-such-driver");
     EXPECT_FALSE(platform::CanStartVideo());
 }
