@@ -1,14 +1,240 @@
 #include "platform/FileSystem.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
+#include <vector>
 
 namespace platform {
+namespace {
 
-// Minimal form: separators only. The full resolver replaces this.
+char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
+
+bool EntryExists(const std::string& path) {
+    struct stat info{};
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// The entry of a folder equal to name without regard to case; "" when there is none.
+std::string FindEntryNoCase(const std::string& folder, const std::string& name) {
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return "";
+    std::string best;
+    while (dirent* entry = readdir(dir)) {
+        std::string_view candidate(entry->d_name);
+        if (candidate == "." || candidate == "..") continue;
+        if (EqualsNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
+    }
+    closedir(dir);
+    return best;
+}
+
+std::vector<std::string> SplitComponents(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) parts.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool RemoveTreeAt(int parentFd, const char* name);
+
+// Empties the open folder; closes the descriptor.
+bool RemoveFolderContents(int folderFd) {
+    DIR* dir = fdopendir(folderFd);
+    if (!dir) {
+        close(folderFd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    bool ok = true;
+    for (const auto& name : names) ok = RemoveTreeAt(dirfd(dir), name.c_str()) && ok;
+    closedir(dir);
+    return ok;
+}
+
+// Removes one entry of an open folder, descending into real folders only.
+bool RemoveTreeAt(int parentFd, const char* name) {
+    struct stat info{};
+    if (fstatat(parentFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISDIR(info.st_mode)) return unlinkat(parentFd, name, 0) == 0;
+    // O_NOFOLLOW: a folder swapped for a link since the look above is not entered.
+    int fd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool ok = RemoveFolderContents(fd);
+    return unlinkat(parentFd, name, AT_REMOVEDIR) == 0 && ok;
+}
+
+}  // namespace
+
 std::string ResolvePath(const std::string& path) {
-    std::string out = path;
-    std::replace(out.begin(), out.end(), '\\', '/');
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    bool rooted = false;
+    if (p.size() >= 2 && p[1] == ':' && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z')))
+        p.erase(0, 2);
+    if (!p.empty() && p[0] == '/') rooted = true;
+    const bool trailingSeparator = !p.empty() && p.back() == '/';
+
+    std::string out = rooted ? "/" : "";
+    bool matching = true;
+    bool first = true;
+    for (const auto& part : SplitComponents(p)) {
+        if (part == ".") continue;
+        if (!first) out += '/';
+        first = false;
+        std::string candidate = out + part;
+        if (matching && part != ".." && !EntryExists(candidate)) {
+            std::string found = FindEntryNoCase(out.empty() ? "." : out, part);
+            if (found.empty())
+                matching = false;
+            else
+                candidate = out + found;
+        }
+        out = std::move(candidate);
+    }
+    if (trailingSeparator && !out.empty() && out.back() != '/') out += '/';
     return out;
 }
+
+FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(ResolvePath(path).c_str(), mode); }
+
+bool MatchesWildcard(std::string_view pattern, std::string_view name) {
+    // Greedy match with one back-track point per star.
+    size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            break;
+        }
+    }
+    if (n == name.size()) {
+        while (p < pattern.size() && pattern[p] == '*') ++p;
+        if (p == pattern.size()) return true;
+    }
+    // "name.*" also stands for "name" with no extension.
+    if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+        name.find('.') == std::string_view::npos)
+        return MatchesWildcard(pattern.substr(0, pattern.size() - 2), name);
+    return false;
+}
+
+bool ListFolder(const std::string& pattern, std::vector<FolderEntry>& entries) {
+    entries.clear();
+    std::string p = pattern;
+    std::replace(p.begin(), p.end(), '\\', '/');
+    const size_t slash = p.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : ResolvePath(pattern.substr(0, slash + 1));
+    if (folder.empty()) folder = ".";
+    const std::string namePattern = slash == std::string::npos ? p : p.substr(slash + 1);
+
+    DIR* dir = opendir(folder.c_str());
+    if (!dir) return false;
+    const std::string prefix = folder.back() == '/' ? folder : folder + "/";
+    while (dirent* entry = readdir(dir)) {
+        std::string_view name(entry->d_name);
+        if (name == "." || name == ".." || !MatchesWildcard(namePattern, name)) continue;
+        FolderEntry item;
+        item.name = std::string(name);
+        struct stat info{};
+        if (stat((prefix + item.name).c_str(), &info) == 0 || lstat((prefix + item.name).c_str(), &info) == 0) {
+            item.isFolder = S_ISDIR(info.st_mode);
+            item.size = item.isFolder ? 0 : static_cast<uint64_t>(info.st_size);
+            item.modifiedTime = static_cast<int64_t>(info.st_mtime);
+        }
+        entries.push_back(std::move(item));
+    }
+    closedir(dir);
+    std::sort(entries.begin(), entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+bool MakeFolder(const std::string& path) {
+    const std::string resolved = ResolvePath(path);
+    if (mkdir(resolved.c_str(), 0777) == 0) return true;
+    struct stat info{};
+    return stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool RemoveFile(const std::string& path) { return unlink(ResolvePath(path).c_str()) == 0; }
+
+bool RemoveFolder(const std::string& path) { return rmdir(ResolvePath(path).c_str()) == 0; }
+
+bool RemoveTree(const std::string& path) {
+    std::string resolved = ResolvePath(path);
+    while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
+    if (resolved.empty() || resolved == "/" || resolved == "." || resolved == "..") return false;
+    const size_t slash = resolved.rfind('/');
+    const std::string parent = slash == std::string::npos ? "." : (slash == 0 ? "/" : resolved.substr(0, slash));
+    const std::string name = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+    if (name == "." || name == "..") return false;
+    int parentFd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parentFd < 0) return false;
+    const bool ok = RemoveTreeAt(parentFd, name.c_str());
+    close(parentFd);
+    return ok;
+}
+
+int64_t GetModifiedTime(const std::string& path) {
+    struct stat info{};
+    if (stat(ResolvePath(path).c_str(), &info) != 0) return 0;
+    return static_cast<int64_t>(info.st_mtime);
+}
+
+bool Exists(const std::string& path) {
+    struct stat info{};
+    return stat(ResolvePath(path).c_str(), &info) == 0;
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat info{};
+    return stat(ResolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string ProgramFolder() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return GetWorkingFolder();
+    std::string exe(buffer.data(), static_cast<size_t>(length));
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return GetWorkingFolder();
+    return slash == 0 ? "/" : exe.substr(0, slash);
+}
+
+std::string GetWorkingFolder() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    if (!getcwd(buffer.data(), buffer.size())) return ".";
+    return buffer.data();
+}
+
+bool SetWorkingFolder(const std::string& path) { return chdir(ResolvePath(path).c_str()) == 0; }
 
 }  // namespace platform

@@ -1,0 +1,58 @@
+#pragma once
+// The program's settings in place of the registry: the values under one product's key
+// (HKCU\SOFTWARE\<key>) and its sub-keys, kept in one file per product in the user's
+// configuration folder.
+//
+// Values are typed with the registry's type numbers and keep their exact byte length. Key
+// paths and value names match without regard to ASCII letter case and keep the case they
+// were first written with. A key exists while it holds a value; there is nothing to create.
+// Every write reaches the disk before it returns (temporary file, flush, rename), so a value
+// written just before a crash is there at the next start. A damaged file reads as empty.
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+// Type numbers as the registry numbers them.
+constexpr uint32_t kSettingString = 1;    // REG_SZ
+constexpr uint32_t kSettingBinary = 3;    // REG_BINARY
+constexpr uint32_t kSettingNumber32 = 4;  // REG_DWORD, little-endian
+
+enum class SettingsResult {
+    Ok,
+    NotFound,
+    BufferTooSmall,  // the value is larger than the buffer; the needed size is reported
+    Failed,          // no usable store, or the file could not be read or written
+};
+
+class SettingsStore {
+public:
+    // The store of one product key (e.g. the product name; case does not matter) in the
+    // folder, by default ConfigFolder(). The key becomes a safe file name there, so no key
+    // leads outside the folder. An empty key gives a store on which every call fails.
+    explicit SettingsStore(const std::string& productKey, const std::string& folder = std::string());
+
+    bool IsUsable() const { return !mPath.empty(); }
+    // The file holding the values ("" when not usable).
+    const std::string& FilePath() const { return mPath; }
+
+    // Reads a value of the key path (sub-keys separated by '\'; "" for the product's key).
+    // On entry size is the buffer's capacity; on Ok and on BufferTooSmall it becomes the
+    // value's size and type its type. With a null buffer only type and size are reported (Ok).
+    // The buffer is not touched unless the whole value fits.
+    SettingsResult Read(const std::string& key, const std::string& name, uint32_t& type, void* data,
+                        uint32_t& size) const;
+
+    // Creates or replaces a value. False when the store is unusable, a name or the value is
+    // over the limits, or the file could not be written.
+    bool Write(const std::string& key, const std::string& name, uint32_t type, const void* data, uint32_t size);
+
+    // Deletes a value. NotFound when it was not there.
+    SettingsResult Erase(const std::string& key, const std::string& name);
+
+private:
+    std::string mFolder;
+    std::string mPath;
+};
+
+}  // namespace platform

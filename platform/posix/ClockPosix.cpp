@@ -1,0 +1,37 @@
+#include "platform/Clock.h"
+
+#include <cerrno>
+#include <ctime>
+
+namespace platform {
+namespace {
+
+uint64_t MonotonicNanoseconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<uint64_t>(ts.tv_sec) * 1000000000ull + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+}  // namespace
+
+uint32_t SystemClock::GetTickCount() {
+    return static_cast<uint32_t>(MonotonicNanoseconds() / 1000000ull);
+}
+
+void SystemClock::Sleep(uint32_t milliseconds) {
+    timespec request{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    // A signal must not cut the sleep short.
+    while (nanosleep(&request, &request) != 0 && errno == EINTR) {
+    }
+}
+
+uint64_t SystemClock::GetPerformanceCounter() { return MonotonicNanoseconds(); }
+
+uint64_t SystemClock::GetPerformanceFrequency() { return 1000000000ull; }
+
+SystemClock& GetSystemClock() {
+    static SystemClock clock;
+    return clock;
+}
+
+}  // namespace platform

@@ -1,0 +1,192 @@
+#include "platform/FileSystem.h"
+
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs a test inside a temporary working folder and goes back afterwards.
+class FileSystemTest : public testing::Test {
+protected:
+    void SetUp() override {
+        mOldFolder = platform::GetWorkingFolder();
+        ASSERT_TRUE(platform::SetWorkingFolder(mTemp.Str()));
+        mTemp.WriteFile("Data/Images/Hero.PNG", "png");
+        mTemp.WriteFile("Data/sound.ini", "ini");
+    }
+    void TearDown() override { platform::SetWorkingFolder(mOldFolder); }
+
+    testing_support::TempDir mTemp;
+    std::string mOldFolder;
+};
+
+TEST_F(FileSystemTest, ResolvesCaseAndSeparatorsOfRelativePaths) {
+    struct Case {
+        const char* written;
+        const char* resolved;
+    } cases[] = {
+        {"data\\images\\hero.png", "Data/Images/Hero.PNG"},
+        {"DATA/IMAGES/HERO.png", "Data/Images/Hero.PNG"},
+        {"Data\\\\Images//Hero.PNG", "Data/Images/Hero.PNG"},  // runs of separators collapse
+        {".\\data\\.\\SOUND.INI", "Data/sound.ini"},
+        {"data\\images\\new.png", "Data/Images/new.png"},  // a file about to be made
+        {"data\\missing\\Sub\\x.png", "Data/missing/Sub/x.png"},  // kept as written from the first miss
+        {"data\\images\\", "Data/Images/"},
+        {"data\\images\\..\\SOUND.ini", "Data/Images/../sound.ini"},
+        {"c:data\\sound.ini", "Data/sound.ini"},  // drive-relative is relative
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(platform::ResolvePath(c.written), c.resolved) << c.written;
+}
+
+TEST_F(FileSystemTest, ResolvesRootedForms) {
+    const std::string root = mTemp.Str();
+    std::string upper = root;
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    std::string backslashed = upper;
+    std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
+    EXPECT_EQ(platform::ResolvePath(root + "/data/images/hero.png"), root + "/Data/Images/Hero.PNG");
+    EXPECT_EQ(platform::ResolvePath(upper + "\\DATA\\sound.ini"), root + "/Data/sound.ini");
+    EXPECT_EQ(platform::ResolvePath("c:" + backslashed + "\\data\\Sound.ini"), root + "/Data/sound.ini");
+    EXPECT_EQ(platform::ResolvePath("C:\\"), "/");
+    EXPECT_EQ(platform::ResolvePath("/"), "/");
+}
+
+TEST_F(FileSystemTest, PrefersTheExactNameAndPicksOneOfSeveralCaseMatches) {
+    mTemp.WriteFile("Data/readme.txt", "lower");
+    mTemp.WriteFile("Data/README.txt", "upper");
+    EXPECT_EQ(platform::ResolvePath("data/README.txt"), "Data/README.txt");
+    EXPECT_EQ(platform::ResolvePath("data/readme.txt"), "Data/readme.txt");
+    EXPECT_EQ(platform::ResolvePath("data/ReadMe.TXT"), "Data/README.txt");  // the byte-wise smallest
+}
+
+TEST_F(FileSystemTest, OpenFileReadsAndWritesThroughTheResolver) {
+    FILE* in = platform::OpenFile("DATA\\sound.INI", "rb");
+    ASSERT_NE(in, nullptr);
+    char text[4] = {};
+    EXPECT_EQ(std::fread(text, 1, 3, in), 3u);
+    std::fclose(in);
+    EXPECT_STREQ(text, "ini");
+
+    FILE* out = platform::OpenFile("data\\IMAGES\\made.txt", "wb");
+    ASSERT_NE(out, nullptr);
+    std::fclose(out);
+    EXPECT_TRUE(fs::exists(mTemp.Path() / "Data/Images/made.txt"));
+    EXPECT_EQ(platform::OpenFile("data\\nothing.txt", "rb"), nullptr);
+}
+
+TEST(WildcardTest, MatchesLikeTheFindFunctions) {
+    struct Case {
+        const char* pattern;
+        const char* name;
+        bool matches;
+    } cases[] = {
+        {"*", "anything.png", true},     {"*.*", "noextension", true},  {"*.*", "a.b.c", true},
+        {"*.png", "HERO.PNG", true},     {"*.png", "hero.png.bak", false}, {"hero.*", "hero", true},
+        {"vornapp*.dmo", "VornApp3.dmo", true}, {"vornapp*.dmo", "vornapp.dmo", true},
+        {"?.txt", "a.txt", true},        {"?.txt", "ab.txt", false},    {"a*b*c", "aXbYbZc", true},
+        {"a*b*c", "aXbYcZ", false},      {"", "", true},                {"", "a", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;
+}
+
+TEST_F(FileSystemTest, ListsFolderEntriesWithWildcards) {
+    mTemp.WriteFile("Data/Images/Other.png", "12345");
+    mTemp.WriteFile("Data/Images/notes.txt", "");
+    fs::create_directory(mTemp.Path() / "Data/Images/Sub.png");
+    std::vector<platform::FolderEntry> entries;
+    ASSERT_TRUE(platform::ListFolder("data\\images\\*.PNG", entries));
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].name, "Hero.PNG");
+    EXPECT_EQ(entries[1].name, "Other.png");
+    EXPECT_EQ(entries[1].size, 5u);
+    EXPECT_FALSE(entries[1].isFolder);
+    EXPECT_EQ(entries[2].name, "Sub.png");
+    EXPECT_TRUE(entries[2].isFolder);
+    EXPECT_NEAR(static_cast<double>(entries[1].modifiedTime), static_cast<double>(time(nullptr)), 60.0);
+
+    ASSERT_TRUE(platform::ListFolder("data\\*.*", entries));
+    ASSERT_EQ(entries.size(), 2u);  // "." and ".." are left out
+    EXPECT_EQ(entries[0].name, "Images");
+
+    ASSERT_TRUE(platform::ListFolder("*", entries));
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "Data");
+
+    EXPECT_TRUE(platform::ListFolder("data\\*.xyz", entries));
+    EXPECT_TRUE(entries.empty());
+    EXPECT_FALSE(platform::ListFolder("nowhere\\*.*", entries));
+}
+
+TEST_F(FileSystemTest, MakesAndRemovesFilesAndFolders) {
+    EXPECT_TRUE(platform::MakeFolder("data\\Cached"));
+    EXPECT_TRUE(platform::MakeFolder("DATA\\cached"));  // already there (matched by case)
+    EXPECT_TRUE(platform::IsFolder("Data/Cached"));
+    EXPECT_FALSE(platform::MakeFolder("data\\sound.ini"));  // a file is not a folder
+    EXPECT_FALSE(platform::MakeFolder("no\\parent"));
+
+    EXPECT_TRUE(platform::Exists("data\\SOUND.ini"));
+    EXPECT_TRUE(platform::RemoveFile("data\\SOUND.ini"));
+    EXPECT_FALSE(platform::Exists("data\\sound.ini"));
+    EXPECT_FALSE(platform::RemoveFile("data\\sound.ini"));
+
+    EXPECT_FALSE(platform::RemoveFolder("data\\images"));  // not empty
+    EXPECT_TRUE(platform::RemoveFolder("data\\cached"));
+    EXPECT_FALSE(platform::IsFolder("Data/Cached"));
+}
+
+TEST_F(FileSystemTest, ModifiedTimeIsSecondsSince1970) {
+    const auto path = mTemp.Path() / "Data/sound.ini";
+    fs::last_write_time(path, fs::file_time_type::clock::now());  // touch
+    struct stat info{};
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(platform::GetModifiedTime("DATA\\SOUND.INI"), static_cast<int64_t>(info.st_mtime));
+    EXPECT_EQ(platform::GetModifiedTime("data\\none.ini"), 0);
+}
+
+TEST_F(FileSystemTest, RemoveTreeRemovesLinksButNotWhatTheyPointTo) {
+    testing_support::TempDir outside;
+    const std::string keep = outside.WriteFile("keep/precious.txt", "do not remove");
+    mTemp.WriteFile("Tree/a/b/c.txt", "c");
+    mTemp.WriteFile("Tree/top.txt", "top");
+    fs::create_directory_symlink(outside.Path() / "keep", mTemp.Path() / "Tree/a/linkToFolder");
+    fs::create_symlink(keep, mTemp.Path() / "Tree/linkToFile");
+    fs::create_symlink(mTemp.Path() / "nowhere", mTemp.Path() / "Tree/dangling");
+
+    EXPECT_TRUE(platform::RemoveTree("TREE\\"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mTemp.Path() / "Tree")));
+    EXPECT_TRUE(fs::exists(keep));
+    EXPECT_TRUE(fs::exists(outside.Path() / "keep"));
+
+    // A link given as the tree itself is removed as a link.
+    fs::create_directory_symlink(outside.Path() / "keep", mTemp.Path() / "LinkedTree");
+    EXPECT_TRUE(platform::RemoveTree("LinkedTree"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(mTemp.Path() / "LinkedTree")));
+    EXPECT_TRUE(fs::exists(keep));
+
+    EXPECT_FALSE(platform::RemoveTree("no-such-tree"));
+    EXPECT_FALSE(platform::RemoveTree(""));
+    EXPECT_FALSE(platform::RemoveTree("."));
+}
+
+TEST_F(FileSystemTest, WorkingAndProgramFolders) {
+    EXPECT_EQ(fs::path(platform::GetWorkingFolder()), fs::canonical(mTemp.Path()));
+    EXPECT_TRUE(platform::SetWorkingFolder("data\\IMAGES"));
+    EXPECT_EQ(fs::path(platform::GetWorkingFolder()), fs::canonical(mTemp.Path() / "Data/Images"));
+    EXPECT_FALSE(platform::SetWorkingFolder("no-such-folder"));
+
+    const std::string program = platform::ProgramFolder();
+    EXPECT_EQ(fs::path(program), fs::canonical("/proc/self/exe").parent_path());
+    EXPECT_NE(program.back(), '/');
+}
+
+}  // namespace

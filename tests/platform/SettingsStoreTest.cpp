@@ -1,0 +1,251 @@
+#include "platform/SettingsStore.h"
+
+#include "platform/SettingsFile.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using platform::SettingsResult;
+using platform::SettingsStore;
+
+class SettingsStoreTest : public testing::Test {
+protected:
+    std::string Folder() const { return mTemp.Str() + "/config"; }
+
+    bool WriteNumber(SettingsStore& store, const std::string& key, const std::string& name, uint32_t number) {
+        return store.Write(key, name, platform::kSettingNumber32, &number, 4);
+    }
+    // Reads a 32-bit number; returns NotFound or another failure as it comes.
+    SettingsResult ReadNumber(const SettingsStore& store, const std::string& key, const std::string& name,
+                              uint32_t& number) {
+        uint32_t type = 0, size = 4;
+        SettingsResult result = store.Read(key, name, type, &number, size);
+        if (result == SettingsResult::Ok) {
+            EXPECT_EQ(type, platform::kSettingNumber32);
+            EXPECT_EQ(size, 4u);
+        }
+        return result;
+    }
+    std::string FileText(const SettingsStore& store) {
+        std::ifstream in(store.FilePath(), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    testing_support::TempDir mTemp;
+};
+
+TEST_F(SettingsStoreTest, KeepsTypesAndExactLengths) {
+    SettingsStore store("Vorn Game", Folder());
+    const char text[] = "Direct3D failed";  // with its terminating zero: 16 bytes
+    const uint8_t guid[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    ASSERT_TRUE(store.Write("", "FailureReason", platform::kSettingString, text, sizeof text));
+    ASSERT_TRUE(store.Write("", "NoZero", platform::kSettingString, "abc", 3));
+    ASSERT_TRUE(store.Write("", "DisplayGUID", platform::kSettingBinary, guid, sizeof guid));
+    ASSERT_TRUE(store.Write("", "Empty", platform::kSettingBinary, nullptr, 0));
+    ASSERT_TRUE(WriteNumber(store, "", "PreferredX", static_cast<uint32_t>(-12)));
+
+    struct Expect {
+        const char* name;
+        uint32_t type;
+        std::vector<uint8_t> bytes;
+    } expected[] = {
+        {"FailureReason", 1, std::vector<uint8_t>(text, text + sizeof text)},
+        {"NoZero", 1, {'a', 'b', 'c'}},
+        {"DisplayGUID", 3, std::vector<uint8_t>(guid, guid + 16)},
+        {"Empty", 3, {}},
+        {"PreferredX", 4, {0xF4, 0xFF, 0xFF, 0xFF}},
+    };
+    for (const auto& e : expected) {
+        uint8_t buffer[64];
+        std::memset(buffer, 0xEE, sizeof buffer);
+        uint32_t type = 0, size = sizeof buffer;
+        ASSERT_EQ(store.Read("", e.name, type, buffer, size), SettingsResult::Ok) << e.name;
+        EXPECT_EQ(type, e.type) << e.name;
+        ASSERT_EQ(size, e.bytes.size()) << e.name;
+        EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + size), e.bytes) << e.name;
+        EXPECT_EQ(buffer[size], 0xEE) << "nothing written past the value: " << e.name;
+    }
+}
+
+TEST_F(SettingsStoreTest, ReadIntoTooSmallBufferFailsAndReportsTheSize) {
+    SettingsStore store("Game", Folder());
+    const char text[] = "0:01:30";
+    ASSERT_TRUE(store.Write("", "DemoJumpTime", platform::kSettingString, text, sizeof text));
+
+    char small[4] = {'k', 'e', 'e', 'p'};
+    uint32_t type = 0, size = sizeof small;
+    EXPECT_EQ(store.Read("", "DemoJumpTime", type, small, size), SettingsResult::BufferTooSmall);
+    EXPECT_EQ(size, sizeof text);
+    EXPECT_EQ(type, platform::kSettingString);
+    EXPECT_EQ(std::string(small, 4), "keep");
+
+    size = 0;
+    EXPECT_EQ(store.Read("", "DemoJumpTime", type, nullptr, size), SettingsResult::Ok);  // size query
+    EXPECT_EQ(size, sizeof text);
+
+    char exact[sizeof text];
+    size = sizeof exact;
+    EXPECT_EQ(store.Read("", "DemoJumpTime", type, exact, size), SettingsResult::Ok);
+    EXPECT_STREQ(exact, text);
+}
+
+TEST_F(SettingsStoreTest, NamesAndKeysMatchWithoutCaseAndKeepTheirFirstSpelling) {
+    SettingsStore store("Game", Folder());
+    ASSERT_TRUE(WriteNumber(store, "", "InProgress", 1));
+    ASSERT_TRUE(WriteNumber(store, "", "INPROGRESS", 0));  // the same value
+    ASSERT_TRUE(WriteNumber(store, "Test3D", "Version", 2));
+    uint32_t number = 99;
+    EXPECT_EQ(ReadNumber(store, "", "inprogress", number), SettingsResult::Ok);
+    EXPECT_EQ(number, 0u);
+    EXPECT_EQ(ReadNumber(store, "\\TEST3D\\", "version", number), SettingsResult::Ok);
+    EXPECT_EQ(number, 2u);
+
+    std::vector<platform::SettingValue> values;
+    ASSERT_TRUE(platform::ParseSettingsFile(FileText(store), values));
+    ASSERT_EQ(values.size(), 2u);
+    EXPECT_EQ(values[0].name, "InProgress");
+
+    // The product key's case does not matter either.
+    SettingsStore shouted("GAME", Folder());
+    EXPECT_EQ(shouted.FilePath(), store.FilePath());
+    EXPECT_EQ(ReadNumber(shouted, "", "InProgress", number), SettingsResult::Ok);
+}
+
+TEST_F(SettingsStoreTest, SubKeysAreSeparateFromTheirParent) {
+    SettingsStore store("Game", Folder());
+    ASSERT_TRUE(WriteNumber(store, "", "Version", 1));
+    ASSERT_TRUE(WriteNumber(store, "Test3D", "Version", 2));
+    ASSERT_TRUE(WriteNumber(store, "Test3D\\Deeper", "Version", 3));
+    uint32_t number = 0;
+    for (auto [key, wanted] : {std::pair{"", 1u}, std::pair{"Test3D", 2u}, std::pair{"test3d/deeper", 3u}}) {
+        EXPECT_EQ(ReadNumber(store, key, "Version", number), SettingsResult::Ok) << key;
+        EXPECT_EQ(number, wanted) << key;
+    }
+    EXPECT_EQ(ReadNumber(store, "Other", "Version", number), SettingsResult::NotFound);
+    EXPECT_EQ(ReadNumber(store, "", "Missing", number), SettingsResult::NotFound);
+}
+
+TEST_F(SettingsStoreTest, EraseRemovesOnlyTheValue) {
+    SettingsStore store("Game", Folder());
+    ASSERT_TRUE(WriteNumber(store, "", "Is3D", 1));
+    ASSERT_TRUE(WriteNumber(store, "Test3D", "Is3D", 1));
+    EXPECT_EQ(store.Erase("", "IS3D"), SettingsResult::Ok);
+    EXPECT_EQ(store.Erase("", "Is3D"), SettingsResult::NotFound);
+    uint32_t number = 0;
+    EXPECT_EQ(ReadNumber(store, "", "Is3D", number), SettingsResult::NotFound);
+    EXPECT_EQ(ReadNumber(store, "Test3D", "Is3D", number), SettingsResult::Ok);
+}
+
+TEST_F(SettingsStoreTest, UnusableKeysAndOversizedValuesFail) {
+    SettingsStore none("", Folder());
+    EXPECT_FALSE(none.IsUsable());
+    uint32_t number = 1, type = 0, size = 4;
+    EXPECT_FALSE(none.Write("", "A", 4, &number, 4));
+    EXPECT_EQ(none.Read("", "A", type, &number, size), SettingsResult::Failed);
+    EXPECT_EQ(none.Erase("", "A"), SettingsResult::Failed);
+
+    SettingsStore store("Game", Folder());
+    std::vector<uint8_t> huge(platform::kMaxSettingDataSize + 1);
+    EXPECT_FALSE(store.Write("", "Huge", 3, huge.data(), static_cast<uint32_t>(huge.size())));
+    EXPECT_FALSE(store.Write("", std::string(platform::kMaxSettingNameSize + 1, 'n'), 4, &number, 4));
+    EXPECT_FALSE(store.Write("", "NullData", 3, nullptr, 4));
+}
+
+TEST_F(SettingsStoreTest, ProductKeysNeverLeaveTheFolder) {
+    for (const char* key : {"../../escape", "..", "/etc/passwd", "a\\..\\..\\b", "Maker/Game"}) {
+        SettingsStore store(key, Folder());
+        ASSERT_TRUE(store.IsUsable()) << key;
+        uint32_t number = 7;
+        ASSERT_TRUE(store.Write("..\\..", "../name", 4, &number, 4)) << key;
+        EXPECT_EQ(std::filesystem::path(store.FilePath()).parent_path(), std::filesystem::path(Folder())) << key;
+    }
+    // Everything landed in the one folder, nothing beside it.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(Folder())) {
+        EXPECT_TRUE(entry.is_regular_file());
+        ++files;
+    }
+    EXPECT_EQ(files, 5u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mTemp.Path()), {}), 1);
+}
+
+TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {
+    SettingsStore store("Game", Folder());
+    std::filesystem::create_directories(Folder());
+    std::ofstream(store.FilePath(), std::ios::binary) << "vorn-settings 1\n4\t\tInProgress\t01";
+    uint32_t number = 0;
+    EXPECT_EQ(ReadNumber(store, "", "InProgress", number), SettingsResult::NotFound);
+    ASSERT_TRUE(WriteNumber(store, "", "MusicVolume", 85));
+    EXPECT_EQ(ReadNumber(store, "", "MusicVolume", number), SettingsResult::Ok);
+    EXPECT_EQ(number, 85u);
+}
+
+TEST_F(SettingsStoreTest, MakesAPrivateFolderAndLeavesNoTemporaryFiles) {
+    SettingsStore store("Game", Folder() + "/deeper");
+    uint32_t number = 1;
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(WriteNumber(store, "", "N" + std::to_string(i), number));
+    struct stat info{};
+    ASSERT_EQ(stat((Folder() + "/deeper").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder() + "/deeper"), {}), 1);
+}
+
+TEST_F(SettingsStoreTest, ValueWrittenBeforeAKillIsThereAfterwards) {
+    SettingsStore store("Game", Folder());
+    ASSERT_TRUE(WriteNumber(store, "", "InProgress", 0));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore childStore("Game", Folder());
+        uint32_t one = 1;
+        childStore.Write("", "InProgress", platform::kSettingNumber32, &one, 4);
+        raise(SIGKILL);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    uint32_t number = 0;
+    ASSERT_EQ(ReadNumber(store, "", "InProgress", number), SettingsResult::Ok);
+    EXPECT_EQ(number, 1u);
+}
+
+TEST_F(SettingsStoreTest, KillDuringWritesLeavesAWholeFile) {
+    SettingsStore store("Game", Folder());
+    ASSERT_TRUE(WriteNumber(store, "", "Counter", 0));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        SettingsStore childStore("Game", Folder());
+        std::vector<uint8_t> padding(4096, 0x5A);
+        for (uint32_t i = 1;; ++i) {
+            childStore.Write("", "Padding", platform::kSettingBinary, padding.data(), static_cast<uint32_t>(padding.size()));
+            childStore.Write("", "Counter", platform::kSettingNumber32, &i, 4);
+        }
+    }
+    usleep(100 * 1000);
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::vector<platform::SettingValue> values;
+    EXPECT_TRUE(platform::ParseSettingsFile(FileText(store), values));
+    uint32_t number = 0;
+    EXPECT_EQ(ReadNumber(store, "", "Counter", number), SettingsResult::Ok);
+}
+
+}  // namespace
