@@ -19,7 +19,9 @@ void Buffer::Clear() {
 // SetData may leave the write position anywhere, so this grows to it rather than assuming
 // the position sits at the end.
 void Buffer::EnsureByte(int64_t index) {
-    if (static_cast<uint64_t>(index) >= mData.size()) mData.resize(static_cast<size_t>(index) + 1, 0);
+    const size_t needed = static_cast<size_t>(index) + 1;
+    if (needed == mData.size() + 1) mData.push_back(0);
+    else if (needed > mData.size()) mData.resize(needed, 0);
 }
 
 void Buffer::WriteByte(uint8_t b) {
