@@ -27,14 +27,14 @@ struct Conversion {
 };
 
 template <typename... Args>
-std::string NarrowPrintf(const std::string& spec, Args... args) {
+std::string NarrowPrintf(const std::string& narrowFormat, Args... args) {
     char small[kFirstBufferChars];
-    const int needed = std::snprintf(small, sizeof small, spec.c_str(), args...);
+    const int needed = std::snprintf(small, sizeof small, narrowFormat.c_str(), args...);
     if (needed < 0) return {};
     if (static_cast<size_t>(needed) < sizeof small) return std::string(small, static_cast<size_t>(needed));
     const size_t size = std::min(static_cast<size_t>(needed) + 1, kMaxChars);
     std::string out(size, '\0');
-    std::snprintf(out.data(), size, spec.c_str(), args...);
+    std::snprintf(out.data(), size, narrowFormat.c_str(), args...);
     out.resize(size - 1);
     return out;
 }
@@ -42,16 +42,16 @@ std::string NarrowPrintf(const std::string& spec, Args... args) {
 // Formats one numeric or pointer value with a narrow conversion built from the parsed one.
 template <typename T>
 std::string FormatValue(const Conversion& c, int width, int precision, T value) {
-    std::string spec = "%" + c.flags;
-    if (c.starWidth) spec += '*';
-    else spec += c.width;
-    if (c.hasPrecision) spec += c.starPrecision ? std::string(".*") : "." + c.precision;
-    spec += c.length;
-    spec += c.type;
-    if (c.starWidth && c.starPrecision) return NarrowPrintf(spec, width, precision, value);
-    if (c.starWidth) return NarrowPrintf(spec, width, value);
-    if (c.starPrecision) return NarrowPrintf(spec, precision, value);
-    return NarrowPrintf(spec, value);
+    std::string narrowFormat = "%" + c.flags;
+    if (c.starWidth) narrowFormat += '*';
+    else narrowFormat += c.width;
+    if (c.hasPrecision) narrowFormat += c.starPrecision ? std::string(".*") : "." + c.precision;
+    narrowFormat += c.length;
+    narrowFormat += c.type;
+    if (c.starWidth && c.starPrecision) return NarrowPrintf(narrowFormat, width, precision, value);
+    if (c.starWidth) return NarrowPrintf(narrowFormat, width, value);
+    if (c.starPrecision) return NarrowPrintf(narrowFormat, precision, value);
+    return NarrowPrintf(narrowFormat, value);
 }
 
 class WideFormatter {
