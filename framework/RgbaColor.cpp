@@ -1,6 +1,7 @@
 #include "framework/RgbaColor.h"
 
-const RgbaColor gWhiteColor(255, 255, 255, 255);
+// Constant-initialised, so colours made during static start-up can compare against it.
+constinit const RgbaColor gWhiteColor(255, 255, 255, 255);
 
 RgbaColor::RgbaColor(uint32_t argb)
     : red(static_cast<int32_t>((argb >> 16) & 0xFF)),

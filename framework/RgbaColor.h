@@ -8,16 +8,16 @@ struct RgbaColor {
     int32_t blue = 0;
     int32_t alpha = 255;
 
-    RgbaColor() = default;
+    constexpr RgbaColor() = default;
     // A packed alpha of 0 reads as opaque, so 0x00RRGGBB means an opaque colour.
     explicit RgbaColor(uint32_t argb);
-    RgbaColor(int32_t r, int32_t g, int32_t b) : red(r), green(g), blue(b), alpha(255) {}
-    RgbaColor(int32_t r, int32_t g, int32_t b, int32_t a) : red(r), green(g), blue(b), alpha(a) {}
-    // The red, green and blue of another colour, opaque.
-    RgbaColor(const RgbaColor& color, int32_t /*alpha*/)
+    constexpr RgbaColor(int32_t r, int32_t g, int32_t b) : red(r), green(g), blue(b), alpha(255) {}
+    constexpr RgbaColor(int32_t r, int32_t g, int32_t b, int32_t a) : red(r), green(g), blue(b), alpha(a) {}
+    // The red, green and blue of another colour, opaque: the alpha argument is not used.
+    constexpr RgbaColor(const RgbaColor& color, int32_t /*alpha*/)
         : red(color.red), green(color.green), blue(color.blue), alpha(255) {}
-    RgbaColor(const RgbaColor&) = default;
-    RgbaColor& operator=(const RgbaColor&) = default;
+    constexpr RgbaColor(const RgbaColor&) = default;
+    constexpr RgbaColor& operator=(const RgbaColor&) = default;
 
     int32_t GetRed() const { return red; }
     int32_t GetGreen() const { return green; }
