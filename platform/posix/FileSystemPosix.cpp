@@ -113,6 +113,8 @@ std::string ResolvePath(const std::string& path) {
         out = std::move(candidate);
     }
     if (trailingSeparator && !out.empty() && out.back() != '/') out += '/';
+    // "." or "./" name the working folder; an empty result would name nothing.
+    if (out.empty() && !p.empty()) out = ".";
     return out;
 }
 

@@ -42,6 +42,8 @@ TEST_F(FileSystemTest, ResolvesCaseAndSeparatorsOfRelativePaths) {
         {"data\\images\\", "Data/Images/"},
         {"data\\images\\..\\SOUND.ini", "Data/Images/../sound.ini"},
         {"c:data\\sound.ini", "Data/sound.ini"},  // drive-relative is relative
+        {".", "."},  // the working folder itself
+        {".\\", "."},
         {"", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(platform::ResolvePath(c.written), c.resolved) << c.written;
