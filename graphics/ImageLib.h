@@ -62,7 +62,6 @@ bool WriteJPEG(const std::string& fileName, const Image& image);
 // again by FreeJ2KLibrary.
 bool LoadJ2KLibrary();
 void FreeJ2KLibrary();
-bool IsJ2KLibraryLoaded();
 
 }  // namespace ImageLib
 

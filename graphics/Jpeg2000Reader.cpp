@@ -128,10 +128,6 @@ void FreeJ2KLibrary() {
     gJ2KLoaded = false;
 }
 
-bool IsJ2KLibraryLoaded() {
-    return gJ2KLoaded;
-}
-
 std::unique_ptr<Image> DecodeJPEG2000(const uint8_t* data, size_t size, uint64_t maxPixels) {
 #ifdef VORN_HAVE_OPENJPEG
     if (!data || size == 0) {
