@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libsdl2-dev xvfb xauth xdotool
+  zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev
 )
 
 missing=()

@@ -1,0 +1,22 @@
+#pragma once
+// File access of the image loaders and writers.
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace ImageLib {
+
+// Reads a whole image file the way every loader but the TGA one does. False when the file
+// cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
+
+// Reads a whole file from disk with the C runtime (TGA files are never taken from the archive).
+bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out);
+
+// Opens a temporary file beside "path", lets writeBody fill it, and renames it over "path"
+// when writeBody succeeded and every byte reached the disk; otherwise removes it.
+bool WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& writeBody);
+
+}  // namespace ImageLib
