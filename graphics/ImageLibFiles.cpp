@@ -1,5 +1,6 @@
 #include "graphics/ImageLibFiles.h"
 
+#include "framework/resources/PakFile.h"
 #include "platform/FileSystem.h"
 
 #include <atomic>
@@ -10,7 +11,30 @@
 namespace ImageLib {
 
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
-    return ReadDiskFile(path, out);
+    // Through the archive layer: the mounted "main.pak" first, then the data folder.
+    out.clear();
+    PakFileHandle* file = PakFileOpen(path, "rb");
+    if (!file) {
+        return false;
+    }
+    bool ok = PakFileSeek(file, 0, SEEK_END) == 0;
+    const int32_t size = ok ? PakFileTell(file) : -1;
+    ok = size >= 0 && PakFileSeek(file, 0, SEEK_SET) == 0;
+    if (ok) {
+        try {
+            out.resize(static_cast<size_t>(size));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (ok && !out.empty()) {
+        ok = PakFileRead(out.data(), 1, out.size(), file) == out.size();
+    }
+    PakFileClose(file);
+    if (!ok) {
+        out.clear();
+    }
+    return ok;
 }
 
 bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out) {

@@ -8,6 +8,7 @@ packages=(
   clang libclang-rt-14-dev
   libsdl2-dev xvfb xauth xdotool
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev
+  imagemagick
 )
 
 missing=()
