@@ -17,8 +17,9 @@ struct Tint {
 void BlitRow(uint32_t* dst, const uint32_t* src, size_t n);
 // The same with a tint: grey tints and colour tints round differently.
 void BlitRowTinted(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint);
-// Source over an opaque destination: (S·s + D·(256 − s)) >> 8, alpha 255.
-void BlendRowOntoOpaque(uint32_t* dst, const uint32_t* src, size_t n);
+// Source over an opaque destination: alpha 255 copied, alpha 0 skipped, others
+// (S·s + D·(256 − s)) >> 8 with alpha 255.
+void BlitRowOntoOpaque(uint32_t* dst, const uint32_t* src, size_t n);
 // Additive: each channel through the add-clamp table, destination alpha kept.
 void AddRow(uint32_t* dst, const uint32_t* src, size_t n, bool sourceHasAlpha);
 void AddRowTinted(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint,

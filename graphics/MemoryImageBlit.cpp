@@ -86,25 +86,18 @@ void MemoryImage::BlitNormal(MemoryImage* source, int32_t x, int32_t y, const In
     const blend::Tint tint = ToTint(color);
     const bool white = color == gWhiteColor;
     if (white && !HasAlpha && !HasTrans) {
-        // Opaque target: copy opaque runs, skip transparent ones, blend the rest.
-        const uint8_t* runs = source->GetAlphaRunLengths();
+        // Opaque target: opaque source pixels are copied, transparent ones skipped, the rest
+        // blended. (The same classes as the source's alpha runs, taken four pixels at a time.)
         SourceRows rows(*source, srcRect);
-        if (runs == nullptr || !rows.Valid()) return;
+        if (!rows.Valid()) return;
+        source->AnalyzeAlpha();
+        const bool sourceOpaque = !source->Forced && !source->HasAlpha && !source->HasTrans;
         for (int32_t j = 0; j < srcRect.height; ++j) {
-            const uint32_t* in = rows.Row(j);
-            const uint8_t* run =
-                runs + static_cast<size_t>(srcRect.y + j) * source->mWidth + srcRect.x;
             uint32_t* out = bits + static_cast<size_t>(y + j) * mWidth + x;
-            int32_t i = 0;
-            while (i < srcRect.width) {
-                const int32_t n = std::min<int32_t>(run[i], srcRect.width - i);
-                const uint32_t a = in[i] >> 24;
-                if (a == 255)
-                    std::copy_n(in + i, n, out + i);
-                else if (a != 0)
-                    blend::BlendRowOntoOpaque(out + i, in + i, n);
-                i += n;
-            }
+            if (sourceOpaque)
+                std::copy_n(rows.Row(j), srcRect.width, out);
+            else
+                blend::BlitRowOntoOpaque(out, rows.Row(j), srcRect.width);
         }
     } else {
         SourceRows rows(*source, srcRect);

@@ -90,6 +90,7 @@ struct Scenario {
     RgbaColor tint;
     int32_t mode;
     bool palettised;
+    bool flagTarget = false;  // opaque pixels, but the target says it has alpha
 };
 
 }  // namespace
@@ -100,6 +101,7 @@ TEST(MemoryImageBlit, MatchesTheReferenceFormulas) {
         {"run path onto opaque", true, true, gWhiteColor, 0, false},
         {"run path, palettised source", true, true, gWhiteColor, 0, true},
         {"untinted onto alpha", false, true, gWhiteColor, 0, false},
+        {"untinted onto opaque pixels of a target with alpha", true, true, gWhiteColor, 0, false, true},
         {"grey tint", false, true, RgbaColor(128, 128, 128, 200), 0, false},
         {"grey tint onto opaque", true, true, RgbaColor(77, 77, 77, 255), 0, false},
         {"colour tint", false, true, RgbaColor(255, 100, 3, 160), 0, false},
@@ -129,6 +131,7 @@ TEST(MemoryImageBlit, MatchesTheReferenceFormulas) {
                 if (rng() % 2) src.GetAlphaRunLengths();  // runs built from the palette
             }
             MemoryImage dst = MakeFrom(dw, dh, dstPixels);
+            if (sc.flagTarget) dst.SetTransparencyFlags(true, true);
             const IntRect part(rng() % sw, rng() % sh, 0, 0);
             const IntRect srcRect(part.x, part.y, 1 + rng() % (sw - part.x), 1 + rng() % (sh - part.y));
             const int32_t x = rng() % (dw - srcRect.width + 1), y = rng() % (dh - srcRect.height + 1);
@@ -143,7 +146,7 @@ TEST(MemoryImageBlit, MatchesTheReferenceFormulas) {
                         const uint32_t S = srcPixels[size_t(srcRect.y + j - y) * sw + srcRect.x + i - x];
                         if (sc.mode == 1)
                             expected = ref::Add(S, D, sc.tint, src.HasAlpha);
-                        else if (sc.opaqueTarget && sc.tint == gWhiteColor)
+                        else if (sc.opaqueTarget && !sc.flagTarget && sc.tint == gWhiteColor)
                             expected = ref::BlitOntoOpaque(S, D);
                         else
                             expected = ref::Blit(S, D, sc.tint);
