@@ -1,0 +1,150 @@
+// Throughput of the memory image blits, against pixman doing the nearest equivalent operation on
+// the same pixels in the same run. Prints megapixels per second and our speed / pixman's.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+
+#if __has_include(<pixman.h>)
+#include <pixman.h>
+#define HAVE_PIXMAN 1
+#else
+#define HAVE_PIXMAN 0
+#endif
+
+namespace {
+
+// A sprite: an opaque disc with a soft edge and a translucent ring, transparent corners.
+std::vector<uint32_t> MakeSprite(int w, int h) {
+    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            uint32_t a = d >= r ? 0 : d > r - 3 ? static_cast<uint32_t>((r - d) / 3 * 255) : 255;
+            if (d > r * 0.45 && d < r * 0.55) a = 140;
+            const uint32_t red = x * 255 / w, green = y * 255 / h, blue = (x ^ y) & 0xFF;
+            p[static_cast<size_t>(y) * w + x] = a << 24 | red << 16 | green << 8 | blue;
+        }
+    return p;
+}
+
+std::vector<uint32_t> MakeOpaque(int w, int h) {
+    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u) >> 8;
+    return p;
+}
+
+// Calls `op` until about 0.25 s have passed; returns megapixels per second.
+double Measure(double pixelsPerCall, const std::function<void()>& op) {
+    using Clock = std::chrono::steady_clock;
+    op();
+    long calls = 0;
+    const auto start = Clock::now();
+    double seconds = 0;
+    do {
+        for (int i = 0; i < 8; ++i) op();
+        calls += 8;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (seconds < 0.25);
+    return pixelsPerCall * calls / seconds / 1e6;
+}
+
+#if HAVE_PIXMAN
+std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
+    std::vector<uint32_t> out(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const uint32_t a = in[i] >> 24;
+        auto c = [&](int s) { return (((in[i] >> s) & 0xFF) * a + 127) / 255; };
+        out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
+    }
+    return out;
+}
+
+pixman_image_t* Wrap(std::vector<uint32_t>& bits, int w, int h) {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits.data(), w * 4);
+}
+#endif
+
+struct Size {
+    const char* name;
+    int w, h;
+};
+
+enum class Case { kOpaque, kAlpha, kAdditive, kTinted, kStretched };
+
+void Run(Case which, const char* name, const Size& size) {
+    const int w = size.w, h = size.h;
+    // Stretched cases draw a half-size source over the whole destination.
+    const bool stretched = which == Case::kStretched;
+    const int sw = stretched ? std::max(1, w / 2) : w, sh = stretched ? std::max(1, h / 2) : h;
+    std::vector<uint32_t> srcPixels = which == Case::kOpaque ? MakeOpaque(sw, sh) : MakeSprite(sw, sh);
+    std::vector<uint32_t> dstPixels = MakeOpaque(w, h);
+
+    MemoryImage src(nullptr), dst(nullptr);
+    src.SetBits(srcPixels.data(), sw, sh, true);
+    dst.SetBits(dstPixels.data(), w, h, true);
+    Graphics g(&dst);
+    if (which == Case::kAdditive) g.SetDrawMode(kDrawModeAdditive);
+    if (which == Case::kTinted) {
+        g.SetTintImages(true);
+        g.SetColor(RgbaColor(200, 150, 100, 200));
+    }
+    g.SetFastStretch(true);
+    const double ours = Measure(double(w) * h, [&] {
+        if (stretched)
+            g.DrawImageStretched(&src, 0, 0, w, h);
+        else
+            g.DrawImage(&src, 0, 0);
+    });
+
+    double theirs = 0;
+#if HAVE_PIXMAN
+    std::vector<uint32_t> pSrc = Premultiply(srcPixels), pDst = dstPixels;
+    pixman_image_t* ps = Wrap(pSrc, sw, sh);
+    pixman_image_t* pd = Wrap(pDst, w, h);
+    pixman_image_t* mask = nullptr;
+    pixman_op_t op = PIXMAN_OP_OVER;
+    if (which == Case::kOpaque) op = PIXMAN_OP_SRC;
+    if (which == Case::kAdditive) op = PIXMAN_OP_ADD;
+    if (which == Case::kTinted) {
+        const pixman_color_t tint = {200 * 257, 150 * 257, 100 * 257, 200 * 257};
+        mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    if (stretched) {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(sw) / w),
+                                    pixman_double_to_fixed(double(sh) / h));
+        pixman_image_set_transform(ps, &t);
+        pixman_image_set_filter(ps, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    theirs = Measure(double(w) * h, [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, 0, 0, w, h); });
+    if (mask) pixman_image_unref(mask);
+    pixman_image_unref(ps);
+    pixman_image_unref(pd);
+#endif
+    if (theirs > 0)
+        std::printf("%-10s %-10s %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f\n", name, size.name,
+                    ours, theirs, ours / theirs);
+    else
+        std::printf("%-10s %-10s %9.1f Mpx/s   (pixman not linked)\n", name, size.name, ours);
+}
+
+}  // namespace
+
+int main() {
+    const Size sizes[] = {{"64x64", 64, 64}, {"256x256", 256, 256}, {"1024x768", 1024, 768}};
+    const std::pair<Case, const char*> cases[] = {{Case::kOpaque, "opaque"},
+                                                  {Case::kAlpha, "alpha"},
+                                                  {Case::kAdditive, "additive"},
+                                                  {Case::kTinted, "tinted"},
+                                                  {Case::kStretched, "stretched"}};
+    for (const auto& [which, name] : cases)
+        for (const Size& size : sizes) Run(which, name, size);
+    return 0;
+}

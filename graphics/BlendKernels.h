@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Row kernels of the memory image's 32-bit drawing. Pixels are 0xAARRGGBB with straight alpha;
+// every formula is exact integer arithmetic and the vector paths give the same bits as the
+// scalar ones.
+namespace blend {
+
+struct Tint {
+    uint32_t red = 255, green = 255, blue = 255, alpha = 255;
+    bool IsGrey() const { return red == green && green == blue; }
+};
+
+// Source over destination with the blit rounding (untinted): pixels of alpha 0 are skipped.
+void BlitRow(uint32_t* dst, const uint32_t* src, size_t n);
+// The same with a tint: grey tints and colour tints round differently.
+void BlitRowTinted(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint);
+// Source over an opaque destination: alpha 255 copied, alpha 0 skipped, others
+// (S·s + D·(256 − s)) >> 8 with alpha 255.
+void BlitRowOntoOpaque(uint32_t* dst, const uint32_t* src, size_t n);
+// Additive: each channel through the add-clamp table, destination alpha kept.
+void AddRow(uint32_t* dst, const uint32_t* src, size_t n, bool sourceHasAlpha);
+void AddRowTinted(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint,
+                  bool sourceHasAlpha);
+// A colour of alpha 1..254 over each pixel with the fill rounding.
+void FillRowBlend(uint32_t* dst, size_t n, uint32_t color);
+// The fill blend of one pixel with source alpha a (1..255).
+uint32_t FillBlendPixel(uint32_t d, uint32_t color, uint32_t a);
+
+}  // namespace blend

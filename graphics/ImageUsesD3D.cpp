@@ -1,0 +1,3 @@
+#include "graphics/ImageUsesD3D.h"
+
+bool ImageUsesD3D(const Image*) { return false; }

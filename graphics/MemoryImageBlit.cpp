@@ -1,0 +1,135 @@
+#include <algorithm>
+
+#include "graphics/BlendKernels.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/PixelColor.h"
+#include "graphics/SourceRows.h"
+
+void MemoryImage::FillRect(const IntRect& rect, const RgbaColor& color, int32_t) {
+    // Callers pass clipped rectangles; the intersection only keeps stray ones inside the store.
+    const IntRect r = rect.Intersection(IntRect(0, 0, mWidth, mHeight));
+    uint32_t* bits = GetBits();
+    if (bits == nullptr || r.width <= 0 || r.height <= 0) return;
+    const uint32_t argb = PackColor(color);
+    const uint32_t a = argb >> 24;
+    if (a == 0) return;  // nothing to draw, and the blend would divide by zero
+    for (int32_t y = r.y; y < r.y + r.height; ++y) {
+        uint32_t* row = bits + static_cast<size_t>(y) * mWidth + r.x;
+        if (a == 255)
+            std::fill_n(row, r.width, argb);
+        else
+            blend::FillRowBlend(row, r.width, argb);
+    }
+    MarkPixelsChanged();
+}
+
+void MemoryImage::FillSpansWithCoverage(const Span* spans, int32_t count, const RgbaColor& color,
+                                        int32_t, const uint8_t* coverage, int32_t coverageX,
+                                        int32_t coverageY, int32_t coveragePitch, int32_t) {
+    uint32_t* bits = GetBits();
+    if (bits == nullptr || spans == nullptr || coverage == nullptr || count <= 0) return;
+    const uint32_t argb = PackColor(color);
+    const uint32_t colorAlpha = argb >> 24;
+    for (int32_t s = 0; s < count; ++s) {
+        const Span& span = spans[s];
+        if (span.y < 0 || span.y >= mHeight) continue;
+        const int32_t x0 = std::max(span.x, 0);
+        const int32_t x1 = static_cast<int32_t>(
+            std::min<int64_t>(static_cast<int64_t>(span.x) + span.length, mWidth));
+        const uint8_t* cover = coverage + static_cast<ptrdiff_t>(span.y - coverageY) * coveragePitch;
+        uint32_t* row = bits + static_cast<size_t>(span.y) * mWidth;
+        for (int32_t x = x0; x < x1; ++x) {
+            const uint32_t a = colorAlpha * (cover[x - coverageX] + 1u) >> 8;
+            if (a != 0) row[x] = blend::FillBlendPixel(row[x], argb, a);
+        }
+    }
+    MarkPixelsChanged();
+}
+
+void MemoryImage::Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
+                       const RgbaColor& color, int32_t drawMode) {
+    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (src == nullptr) return;
+    if (drawMode == kDrawModeNormal)
+        BlitNormal(src, x, y, srcRect, color);
+    else if (drawMode == kDrawModeAdditive)
+        BlitAdditive(src, x, y, srcRect, color);
+}
+
+namespace {
+
+// The part of a blit that lies inside both images; false when nothing does.
+bool ClipBlit(const MemoryImage& target, const MemoryImage& source, int32_t& x, int32_t& y,
+              IntRect& srcRect) {
+    const IntRect inSource = srcRect.Intersection(IntRect(0, 0, source.mWidth, source.mHeight));
+    if (inSource.width <= 0 || inSource.height <= 0) return false;
+    const int32_t dx = x + (inSource.x - srcRect.x);
+    const int32_t dy = y + (inSource.y - srcRect.y);
+    const IntRect clipped = IntRect(dx, dy, inSource.width, inSource.height)
+                                .Intersection(IntRect(0, 0, target.mWidth, target.mHeight));
+    if (clipped.width <= 0 || clipped.height <= 0) return false;
+    srcRect = IntRect(inSource.x + clipped.x - dx, inSource.y + clipped.y - dy, clipped.width,
+                      clipped.height);
+    x = clipped.x;
+    y = clipped.y;
+    return true;
+}
+
+}  // namespace
+
+void MemoryImage::BlitNormal(MemoryImage* source, int32_t x, int32_t y, const IntRect& srcRectIn,
+                             const RgbaColor& color) {
+    IntRect srcRect = srcRectIn;
+    if (!ClipBlit(*this, *source, x, y, srcRect)) return;
+    uint32_t* bits = GetBits();
+    if (bits == nullptr) return;
+    const blend::Tint tint = ToTint(color);
+    const bool white = color == gWhiteColor;
+    if (white && !HasAlpha && !HasTrans) {
+        // Opaque target: opaque source pixels are copied, transparent ones skipped, the rest
+        // blended. (The same classes as the source's alpha runs, taken four pixels at a time.)
+        SourceRows rows(*source, srcRect);
+        if (!rows.Valid()) return;
+        source->AnalyzeAlpha();
+        const bool sourceOpaque = !source->Forced && !source->HasAlpha && !source->HasTrans;
+        for (int32_t j = 0; j < srcRect.height; ++j) {
+            uint32_t* out = bits + static_cast<size_t>(y + j) * mWidth + x;
+            if (sourceOpaque)
+                std::copy_n(rows.Row(j), srcRect.width, out);
+            else
+                blend::BlitRowOntoOpaque(out, rows.Row(j), srcRect.width);
+        }
+    } else {
+        SourceRows rows(*source, srcRect);
+        if (!rows.Valid()) return;
+        for (int32_t j = 0; j < srcRect.height; ++j) {
+            uint32_t* out = bits + static_cast<size_t>(y + j) * mWidth + x;
+            if (white)
+                blend::BlitRow(out, rows.Row(j), srcRect.width);
+            else
+                blend::BlitRowTinted(out, rows.Row(j), srcRect.width, tint);
+        }
+    }
+    MarkPixelsChanged();
+}
+
+void MemoryImage::BlitAdditive(MemoryImage* source, int32_t x, int32_t y,
+                               const IntRect& srcRectIn, const RgbaColor& color) {
+    IntRect srcRect = srcRectIn;
+    if (!ClipBlit(*this, *source, x, y, srcRect)) return;
+    uint32_t* bits = GetBits();
+    if (bits == nullptr) return;
+    source->AnalyzeAlpha();
+    SourceRows rows(*source, srcRect);
+    if (!rows.Valid()) return;
+    const bool white = color == gWhiteColor;
+    const blend::Tint tint = ToTint(color);
+    for (int32_t j = 0; j < srcRect.height; ++j) {
+        uint32_t* out = bits + static_cast<size_t>(y + j) * mWidth + x;
+        if (white)
+            blend::AddRow(out, rows.Row(j), srcRect.width, source->HasAlpha);
+        else
+            blend::AddRowTinted(out, rows.Row(j), srcRect.width, tint, source->HasAlpha);
+    }
+    MarkPixelsChanged();
+}

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "graphics/AddClampTable.h"
+#include "graphics/MemoryImage.h"
+#include "tests/graphics/ImageFixtures.h"
+
+// Reference formulas of the memory image blits, one pixel at a time, written independently of
+// the kernels (which work on whole rows, partly with vector instructions).
+namespace ref {
+
+uint32_t C(uint32_t p, int k) { return (p >> (16 - 8 * k)) & 0xFF; }  // k: 0 red, 1 green, 2 blue
+uint32_t Pack(uint32_t a, const uint32_t c[3]) { return a << 24 | c[0] << 16 | c[1] << 8 | c[2]; }
+
+uint32_t Blit(uint32_t S, uint32_t D, const RgbaColor& tint) {
+    const bool white = tint == gWhiteColor;
+    const uint32_t s = S >> 24, d = D >> 24;
+    const uint32_t a = white ? s : s * tint.alpha / 255;
+    if (a == 0) return D;
+    const uint32_t o = d + (255 - d) * a / 255, w = 255 * a / o, inv = 256 - w;
+    uint32_t out[3];
+    const bool grey = tint.red == tint.green && tint.green == tint.blue;
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t Sc = C(S, k), Dc = C(D, k);
+        const uint32_t t = k == 0 ? tint.red : k == 1 ? tint.green : tint.blue;
+        if (white)
+            out[k] = k < 2 ? (Sc * w + Dc * inv) >> 8 : (Sc * w >> 8) + (Dc * inv >> 8);
+        else if (grey)
+            out[k] = k == 0   ? (((Sc * t) >> 8) * w + Dc * inv) >> 8
+                     : k == 1 ? ((Sc * w * t >> 8) + Dc * inv) >> 8
+                              : (((Sc * t) >> 8) * w >> 8) + (Dc * inv >> 8);
+        else
+            out[k] = k < 2 ? ((Sc * w * t >> 8) + Dc * inv) >> 8 : (Sc * w * t >> 16) + (Dc * inv >> 8);
+    }
+    return Pack(o, out);
+}
+
+uint32_t BlitOntoOpaque(uint32_t S, uint32_t D) {
+    const uint32_t s = S >> 24;
+    if (s == 255) return S;
+    if (s == 0) return D;
+    uint32_t out[3];
+    for (int k = 0; k < 3; ++k)
+        out[k] = k < 2 ? (C(S, k) * s + C(D, k) * (256 - s)) >> 8
+                       : (C(S, k) * s >> 8) + (C(D, k) * (256 - s) >> 8);
+    return Pack(255, out);
+}
+
+uint32_t Add(uint32_t S, uint32_t D, const RgbaColor& tint, bool hasAlpha) {
+    const bool white = tint == gWhiteColor;
+    const uint32_t s = S >> 24;
+    uint32_t out[3];
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t Sc = C(S, k);
+        const uint32_t t = (k == 0 ? tint.red : k == 1 ? tint.green : tint.blue) * tint.alpha / 255;
+        uint32_t add;
+        if (white)
+            add = hasAlpha ? Sc * s >> 8 : Sc;
+        else if (hasAlpha)
+            add = k < 2 ? Sc * t * s >> 16 : ((Sc * t >> 8) * s) >> 8;
+        else
+            add = Sc * t >> 8;
+        out[k] = std::min(C(D, k) + add, 255u);
+    }
+    return Pack(D >> 24, out);
+}
+
+}  // namespace ref
+
+namespace {
+
+std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n, bool opaque) {
+    // Alphas gather at 0, 255 and the borders of the formulas.
+    const uint32_t special[] = {0, 1, 2, 127, 128, 254, 255, 255, 255, 0};
+    std::vector<uint32_t> out(n);
+    for (auto& p : out) {
+        const uint32_t a = opaque ? 255 : (rng() % 3 == 0 ? special[rng() % 10] : rng() % 256);
+        p = a << 24 | (rng() & 0xFFFFFF);
+    }
+    return out;
+}
+
+struct Scenario {
+    const char* name;
+    bool opaqueTarget;
+    bool sourceHasAlpha;
+    RgbaColor tint;
+    int32_t mode;
+    bool palettised;
+    bool flagTarget = false;  // opaque pixels, but the target says it has alpha
+};
+
+}  // namespace
+
+// Every blit path against the reference, over random pixels and rectangles.
+TEST(MemoryImageBlit, MatchesTheReferenceFormulas) {
+    const Scenario scenarios[] = {
+        {"run path onto opaque", true, true, gWhiteColor, 0, false},
+        {"run path, palettised source", true, true, gWhiteColor, 0, true},
+        {"untinted onto alpha", false, true, gWhiteColor, 0, false},
+        {"untinted onto opaque pixels of a target with alpha", true, true, gWhiteColor, 0, false, true},
+        {"grey tint", false, true, RgbaColor(128, 128, 128, 200), 0, false},
+        {"grey tint onto opaque", true, true, RgbaColor(77, 77, 77, 255), 0, false},
+        {"colour tint", false, true, RgbaColor(255, 100, 3, 160), 0, false},
+        {"colour tint onto opaque", true, true, RgbaColor(10, 200, 255, 255), 0, false},
+        {"additive", false, true, gWhiteColor, 1, false},
+        {"additive, source without partial alpha", true, false, gWhiteColor, 1, false},
+        {"additive tinted", false, true, RgbaColor(200, 50, 255, 180), 1, false},
+        {"additive tinted, no partial alpha", true, false, RgbaColor(200, 50, 255, 180), 1, true},
+    };
+    std::mt19937 rng(1234);
+    for (const Scenario& sc : scenarios) {
+        for (int round = 0; round < 6; ++round) {
+            const int32_t sw = 1 + rng() % 40, sh = 1 + rng() % 9;
+            const int32_t dw = sw + rng() % 20, dh = sh + rng() % 5;
+            std::vector<uint32_t> srcPixels = RandomPixels(rng, size_t(sw) * sh, false);
+            if (!sc.sourceHasAlpha)
+                for (auto& p : srcPixels) p = (p >> 24) < 128 ? p & 0xFFFFFF : p | 0xFF000000;
+            if (sc.palettised)
+                for (auto& p : srcPixels) {  // few enough colours
+                    const uint32_t a = p >> 24;
+                    p = (a < 85 ? 0u : a < 170 ? 0x80u : 0xFFu) << 24 | (p & 0x030303);
+                }
+            std::vector<uint32_t> dstPixels = RandomPixels(rng, size_t(dw) * dh, sc.opaqueTarget);
+            MemoryImage src = MakeFrom(sw, sh, srcPixels);
+            if (sc.palettised) {
+                ASSERT_TRUE(src.ConvertToPalette());
+                if (rng() % 2) src.GetAlphaRunLengths();  // runs built from the palette
+            }
+            MemoryImage dst = MakeFrom(dw, dh, dstPixels);
+            if (sc.flagTarget) dst.SetTransparencyFlags(true, true);
+            const IntRect part(rng() % sw, rng() % sh, 0, 0);
+            const IntRect srcRect(part.x, part.y, 1 + rng() % (sw - part.x), 1 + rng() % (sh - part.y));
+            const int32_t x = rng() % (dw - srcRect.width + 1), y = rng() % (dh - srcRect.height + 1);
+            dst.Blit(&src, x, y, srcRect, sc.tint, sc.mode);
+            ASSERT_EQ(src.IsPalettized(), sc.palettised) << sc.name;  // the source keeps its form
+            for (int32_t j = 0; j < dh; ++j)
+                for (int32_t i = 0; i < dw; ++i) {
+                    const uint32_t D = dstPixels[size_t(j) * dw + i];
+                    uint32_t expected = D;
+                    const bool inside = i >= x && j >= y && i < x + srcRect.width && j < y + srcRect.height;
+                    if (inside) {
+                        const uint32_t S = srcPixels[size_t(srcRect.y + j - y) * sw + srcRect.x + i - x];
+                        if (sc.mode == 1)
+                            expected = ref::Add(S, D, sc.tint, src.HasAlpha);
+                        else if (sc.opaqueTarget && !sc.flagTarget && sc.tint == gWhiteColor)
+                            expected = ref::BlitOntoOpaque(S, D);
+                        else
+                            expected = ref::Blit(S, D, sc.tint);
+                    }
+                    ASSERT_EQ(PixelAt(dst, i, j), expected)
+                        << sc.name << " at " << i << "," << j << std::hex << " S/D " << D;
+                }
+            ASSERT_EQ(dst.GetBits()[size_t(dw) * dh], kPixelGuardWord);
+        }
+    }
+}
+
+TEST(MemoryImageBlit, ExamplesOfTheBlendRules) {
+    struct Case {
+        const char* name;
+        uint32_t src, dst;
+        bool opaqueTarget;
+        RgbaColor tint;
+        int32_t mode;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {"opaque copied exactly onto opaque", 0xFF123456, 0xFF000000, true, gWhiteColor, 0, 0xFF123456},
+        {"white onto transparent black: weight 255", 0xFFFFFFFF, 0x00000000, false, gWhiteColor, 0, 0xFFFEFEFE},
+        {"alpha 0 never changes the target", 0x00FFFFFF, 0x40102030, false, gWhiteColor, 0, 0x40102030},
+        {"additive of black changes nothing", 0xFF000000, 0x80646464, false, gWhiteColor, 1, 0x80646464},
+        {"additive clamps and keeps the target alpha", 0xFFC8C8C8, 0x7F646464, false, gWhiteColor, 1, 0x7FFFFFFF},
+        {"tint alpha 0 draws nothing", 0xFFFFFFFF, 0xFF000000, false, RgbaColor(255, 0, 0, 0), 0, 0xFF000000},
+    };
+    for (const Case& c : cases) {
+        MemoryImage src = MakeFilled(1, 1, c.src);
+        MemoryImage dst = MakeFilled(1, 1, c.dst);
+        if (!c.opaqueTarget) dst.SetTransparencyFlags(true, true);
+        dst.Blit(&src, 0, 0, IntRect(0, 0, 1, 1), c.tint, c.mode);
+        EXPECT_EQ(PixelAt(dst, 0, 0), c.expected) << c.name;
+    }
+    MemoryImage src = MakeFilled(1, 1, 0xFFFFFFFF);
+    MemoryImage dst = MakeFilled(1, 1, 0xFF000000);
+    dst.Blit(&src, 0, 0, IntRect(0, 0, 1, 1), gWhiteColor, 2);  // unknown mode
+    EXPECT_EQ(PixelAt(dst, 0, 0), 0xFF000000u);
+    Image notMemory;
+    dst.Blit(&notMemory, 0, 0, IntRect(0, 0, 1, 1), gWhiteColor, 0);
+    EXPECT_EQ(PixelAt(dst, 0, 0), 0xFF000000u);
+}
+
+TEST(MemoryImageBlit, AddClampTable) {
+    EXPECT_EQ(gAddClampTable[0], 0);
+    EXPECT_EQ(gAddClampTable[255], 255);
+    EXPECT_EQ(gAddClampTable[256], 255);
+    EXPECT_EQ(gAddClampTable[511], 255);
+}
+
+TEST(MemoryImageBlit, StrayRectanglesStayInsideBothImages) {
+    MemoryImage src = MakeFilled(4, 4, 0xFFFFFFFF);
+    MemoryImage dst = MakeFilled(4, 4, 0xFF000000);
+    dst.Blit(&src, 0, 0, IntRect(-2, -2, 8, 8), gWhiteColor, 0);  // source (0, 0) lands at (2, 2)
+    EXPECT_EQ(PixelAt(dst, 1, 1), 0xFF000000u);
+    EXPECT_EQ(PixelAt(dst, 3, 3), 0xFFFFFFFFu);
+    dst.Blit(&src, -100, 50, IntRect(0, 0, 4, 4), gWhiteColor, 1);
+    dst.FillRect(IntRect(-5, -5, 100, 2), RgbaColor(1, 1, 1, 255), 0);
+    EXPECT_EQ(dst.GetBits()[16], kPixelGuardWord);
+}

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "graphics/DDInterface.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/VornAppBase.h"
+#include "tests/graphics/ImageFixtures.h"
+
+namespace {
+
+std::vector<uint8_t> RunRow(const std::vector<uint32_t>& row) {
+    MemoryImage image = MakeFrom(static_cast<int32_t>(row.size()), 1, row);
+    const uint8_t* runs = image.GetAlphaRunLengths();
+    return std::vector<uint8_t>(runs, runs + row.size());
+}
+
+}  // namespace
+
+TEST(MemoryImage, AlphaRunLengths) {
+    EXPECT_EQ(RunRow({0xFF000000, 0xFF000000, 0xFF000000}), (std::vector<uint8_t>{3, 2, 1}));
+    EXPECT_EQ(RunRow({0x00FFFFFF, 0x00000000, 0x80123456, 0xFF000000, 0xFFFFFFFF}),
+              (std::vector<uint8_t>{2, 1, 1, 2, 1}));
+
+    std::vector<uint8_t> long300 = RunRow(std::vector<uint32_t>(300, 0xFF102030));
+    for (int i = 0; i < 46; ++i) ASSERT_EQ(long300[i], 255) << i;
+    for (int i = 46; i < 300; ++i) ASSERT_EQ(long300[i], 300 - i) << i;
+
+    MemoryImage column = MakeFilled(1, 4, 0x80FFFFFF);
+    const uint8_t* runs = column.GetAlphaRunLengths();
+    for (int y = 0; y < 4; ++y) EXPECT_EQ(runs[y], 1);
+
+    MemoryImage block = MakeFilled(3, 2, 0xFF000000);
+    runs = block.GetAlphaRunLengths();
+    EXPECT_EQ(std::vector<uint8_t>(runs, runs + 6), (std::vector<uint8_t>{3, 2, 1, 3, 2, 1}));
+}
+
+TEST(MemoryImage, AdditiveRunLengthsSeparateBlackFromColour) {
+    MemoryImage image = MakeFrom(5, 1, {0xFF000000, 0x00000000, 0xFF010000, 0x01FFFFFF, 0xFF000000});
+    const uint8_t* runs = image.GetAdditiveRunLengths(nullptr);
+    // 0x01FFFFFF premultiplies to colour 0 on a 32-bit display: ((255·2) >> 8) = 1, so it counts
+    // as coloured; the last pixel is black again.
+    EXPECT_EQ(std::vector<uint8_t>(runs, runs + 5), (std::vector<uint8_t>{2, 1, 2, 1, 1}));
+}
+
+TEST(MemoryImage, AlphaFlagsAndForcedFlags) {
+    MemoryImage opaque = MakeFilled(2, 2, 0xFF112233);
+    EXPECT_FALSE(opaque.HasTrans);
+    EXPECT_FALSE(opaque.HasAlpha);
+    MemoryImage mixed = MakeFrom(3, 1, {0x00000000, 0x80000000, 0xFF000000});
+    EXPECT_TRUE(mixed.HasTrans);
+    EXPECT_TRUE(mixed.HasAlpha);
+
+    MemoryImage forced = MakeFilled(2, 2, 0xFF000000);
+    forced.SetTransparencyFlags(true, false);
+    forced.FillRect(IntRect(0, 0, 1, 1), RgbaColor(1, 2, 3, 128), 0);
+    forced.AnalyzeAlpha();
+    EXPECT_TRUE(forced.HasTrans);
+    EXPECT_FALSE(forced.HasAlpha);
+
+    MemoryImage created(nullptr);
+    created.Create(4, 3);
+    EXPECT_TRUE(created.HasTrans && created.HasAlpha);
+    EXPECT_EQ(PixelAt(created, 3, 2), 0u);
+    EXPECT_EQ(created.GetBits()[12], kPixelGuardWord);
+}
+
+TEST(MemoryImage, PixelChangesDropCachesAndCountChanges) {
+    MemoryImage image = MakeFilled(4, 4, 0xFF00FF00);
+    image.GetAlphaRunLengths();
+    image.GetPremultipliedScreenBits(nullptr);
+    image.GetAdditiveRunLengths(nullptr);
+    const int32_t before = image.mBitsChangedCount;
+    image.FillRect(IntRect(1, 1, 2, 2), RgbaColor(255, 0, 0, 255), 0);
+    EXPECT_EQ(image.mBitsChangedCount, before + 1);
+    EXPECT_EQ(image.RLAlpha, nullptr);
+    EXPECT_EQ(image.NativeAlpha, nullptr);
+    EXPECT_EQ(image.RLAdditive, nullptr);
+    EXPECT_TRUE(image.mAlphaStale);
+}
+
+TEST(MemoryImage, FillRectBlend) {
+    struct Case {
+        uint32_t dest;
+        RgbaColor color;
+        uint32_t expected;
+    };
+    const Case cases[] = {
+        {0xFF000000, RgbaColor(10, 20, 30, 255), 0xFF0A141E},  // opaque colour stored
+        // alpha 128 over opaque: o = 255, w = 128: (200·128 + 0·128) >> 8 = 100
+        {0xFF000000, RgbaColor(200, 100, 50, 128), 0xFF643219},
+        // over transparent black: o = 128, w = 255: (200·255) >> 8 = 199
+        {0x00000000, RgbaColor(200, 100, 50, 128), 0x80C76331},
+        // alpha 64 over alpha 128: o = 128 + 127·64/255 = 159, w = 255·64/159 = 102
+        {0x80FFFFFF, RgbaColor(0, 0, 0, 64), 0x9F999999},
+    };
+    for (const Case& c : cases) {
+        MemoryImage image = MakeFilled(2, 1, c.dest);
+        image.FillRect(IntRect(0, 0, 1, 1), c.color, 0);
+        EXPECT_EQ(PixelAt(image, 0, 0), c.expected) << std::hex << c.dest;
+        EXPECT_EQ(PixelAt(image, 1, 0), c.dest);
+    }
+}
+
+TEST(MemoryImage, PalettisationKeepsThePicture) {
+    std::vector<uint32_t> pixels(256);
+    for (uint32_t i = 0; i < 256; ++i) pixels[i] = 0xFF000000u | (255 - i) * 0x10101u;
+    MemoryImage image = MakeFrom(16, 16, pixels);
+    ASSERT_TRUE(image.ConvertToPalette());
+    EXPECT_TRUE(image.IsPalettized());
+    EXPECT_EQ(image.mBits, nullptr);
+    EXPECT_TRUE(image.mWantPal);
+    // Palette entries in order of first appearance.
+    EXPECT_EQ(image.mColorTable[0], pixels[0]);
+    EXPECT_EQ(image.mColorTable[200], pixels[200]);
+    EXPECT_EQ(image.mColorIndices[37], 37);
+    MemoryImage copy(image);
+    EXPECT_TRUE(copy.IsPalettized());
+    EXPECT_EQ(std::vector<uint32_t>(image.GetBits(), image.GetBits() + 256), pixels);
+    EXPECT_FALSE(image.IsPalettized());
+    EXPECT_EQ(std::vector<uint32_t>(copy.GetBits(), copy.GetBits() + 256), pixels);
+
+    pixels.push_back(0xFF123456);  // 257 colours
+    MemoryImage tooMany = MakeFrom(257, 1, pixels);
+    tooMany.mWantPal = true;
+    EXPECT_FALSE(tooMany.ConvertToPalette());
+    EXPECT_FALSE(tooMany.mWantPal);
+    EXPECT_EQ(PixelAt(tooMany, 256, 0), 0xFF123456u);
+
+    // Repeated colours share entries; the binary search must find them wherever they sorted.
+    const std::vector<uint32_t> few = {5, 1, 9, 5, 1, 7, 9, 0xFFFFFFFF, 7, 0};
+    uint8_t indices[10];
+    uint32_t palette[256];
+    ASSERT_TRUE(BuildPaletteIndices(few.data(), indices, 10, 1, palette));
+    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 10),
+              (std::vector<uint8_t>{0, 1, 2, 0, 1, 3, 2, 4, 3, 5}));
+}
+
+TEST(MemoryImage, PurgedImageComesBackFromTheDisplayCache) {
+    MemoryImage image = MakeFrom(2, 2, {0xFF102030, 0xFFFFFFFF, 0x80FF0000, 0x00000000});
+    image.FreePixelCopies();
+    EXPECT_EQ(image.mBits, nullptr);
+    ASSERT_NE(image.NativeAlpha, nullptr);
+    EXPECT_EQ(image.NativeAlpha[2], 0x80800000u);  // (255·129) >> 8 = 128
+    const uint32_t* bits = image.GetBits();
+    EXPECT_EQ(bits[0], 0xFF102030u);  // opaque colours come back exactly
+    EXPECT_EQ(bits[1], 0xFFFFFFFFu);
+    EXPECT_EQ(bits[2], 0x80FE0000u);  // 128·256/129 = 254
+    EXPECT_EQ(bits[4], kPixelGuardWord);
+
+    // A 16-bit 5-6-5 display keeps the top bits of each channel.
+    DDInterface display565(16, 0xF800, 0x7E0, 0x1F);
+    MemoryImage small = MakeFilled(1, 1, 0xFFFFFFFF);
+    EXPECT_EQ(small.GetPremultipliedScreenBits(&display565)[0], 0xFF00FFFFu);
+}
+
+TEST(MemoryImage, SizesThatCannotBeAddressedAreRefused) {
+    EXPECT_EQ(MemoryImage::AllocateBits(70000, 70000), nullptr);  // wraps 32 bits
+    EXPECT_EQ(MemoryImage::AllocateBits(-1, 5), nullptr);
+    MemoryImage huge(nullptr);
+    huge.Create(0x7FFFFFFF, 0x7FFFFFFF);
+    EXPECT_EQ(huge.GetBits(), nullptr);
+    huge.Clear();  // no store: nothing happens
+    huge.FillRect(IntRect(0, 0, 10, 10), RgbaColor(1, 2, 3, 255), 0);
+    MemoryImage empty(nullptr);
+    EXPECT_NE(empty.GetBits(), nullptr);  // 0 x 0 has just the guard word
+}
+
+TEST(MemoryImage, RegistersWithTheApplication) {
+    VornAppBase app;
+    {
+        MemoryImage image;  // the process's application
+        MemoryImage other(&app);
+        EXPECT_EQ(app.mMemoryImageSet.size(), 2u);
+        image.mWantPal = true;
+        image.SetBits(std::vector<uint32_t>(4, 0xFF000000).data(), 2, 2, false);
+        app.ApplyImageDeferredFlags();
+        EXPECT_TRUE(image.IsPalettized());
+        MemoryImage copy(image);
+        EXPECT_EQ(app.mMemoryImageSet.size(), 3u);
+    }
+    EXPECT_TRUE(app.mMemoryImageSet.empty());
+}
