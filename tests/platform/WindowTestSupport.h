@@ -17,6 +17,9 @@ protected:
     void SetUp() override {
         // SDL takes one video driver per process; each test runs in its own process.
         setenv("SDL_VIDEODRIVER", "dummy", 1);
+        // No session bus for SDL to look for: without one, D-Bus would try to start one
+        // through the X display and leak on the way.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         std::string error;
         pump = platform::CreateEventPump(&error);
         ASSERT_NE(pump, nullptr) << error;

@@ -57,11 +57,16 @@ bool PumpUntil(EventPump& pump, uint32_t wanted, int timeoutMs, std::vector<Wind
     return false;
 }
 
+void PumpFor(EventPump& pump, int ms, std::vector<WindowMessage>& seen) {
+    PumpUntil(pump, WM_NULL, ms, seen);  // the pump never sends WM_NULL
+}
+
 class WindowX11 : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // see WindowTestSupport.h
     }
     void TearDown() override {
         if (HaveDisplay()) SDL_Quit();
@@ -71,7 +76,7 @@ protected:
 
 }  // namespace
 
-TEST_F(WindowX11, OpensPumpsAndCloses) {
+TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
     std::string error;
     auto pump = CreateEventPump(&error);
     ASSERT_NE(pump, nullptr) << error;
@@ -93,22 +98,26 @@ TEST_F(WindowX11, OpensPumpsAndCloses) {
     EXPECT_GT(work.width, 0);
     EXPECT_GT(work.height, 0);
 
-    // Keys typed on the X server arrive as key and character messages.
+    // Keys typed on the X server arrive as key and character messages. Other tests may open
+    // windows on the same server meanwhile, so focusing and typing get a few tries.
     if (std::system("command -v xdotool > /dev/null 2>&1") == 0) {
-        const std::string focus = "xdotool search --sync --name '^" + options.title + "$' windowfocus --sync >/dev/null 2>&1";
-        const bool typed =
-            std::system(focus.c_str()) == 0 && std::system("xdotool key --delay 20 a Escape >/dev/null 2>&1") == 0;
-        EXPECT_TRUE(typed) << "xdotool could not type into the window";
-        if (typed) {
+        const std::string focus =
+            "xdotool search --sync --name '^" + options.title + "$' windowfocus --sync >/dev/null 2>&1";
+        bool sawChar = false, sawKey = false, sawEscape = false;
+        for (int attempt = 0; attempt < 3 && !(sawChar && sawKey && sawEscape); ++attempt) {
+            if (std::system(focus.c_str()) != 0) continue;
+            if (std::system("xdotool key --delay 20 a Escape >/dev/null 2>&1") != 0) continue;
             seen.clear();
-            ASSERT_TRUE(PumpUntil(*pump, WM_CHAR, 3000, seen)) << "no character arrived";
-            bool sawKey = false;
-            for (const WindowMessage& m : seen) sawKey |= m.message == WM_KEYDOWN && m.wParam == 'A';
-            EXPECT_TRUE(sawKey);
-            seen.clear();
-            EXPECT_TRUE(PumpUntil(*pump, WM_KEYDOWN, 3000, seen));
-            EXPECT_EQ(seen.back().wParam, VK_ESCAPE);
+            PumpFor(*pump, 1500, seen);
+            for (const WindowMessage& m : seen) {
+                sawChar |= m.message == WM_CHAR && m.wParam == 'a';
+                sawKey |= m.message == WM_KEYDOWN && m.wParam == 'A';
+                sawEscape |= m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
+            }
         }
+        EXPECT_TRUE(sawKey);
+        EXPECT_TRUE(sawChar);
+        EXPECT_TRUE(sawEscape);
     } else {
         std::printf("xdotool not found: typing into the window is not tried\n");
     }
@@ -119,7 +128,20 @@ TEST_F(WindowX11, OpensPumpsAndCloses) {
     ASSERT_TRUE(PumpUntil(*pump, WM_CLOSE, 3000, seen));
     EXPECT_EQ(seen.back().window, window->Id());
     window.reset();
-    pump.reset();
+
+    // Full screen covers the desktop and still reports the requested size.
+    options.fullScreen = true;
+    options.width = 640;
+    options.height = 480;
+    window = CreateAppWindow(options, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(window->ClientWidth(), 640);
+    EXPECT_EQ(window->ClientHeight(), 480);
+    std::vector<uint32_t> fullFrame(640 * 480, 0xFF00FF00u);
+    seen.clear();
+    PumpUntil(*pump, WM_PAINT, 2000, seen);
+    EXPECT_TRUE(window->Present(fullFrame.data(), 640, 480, 640 * 4));
 }
 
 TEST_F(WindowX11, SystemAndImageCursors) {
@@ -145,24 +167,4 @@ TEST_F(WindowX11, SystemAndImageCursors) {
     ASSERT_NE(mask, nullptr);
     SetCursor(mask.get());
     SetCursor(nullptr);
-}
-
-TEST_F(WindowX11, FullScreenUsesTheDesktopAndKeepsTheRequestedSize) {
-    std::string error;
-    auto pump = CreateEventPump(&error);
-    ASSERT_NE(pump, nullptr) << error;
-    WindowOptions options;
-    options.title = "VornX11FullScreen";
-    options.width = 640;
-    options.height = 480;
-    options.fullScreen = true;
-    auto window = CreateAppWindow(options, &error);
-    ASSERT_NE(window, nullptr) << error;
-    EXPECT_TRUE(window->IsFullScreen());
-    EXPECT_EQ(window->ClientWidth(), 640);
-    EXPECT_EQ(window->ClientHeight(), 480);
-    std::vector<uint32_t> frame(640 * 480, 0xFF00FF00u);
-    std::vector<WindowMessage> seen;
-    PumpUntil(*pump, WM_PAINT, 2000, seen);
-    EXPECT_TRUE(window->Present(frame.data(), 640, 480, 640 * 4));
 }
