@@ -124,9 +124,11 @@ bool VornAppBase::ProcessTimedStep(bool allowSleep) {
 
     bool drawOrSleep = false;
     if (mLoopState == 1) {
+        // Once the first load is handed over, a frame is forced after `limit` updates in a
+        // row (ten at normal speed); this visit would run the next one.
         ++mUpdatesWithoutDraw;
         const int32_t limit = static_cast<int32_t>(std::ceil(mSpeedFactor * 10.0));
-        if (mUpdatesWithoutDraw >= limit && mLoadingHandedOver) {
+        if (mUpdatesWithoutDraw > limit && mLoadingHandedOver) {
             drawOrSleep = true;
         } else {
             bool update = false;
