@@ -77,6 +77,7 @@ public:
         VornAppBase::HandleNotifyMessage(wParam, lParam);
     }
     void ButtonPress(int32_t id) override { buttons.push_back(id); }
+    void ButtonRelease(int32_t id) override { buttons.push_back(-id); }  // releases negative
 
     // Runs loop steps until the clock has reached `until`.
     void RunUntil(uint32_t until) {
