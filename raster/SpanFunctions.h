@@ -20,31 +20,31 @@ struct DestFormat;
 template <>
 struct DestFormat<kSpanFormat8888> {
     using Pixel = uint32_t;
-    static uint32_t Opaque(uint32_t c) { return c | 0xff000000u; }
-    static uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore8888(d, s, a); }
+    static VORN_PIXEL_INLINE uint32_t Opaque(uint32_t c) { return c | 0xff000000u; }
+    static VORN_PIXEL_INLINE uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore8888(d, s, a); }
 };
 template <>
 struct DestFormat<kSpanFormat888> {
     using Pixel = uint32_t;
-    static uint32_t Opaque(uint32_t c) { return c | 0xff000000u; }
-    static uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore888(d, s, a); }
+    static VORN_PIXEL_INLINE uint32_t Opaque(uint32_t c) { return c | 0xff000000u; }
+    static VORN_PIXEL_INLINE uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore888(d, s, a); }
 };
 template <>
 struct DestFormat<kSpanFormat565> {
     using Pixel = uint16_t;
-    static uint32_t Opaque(uint32_t c) { return PackRgb565(c); }
-    static uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore565(d, s, a); }
+    static VORN_PIXEL_INLINE uint32_t Opaque(uint32_t c) { return PackRgb565(c); }
+    static VORN_PIXEL_INLINE uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore565(d, s, a); }
 };
 template <>
 struct DestFormat<kSpanFormat555> {
     using Pixel = uint16_t;
-    static uint32_t Opaque(uint32_t c) { return PackRgb555(c); }
-    static uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore555(d, s, a); }
+    static VORN_PIXEL_INLINE uint32_t Opaque(uint32_t c) { return PackRgb555(c); }
+    static VORN_PIXEL_INLINE uint32_t Blend(uint32_t d, uint32_t s, uint32_t a) { return BlendStore555(d, s, a); }
 };
 
 // One pixel of an untextured, vertex-coloured triangle: thresholds on the 16.16 alpha.
 template <uint32_t kFormat>
-inline void VertexColorPixel(typename DestFormat<kFormat>::Pixel* p, uint32_t al, uint32_t r, uint32_t g, uint32_t b) {
+VORN_PIXEL_INLINE void VertexColorPixel(typename DestFormat<kFormat>::Pixel* p, uint32_t al, uint32_t r, uint32_t g, uint32_t b) {
     using D = DestFormat<kFormat>;
     using Pixel = typename D::Pixel;
     if (al > 0xf00000u) {
