@@ -1,10 +1,13 @@
 // Throughput of the software triangle rasterizer against pixman on the same data.
 // Prints, per case, megapixels of source image drawn per second and the ratio to pixman's
 // nearest equivalent (an affine bilinear OVER composite); a ratio above 1 is faster.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 #include <functional>
 #include <vector>
 
@@ -48,18 +51,25 @@ public:
 constexpr int kDestWidth = 1024, kDestHeight = 768;
 constexpr double kAngle = 0.35;  // radians
 
-// Seconds per call, timed over enough calls to fill a fifth of a second.
+// Seconds per call: the best of several batches of calls, each filling 40 ms, so that other
+// work on a shared machine disturbs the figure as little as possible.
 double TimePerCall(const std::function<void()>& call) {
     call();
     using Clock = std::chrono::steady_clock;
     int calls = 1;
-    for (;;) {
+    double best = 1e30;
+    for (int batch = 0; batch < 7;) {
         const auto start = Clock::now();
         for (int i = 0; i < calls; ++i) call();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (seconds > 0.2) return seconds / calls;
-        calls *= 2;
+        if (seconds < 0.04) {
+            calls *= 2;
+            continue;
+        }
+        best = std::min(best, seconds / calls);
+        ++batch;
     }
+    return best;
 }
 
 // The image's corners rotated about the destination centre, as an image draws through a
@@ -151,8 +161,12 @@ void Report(const char* name, int w, int h, double ours, double theirs) {
 
 }  // namespace
 
-int main() {
+// An optional argument runs only the cases whose name contains it, and optionally only one
+// image width (e.g. "strip 64").
+int main(int argc, char** argv) {
     InitSpanFunctionTable();
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int onlyWidth = argc > 2 ? std::atoi(argv[2]) : 0;
     const int sizes[][2] = {{64, 64}, {256, 256}, {1024, 768}};
     struct Case {
         const char* name;
@@ -162,11 +176,13 @@ int main() {
     const Case cases[] = {
         {"rotated bilinear draw, 0x8888 dest", 0x8888, 1},
         {"rotated bilinear draw, 0x888 dest", 0x888, 1},
-        {"bilinear triangle strip 16x16 cells, 0x8888", 0x8888, 16},
-        {"bilinear triangle strip 16x16 cells, 0x888", 0x888, 16},
+        {"bilinear triangle strip 8x8 cells, 0x8888", 0x8888, 8},
+        {"bilinear triangle strip 8x8 cells, 0x888", 0x888, 8},
     };
     for (const Case& c : cases) {
+        if (std::string(c.name).find(only) == std::string::npos) continue;
         for (const auto& size : sizes) {
+            if (onlyWidth && size[0] != onlyWidth) continue;
             Texture texture(size[0], size[1]);
             const double ours = RasterSeconds(texture, c.format, c.cells);
             double theirs = 0;

@@ -82,8 +82,18 @@ int ClipPolygonMaxY(const TriVertex** output, const TriVertex* const* input, flo
 int ClipTriangleToRect(const TriVertex* const* triangle, const TriVertex** output, float left, float right, float top,
                        float bottom, ClipVertexPool& pool) {
     const TriVertex* input[4] = {triangle[0], triangle[1], triangle[2], nullptr};
-    const TriVertex* temp[kClipListSize];
     pool.count = 0;
+    // A triangle inside all four sides comes out as it went in; skip the passes.
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        const TriVertex& v = *input[i];
+        inside = inside && !(v.x < left) && !(v.x > right) && !(v.y < top) && !(v.y > bottom);
+    }
+    if (inside) {
+        for (int i = 0; i < 4; ++i) output[i] = input[i];
+        return 3;
+    }
+    const TriVertex* temp[kClipListSize];
     output[0] = nullptr;
     if (ClipPolygonMinX(temp, input, left, pool) < 3) return 0;
     if (ClipPolygonMaxX(output, temp, right, pool) < 3) return 0;

@@ -62,6 +62,7 @@ void RasterizeTriangleStrip(const IntRect& clip, const RgbaColor& color, const T
     if (vertexCount < 3 || vertices == nullptr || destBits == nullptr) return;
 
     ClipVertexPool pool;
+    FixedVertex fixed[kClipListSize];
     for (int32_t k = 0; k + 2 < vertexCount; ++k) {
         // Odd triangles swap their last two vertices so the whole strip keeps one winding.
         const bool odd = (k & 1) != 0;
@@ -71,7 +72,6 @@ void RasterizeTriangleStrip(const IntRect& clip, const RgbaColor& color, const T
         const int m = ClipTriangleToRect(triangle, polygon, bounds.left, bounds.right, bounds.top, bounds.bottom, pool);
         if (m < 3) continue;
 
-        FixedVertex fixed[kClipListSize];
         bool valid = true;
         for (int i = 0; i < m && valid; ++i) {
             valid = ConvertVertex(*polygon[i], bounds, textured, vertexColors, textureWidth, textureHeight, fixed[i]);
