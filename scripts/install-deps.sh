@@ -7,7 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libsdl2-dev xvfb xauth xdotool
-  libvorbisidec-dev libmpg123-dev vorbis-tools
+  libvorbisidec-dev vorbis-tools
 )
 
 missing=()

@@ -12,7 +12,13 @@ public:
     SdlAudioDevice(SDL_AudioDeviceID device) : mDevice(device) {}
     ~SdlAudioDevice() override {
         SDL_CloseAudioDevice(mDevice);
+        QuitAudio();
+    }
+
+    // SDL keeps helpers (its D-Bus connection) until everything is shut down.
+    static void QuitAudio() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
     }
 
     static void Callback(void* user, Uint8* stream, int length) {
@@ -39,7 +45,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer) {
     // No changes allowed: SDL converts whatever the hardware wants from this format.
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SdlAudioDevice::QuitAudio();
         return nullptr;
     }
     auto result = std::make_unique<SdlAudioDevice>(device);
