@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev xvfb xauth xdotool
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev
   imagemagick
+  libvorbisidec-dev vorbis-tools
 )
 
 if [ "${1:-}" = bench ]; then
