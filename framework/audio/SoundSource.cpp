@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "framework/resources/PakFile.h"
 #include "platform/FileSystem.h"
 
 namespace audio {
@@ -21,28 +22,28 @@ bool SoundMemorySource::Seek(int64_t position) {
     return true;
 }
 
-SoundFileSource::~SoundFileSource() { std::fclose(mFile); }
+SoundFileSource::~SoundFileSource() { PakFileClose(mFile); }
 
 std::unique_ptr<SoundFileSource> SoundFileSource::Open(const std::string& path) {
-    std::FILE* file = std::fopen(platform::ResolvePath(path).c_str(), "rb");
+    PakFileHandle* file = PakFileOpen(path, "rb");
     if (!file) return nullptr;
     int64_t size = -1;
-    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-    if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
-        std::fclose(file);
+    if (PakFileSeek(file, 0, SEEK_END) == 0) size = PakFileTell(file);
+    if (size < 0 || PakFileSeek(file, 0, SEEK_SET) != 0) {
+        PakFileClose(file);
         return nullptr;
     }
     return std::unique_ptr<SoundFileSource>(new SoundFileSource(file, size));
 }
 
-size_t SoundFileSource::Read(void* buffer, size_t size) { return std::fread(buffer, 1, size, mFile); }
+size_t SoundFileSource::Read(void* buffer, size_t size) { return PakFileRead(buffer, 1, size, mFile); }
 
 bool SoundFileSource::Seek(int64_t position) {
     if (position < 0 || position > mSize) return false;
-    return std::fseek(mFile, long(position), SEEK_SET) == 0;
+    return PakFileSeek(mFile, int32_t(position), SEEK_SET) == 0;
 }
 
-int64_t SoundFileSource::Tell() const { return std::ftell(mFile); }
+int64_t SoundFileSource::Tell() const { return PakFileTell(mFile); }
 
 bool ReadWholeSoundFile(const std::string& path, std::vector<uint8_t>& bytes) {
     auto file = SoundFileSource::Open(path);

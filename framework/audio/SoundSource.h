@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct PakFileHandle;
+
 namespace audio {
 
 class SoundSource {
@@ -39,8 +41,8 @@ private:
 class SoundFileSource final : public SoundSource {
 public:
     ~SoundFileSource() override;
-    // Opens a file for reading (the path goes through platform::ResolvePath); null when it
-    // cannot be opened.
+    // Opens a file for reading through the archive layer (the mounted archive first, then
+    // the disk); null when it cannot be opened.
     static std::unique_ptr<SoundFileSource> Open(const std::string& path);
     size_t Read(void* buffer, size_t size) override;
     bool Seek(int64_t position) override;
@@ -48,8 +50,8 @@ public:
     int64_t Size() const override { return mSize; }
 
 private:
-    explicit SoundFileSource(std::FILE* file, int64_t size) : mFile(file), mSize(size) {}
-    std::FILE* mFile;
+    explicit SoundFileSource(PakFileHandle* file, int64_t size) : mFile(file), mSize(size) {}
+    PakFileHandle* mFile;
     int64_t mSize;
 };
 
