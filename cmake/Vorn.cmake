@@ -2,6 +2,11 @@
 
 function(vorn_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports impossible overlaps and overflows inside the standard containers at -O2 (known false
+  # positives of that release), which would fail every optimised build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow)
+  endif()
 endfunction()
 
 # A static library made of every .cpp directly inside FOLDER.
