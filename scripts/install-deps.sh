@@ -7,6 +7,7 @@ packages=(
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   libsdl2-dev xvfb xauth xdotool
+  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
 )
 
 missing=()
