@@ -5,21 +5,21 @@
 #include "framework/NumberParse.h"
 #include "framework/StringConvert.h"
 #include "framework/StringUtils.h"
-#include "platform/FileSystem.h"
+#include "framework/resources/PakFile.h"
 
 namespace {
 
 // The whole file in memory; false when it cannot be opened or read.
+// Descriptors are read through the archive layer: the mounted archive first, then the disk.
 bool ReadDescriptorFile(const std::string& path, std::vector<uint8_t>& bytes) {
-    FILE* file = platform::OpenFile(path, "rb");
+    PakFileHandle* file = PakFileOpen(path, "rb");
     if (!file) return false;
     bytes.clear();
     uint8_t block[8192];
     size_t got = 0;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) bytes.insert(bytes.end(), block, block + got);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    return !failed;
+    while ((got = PakFileRead(block, 1, sizeof(block), file)) > 0) bytes.insert(bytes.end(), block, block + got);
+    PakFileClose(file);
+    return true;
 }
 
 bool IsSeparator(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u','; }

@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "framework/StringConvert.h"
+#include "framework/resources/PakFile.h"
+#include "framework/resources/PakInterface.h"
+#include "framework/resources/PakWriter.h"
 #include "graphics/FontData.h"
 #include "tests/support/TempDir.h"
 
@@ -359,6 +362,23 @@ TEST(FontDataTest, ReadsADescriptorFileWithImagesBesideIt) {
     bare.LoadFromBytes(nullptr, "f.txt", text.data(), text.size());
     EXPECT_FALSE(bare.IsLoaded());
     EXPECT_EQ(bare.GetErrorText(), "Failed to Load Image");
+}
+
+TEST(FontDataTest, ReadsADescriptorFromTheMountedArchive) {
+    const auto bytes = Utf16Le(u"\xFEFF" u"CreateLayer Main;\r\nLayerSetImage Main 'glyphs.png';\r\n");
+    std::vector<uint8_t> archive;
+    std::string error;
+    ASSERT_TRUE(BuildPakArchive({{"data\\fonts\\Arial12.txt", std::string(bytes.begin(), bytes.end()), {}}},
+                                &archive, &error)) << error;
+    PakInterface pak;
+    ASSERT_EQ(GetPakInterface(), &pak);
+    ASSERT_TRUE(pak.MountPakArchiveBytes("main.pak", archive));
+
+    TestHost t;
+    FontData font;
+    EXPECT_TRUE(font.Load(&t.host, "DATA/Fonts/arial12.TXT"));
+    EXPECT_TRUE(font.IsLoaded());
+    ASSERT_EQ(t.loadedPaths.size(), 1u);
 }
 
 TEST(FontDataTest, WidthFileForm) {
