@@ -177,7 +177,11 @@ bool ResourceManager::ParseResourcesSection() {
 }
 
 bool ResourceManager::ParseDefaults(const XMLElement& element) {
-    if (const std::u16string* path = Find(element, u"path")) mDefaultPath = RemoveTrailingSlash(Narrow(*path)) + '/';
+    if (const std::u16string* path = Find(element, u"path")) {
+        // An empty value means no prefix, not the root folder.
+        const std::string folder = RemoveTrailingSlash(Narrow(*path));
+        mDefaultPath = folder.empty() ? std::string() : folder + '/';
+    }
     if (const std::u16string* prefix = Find(element, u"idprefix")) mDefaultIdPrefix = RemoveTrailingSlash(Narrow(*prefix));
     return true;
 }
