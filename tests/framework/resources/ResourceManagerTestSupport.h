@@ -42,10 +42,41 @@ public:
     }
 };
 
-class FakeHost : public ResourceManagerHost {
+// The sound manager on a mixer without a device, noting the base volumes and pans it is given.
+class RecordingSoundManager : public audio::SoundManager {
 public:
     std::shared_ptr<platform::AudioMixer> mixer = std::make_shared<platform::AudioMixer>();
-    audio::DSoundManager sounds{mixer};
+    audio::DSoundManager real{mixer};
+    std::map<int, double> baseVolumes;
+    std::map<int, int> basePans;
+
+    bool Initialized() override { return real.Initialized(); }
+    int FindOrLoadSound(const std::string& name) override { return real.FindOrLoadSound(name); }
+    bool LoadSoundIntoSlot(int id, const std::string& name) override { return real.LoadSoundIntoSlot(id, name); }
+    void ReleaseSound(int id) override { real.ReleaseSound(id); }
+    void SetVolume(double volume) override { real.SetVolume(volume); }
+    bool SetBaseVolume(int id, double volume) override {
+        baseVolumes[id] = volume;
+        return real.SetBaseVolume(id, volume);
+    }
+    bool SetBasePan(int id, int pan) override {
+        basePans[id] = pan;
+        return real.SetBasePan(id, pan);
+    }
+    audio::SoundInstance* GetSoundInstance(int id) override { return real.GetSoundInstance(id); }
+    void ReleaseSounds() override { real.ReleaseSounds(); }
+    void ReleaseChannels() override { real.ReleaseChannels(); }
+    double GetMasterVolume() override { return real.GetMasterVolume(); }
+    void SetMasterVolume(double volume) override { real.SetMasterVolume(volume); }
+    void SetCooperativeWindow(void* window, bool windowed) override { real.SetCooperativeWindow(window, windowed); }
+    void StopAllSounds() override { real.StopAllSounds(); }
+    int GetFreeSoundId() override { return real.GetFreeSoundId(); }
+    int GetNumSounds() override { return real.GetNumSounds(); }
+};
+
+class FakeHost : public ResourceManagerHost {
+public:
+    RecordingSoundManager sounds;
     bool threeD = false;
     std::map<std::pair<std::string, std::string>, ResourceImageHandle> shared;
     std::vector<uint32_t> alphaColorsSeen;
@@ -113,6 +144,7 @@ public:
 class TestResourceManager : public ResourceManager {
 public:
     using ResourceManager::ResourceManager;
+    using ResourceManager::DeleteResourcesInMap;
     using ResourceManager::mDefaultIdPrefix;
     using ResourceManager::mDefaultPath;
     using ResourceManager::mFontMap;
