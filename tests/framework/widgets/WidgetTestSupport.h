@@ -70,7 +70,10 @@ public:
         ++loopSteps;
         return loopStep ? loopStep() : false;
     }
-    void CloseDialogById(int32_t id) override { closedDialogs.push_back(id); }
+    void CloseDialogById(int32_t id) override {
+        closedDialogs.push_back(id);
+        if (onClose) onClose(id);
+    }
     DialogListener* GetDialogListener() override { return &dialogListener; }
     Font* CreateSysFont(const std::string& face, int32_t points, int32_t charSet) override {
         fontRequests.push_back({face, points, charSet});
@@ -86,6 +89,7 @@ public:
     std::function<bool()> loopStep;
     int32_t loopSteps = 0;
     std::vector<int32_t> closedDialogs;
+    std::function<void(int32_t)> onClose;
     RecordingDialogListener dialogListener;
     std::vector<FontRequest> fontRequests;
     bool makeFonts = true;
