@@ -29,4 +29,12 @@ void FillRowBlend(uint32_t* dst, size_t n, uint32_t color);
 // The fill blend of one pixel with source alpha a (1..255).
 uint32_t FillBlendPixel(uint32_t d, uint32_t color, uint32_t a);
 
+// The instruction sets the row kernels come in. The best one the processor has is used; tests
+// choose each in turn to compare it with the scalar definition.
+enum class Isa { kScalar, kSse2, kAvx2 };
+bool IsaSupported(Isa isa);
+// False (and no change) when the processor lacks it.
+bool UseIsa(Isa isa);
+Isa CurrentIsa();
+
 }  // namespace blend
