@@ -8,28 +8,34 @@
 namespace blend {
 namespace {
 
-void BlitRowScalar(uint32_t* dst, const uint32_t* src, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (src[i] >> 24) dst[i] = pixel::Blit(src[i], dst[i]);
+// Calls `pixel(dst, src)` for every pixel of the rows.
+template <typename Pixel>
+void EachPixel(const Rows& r, Pixel pixel) {
+    for (size_t y = 0; y < r.height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        for (size_t i = 0; i < r.width; ++i) dst[i] = pixel(src[i], dst[i]);
+    }
 }
 
-void BlitRowTintedScalar(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint) {
+void BlitScalar(const Rows& r) {
+    EachPixel(r, [](uint32_t s, uint32_t d) { return s >> 24 ? pixel::Blit(s, d) : d; });
+}
+
+void BlitTintedScalar(const Rows& r, const Tint& tint) {
     const bool grey = tint.IsGrey();
-    for (size_t i = 0; i < n; ++i) dst[i] = pixel::BlitTinted(src[i], dst[i], tint, grey);
+    EachPixel(r, [&](uint32_t s, uint32_t d) { return pixel::BlitTinted(s, d, tint, grey); });
 }
 
-void BlitRowOntoOpaqueScalar(uint32_t* dst, const uint32_t* src, size_t n) {
-    for (size_t i = 0; i < n; ++i) dst[i] = pixel::BlitOntoOpaque(src[i], dst[i]);
+void BlitOntoOpaqueScalar(const Rows& r) { EachPixel(r, pixel::BlitOntoOpaque); }
+
+void AddScalar(const Rows& r, bool sourceHasAlpha) {
+    EachPixel(r, [&](uint32_t s, uint32_t d) { return pixel::Add(s, d, sourceHasAlpha); });
 }
 
-void AddRowScalar(uint32_t* dst, const uint32_t* src, size_t n, bool sourceHasAlpha) {
-    for (size_t i = 0; i < n; ++i) dst[i] = pixel::Add(src[i], dst[i], sourceHasAlpha);
-}
-
-void AddRowTintedScalar(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint,
-                        bool sourceHasAlpha) {
+void AddTintedScalar(const Rows& r, const Tint& tint, bool sourceHasAlpha) {
     const pixel::AddTint t(tint);
-    for (size_t i = 0; i < n; ++i) dst[i] = pixel::AddTinted(src[i], dst[i], t, sourceHasAlpha);
+    EachPixel(r, [&](uint32_t s, uint32_t d) { return pixel::AddTinted(s, d, t, sourceHasAlpha); });
 }
 
 const KernelTable* TableOf(Isa isa) {
@@ -53,43 +59,38 @@ Isa BestIsa() {
     return Isa::kScalar;
 }
 
-// Written only at start-up and by tests; every row call reads it.
+// Written only at start-up and by tests; every row call reads the table.
 std::atomic<Isa> gIsa{BestIsa()};
+std::atomic<const KernelTable*> gTable{TableOf(gIsa.load())};
 
-const KernelTable& Active() { return *TableOf(gIsa.load(std::memory_order_relaxed)); }
+const KernelTable& Active() {
+    const KernelTable* table = gTable.load(std::memory_order_relaxed);
+    // Rows drawn by other start-up code before the choice is made run the scalar kernels.
+    return table != nullptr ? *table : kScalarKernels;
+}
 
 }  // namespace
 
-const KernelTable kScalarKernels = {BlitRowScalar, BlitRowTintedScalar, BlitRowOntoOpaqueScalar,
-                                    AddRowScalar, AddRowTintedScalar};
+const KernelTable kScalarKernels = {BlitScalar, BlitTintedScalar, BlitOntoOpaqueScalar, AddScalar,
+                                    AddTintedScalar};
 
 bool IsaSupported(Isa isa) { return TableOf(isa) != nullptr; }
 
 bool UseIsa(Isa isa) {
     if (!IsaSupported(isa)) return false;
     gIsa.store(isa, std::memory_order_relaxed);
+    gTable.store(TableOf(isa), std::memory_order_relaxed);
     return true;
 }
 
 Isa CurrentIsa() { return gIsa.load(std::memory_order_relaxed); }
 
-void BlitRow(uint32_t* dst, const uint32_t* src, size_t n) { Active().blitRow(dst, src, n); }
-
-void BlitRowTinted(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint) {
-    Active().blitRowTinted(dst, src, n, tint);
-}
-
-void BlitRowOntoOpaque(uint32_t* dst, const uint32_t* src, size_t n) {
-    Active().blitRowOntoOpaque(dst, src, n);
-}
-
-void AddRow(uint32_t* dst, const uint32_t* src, size_t n, bool sourceHasAlpha) {
-    Active().addRow(dst, src, n, sourceHasAlpha);
-}
-
-void AddRowTinted(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint,
-                  bool sourceHasAlpha) {
-    Active().addRowTinted(dst, src, n, tint, sourceHasAlpha);
+void Blit(const Rows& rows) { Active().blit(rows); }
+void BlitTinted(const Rows& rows, const Tint& tint) { Active().blitTinted(rows, tint); }
+void BlitOntoOpaque(const Rows& rows) { Active().blitOntoOpaque(rows); }
+void Add(const Rows& rows, bool sourceHasAlpha) { Active().add(rows, sourceHasAlpha); }
+void AddTinted(const Rows& rows, const Tint& tint, bool sourceHasAlpha) {
+    Active().addTinted(rows, tint, sourceHasAlpha);
 }
 
 uint32_t FillBlendPixel(uint32_t d, uint32_t color, uint32_t a) {

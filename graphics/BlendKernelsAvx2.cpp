@@ -58,6 +58,12 @@ struct V256 {
                                         11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
         return _mm256_shuffle_epi8(v, pick);
     }
+    // Each pixel's alpha in both 16-bit lanes.
+    V256_FN R AlphaPairs(R v) {
+        const R pick = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,
+                                        3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+        return _mm256_shuffle_epi8(v, pick);
+    }
     V256_FN R Select(R mask, R a, R b) { return _mm256_blendv_epi8(b, a, mask); }
     V256_FN R SelectGreen(R other, R green) { return _mm256_blend_epi16(other, green, 0x22); }
     V256_FN R SelectBlue(R other, R blue) { return _mm256_blend_epi16(other, blue, 0x11); }
@@ -66,41 +72,14 @@ struct V256 {
     V256_FN bool AllAlphaFull(R v) { return _mm256_testc_si256(v, Set32(kAlphaMask)); }
 };
 
-BLEND_TARGET void BlitRowAvx2(uint32_t* dst, const uint32_t* src, size_t n) {
-    const size_t i = BlitBlocks<V256>(dst, src, n, kScalarKernels.blitRow);
-    kSse2Kernels->blitRow(dst + i, src + i, n - i);
+template <>
+const KernelTable& VectorKernels<V256>::Narrower() {
+    return *kSse2Kernels;
 }
-
-BLEND_TARGET void BlitRowTintedAvx2(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint) {
-    const size_t i = tint.IsGrey()
-                         ? BlitTintedBlocks<V256, true>(dst, src, n, tint, kScalarKernels.blitRowTinted)
-                         : BlitTintedBlocks<V256, false>(dst, src, n, tint, kScalarKernels.blitRowTinted);
-    kSse2Kernels->blitRowTinted(dst + i, src + i, n - i, tint);
-}
-
-BLEND_TARGET void BlitRowOntoOpaqueAvx2(uint32_t* dst, const uint32_t* src, size_t n) {
-    const size_t i = BlitOntoOpaqueBlocks<V256>(dst, src, n);
-    kSse2Kernels->blitRowOntoOpaque(dst + i, src + i, n - i);
-}
-
-BLEND_TARGET void AddRowAvx2(uint32_t* dst, const uint32_t* src, size_t n, bool sourceHasAlpha) {
-    const size_t i = sourceHasAlpha ? AddBlocks<V256, true>(dst, src, n) : AddBlocks<V256, false>(dst, src, n);
-    kSse2Kernels->addRow(dst + i, src + i, n - i, sourceHasAlpha);
-}
-
-BLEND_TARGET void AddRowTintedAvx2(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint,
-                                   bool sourceHasAlpha) {
-    const size_t i = sourceHasAlpha ? AddTintedBlocks<V256, true>(dst, src, n, tint)
-                                    : AddTintedBlocks<V256, false>(dst, src, n, tint);
-    kSse2Kernels->addRowTinted(dst + i, src + i, n - i, tint, sourceHasAlpha);
-}
-
-const KernelTable kTable = {BlitRowAvx2, BlitRowTintedAvx2, BlitRowOntoOpaqueAvx2, AddRowAvx2,
-                            AddRowTintedAvx2};
 
 }  // namespace
 
-const KernelTable* const kAvx2Kernels = &kTable;
+const KernelTable* const kAvx2Kernels = &VectorKernels<V256>::kTable;
 
 }  // namespace blend
 

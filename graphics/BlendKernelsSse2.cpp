@@ -46,6 +46,11 @@ struct V128 {
     static R AlphaLanes(R v16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v16, 0xFF), 0xFF); }
     static R AlphaLo(R, R lo16) { return AlphaLanes(lo16); }
     static R AlphaHi(R, R hi16) { return AlphaLanes(hi16); }
+    // Each pixel's alpha in both 16-bit lanes.
+    static R AlphaPairs(R v) {
+        const R a = _mm_srli_epi32(v, 24);
+        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    }
     static R Select(R mask, R a, R b) {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
@@ -58,41 +63,14 @@ struct V128 {
     }
 };
 
-void BlitRowSse2(uint32_t* dst, const uint32_t* src, size_t n) {
-    const size_t i = BlitBlocks<V128>(dst, src, n, kScalarKernels.blitRow);
-    kScalarKernels.blitRow(dst + i, src + i, n - i);
+template <>
+const KernelTable& VectorKernels<V128>::Narrower() {
+    return kScalarKernels;
 }
-
-void BlitRowTintedSse2(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint) {
-    const size_t i = tint.IsGrey()
-                         ? BlitTintedBlocks<V128, true>(dst, src, n, tint, kScalarKernels.blitRowTinted)
-                         : BlitTintedBlocks<V128, false>(dst, src, n, tint, kScalarKernels.blitRowTinted);
-    kScalarKernels.blitRowTinted(dst + i, src + i, n - i, tint);
-}
-
-void BlitRowOntoOpaqueSse2(uint32_t* dst, const uint32_t* src, size_t n) {
-    const size_t i = BlitOntoOpaqueBlocks<V128>(dst, src, n);
-    kScalarKernels.blitRowOntoOpaque(dst + i, src + i, n - i);
-}
-
-void AddRowSse2(uint32_t* dst, const uint32_t* src, size_t n, bool sourceHasAlpha) {
-    const size_t i = sourceHasAlpha ? AddBlocks<V128, true>(dst, src, n) : AddBlocks<V128, false>(dst, src, n);
-    kScalarKernels.addRow(dst + i, src + i, n - i, sourceHasAlpha);
-}
-
-void AddRowTintedSse2(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint,
-                      bool sourceHasAlpha) {
-    const size_t i = sourceHasAlpha ? AddTintedBlocks<V128, true>(dst, src, n, tint)
-                                    : AddTintedBlocks<V128, false>(dst, src, n, tint);
-    kScalarKernels.addRowTinted(dst + i, src + i, n - i, tint, sourceHasAlpha);
-}
-
-const KernelTable kTable = {BlitRowSse2, BlitRowTintedSse2, BlitRowOntoOpaqueSse2, AddRowSse2,
-                            AddRowTintedSse2};
 
 }  // namespace
 
-const KernelTable* const kSse2Kernels = &kTable;
+const KernelTable* const kSse2Kernels = &VectorKernels<V128>::kTable;
 
 }  // namespace blend
 
