@@ -35,6 +35,9 @@ void BlitOntoOpaque(const Rows& rows);
 void Add(const Rows& rows, bool sourceHasAlpha);
 void AddTinted(const Rows& rows, const Tint& tint, bool sourceHasAlpha);
 
+// Copies the source rows (opaque pixels onto anything).
+void Copy(const Rows& rows);
+
 // The same for one row of n pixels.
 inline void BlitRow(uint32_t* dst, const uint32_t* src, size_t n) { Blit(Rows::One(dst, src, n)); }
 inline void BlitRowTinted(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint) {

@@ -94,12 +94,10 @@ void MemoryImage::BlitNormal(MemoryImage* source, int32_t x, int32_t y, const In
         // blended (the classes of the source's alpha runs, told apart a vector block at a time).
         source->AnalyzeAlpha();
         const bool sourceOpaque = !source->Forced && !source->HasAlpha && !source->HasTrans;
-        if (sourceOpaque) {
-            for (size_t j = 0; j < area.height; ++j)
-                std::copy_n(area.src + j * area.srcPitch, area.width, area.dst + j * area.dstPitch);
-        } else {
+        if (sourceOpaque)
+            blend::Copy(area);
+        else
             blend::BlitOntoOpaque(area);
-        }
     } else if (white) {
         blend::Blit(area);
     } else {
