@@ -145,6 +145,7 @@ bool ResourceManager::LoadFontResource(FontRes* res) {
         Font* ref = GetFont(refId);
         if (ref == nullptr) return Fail("Ref font not found: " + refId);
         font.reset(ref->Duplicate());
+        res->mImage = static_cast<FontRes*>(mFontMap.at(refId).get())->mImage;
     } else {
         font = mHost->LoadImageFont(res->mPath);
     }
@@ -153,6 +154,7 @@ bool ResourceManager::LoadFontResource(FontRes* res) {
         font ? mHost->GetImageFontState(font.get()) : ResourceManagerHost::ImageFontState::kNoDescriptor;
     if (state == ResourceManagerHost::ImageFontState::kNoDescriptor) {
         font.reset();
+        res->mImage.reset();
         return Fail("Failed to load font: " + res->mPath);
     }
     if (state == ResourceManagerHost::ImageFontState::kLoaded && !res->mTags.empty()) {

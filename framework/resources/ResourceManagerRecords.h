@@ -79,7 +79,9 @@ public:
     bool IsLoaded() const override { return mFont != nullptr; }
 
     std::unique_ptr<Font> mFont;
-    std::unique_ptr<Image> mImage;  // the picture of a font cut from an image
+    // The picture of a font cut from an image, which the font does not own; shared with the
+    // records of copies of that font, so unloading the original leaves the copies drawable.
+    std::shared_ptr<Image> mImage;
     std::string mImagePath;
     std::string mTags;
     bool mSysFont = false;

@@ -34,6 +34,9 @@ const char* const kManifest = R"(<ResourceManifest>
 "/>
     <Font id="COPY" path="!ref:FONT_MAIN"/>
   </Resources>
+  <Resources id="Copies">
+    <Font id="STRIPCOPY" path="!ref:FONT_STRIP"/>
+  </Resources>
 </ResourceManifest>
 )";
 
@@ -161,9 +164,17 @@ TEST_F(GroupLoadTest, LoadsFontsThroughTheApplication) {
     EXPECT_TRUE(copy->isCopy);
     EXPECT_EQ(copy->source, "fonts/main.txt");
 
+    // A copy of a font cut from an image keeps that image while the original is unloaded.
+    ASSERT_TRUE(mManager->LoadResources("Copies")) << mManager->GetErrorText();
+    auto* stripCopy = static_cast<FakeFont*>(mManager->GetFontOrThrow("FONT_STRIPCOPY"));
+    EXPECT_EQ(stripCopy->image, strip->image);
+    EXPECT_EQ(mManager->FontRecord("FONT_STRIPCOPY")->mImage.get(), strip->image);
+
     mManager->DeleteResources("Game");
     EXPECT_EQ(mManager->GetFont("FONT_MAIN"), nullptr);
     EXPECT_EQ(mManager->FontRecord("FONT_STRIP")->mImage, nullptr);
+    ASSERT_NE(mManager->FontRecord("FONT_STRIPCOPY")->mImage, nullptr);
+    EXPECT_EQ(mManager->FontRecord("FONT_STRIPCOPY")->mImage->mWidth, 8);
 }
 
 TEST_F(GroupLoadTest, LoadsOneResourcePerStepAndSkipsLoadedOnes) {
