@@ -43,6 +43,7 @@ constexpr uint64_t kMaxSampleBytes = uint64_t(1) << 30;
 
 struct Channel {
     platform::AudioVoicePtr voice;
+    Sample* sample = nullptr;
     bool looping = false;
     bool paused = false;
 };
@@ -187,7 +188,7 @@ void FSOUND_Sample_Free(Sample* sample) {
     if (!s) return;
     // Channels playing it stop, as they would lose their data.
     for (auto it = E().channels.begin(); it != E().channels.end();) {
-        if (it->second.voice->Data().get() == s->pcm.get())
+        if (it->second.sample == s)
             it = E().channels.erase(it);
         else
             ++it;
@@ -266,6 +267,7 @@ int32_t FSOUND_PlaySound(int32_t channel, Sample* sample) {
     if (channel < 0 || channel >= E().maxChannels) return -1;
     Channel c;
     c.voice = E().mixer->CreateVoice(s->pcm);
+    c.sample = s;
     if (!c.voice) return -1;
     if (s->loopStart > 0) c.voice->SetLoopStart(s->loopStart);
     c.voice->SetVolume(PercentToHundredthsOfDb(s->volume));
