@@ -68,8 +68,8 @@ public:
             if (pcm.bytes.size() + done > kMaxDecodedBytes) return false;
             pcm.bytes.insert(pcm.bytes.end(), block, block + done);
             if (result == MPG123_DONE) break;
-            // A stream that changes its format half way is not one sound.
-            if (result != MPG123_OK) return false;
+            // Damage, or a change of format half way: the sound ends with what came before.
+            if (result != MPG123_OK) break;
         }
         // A trailing partial frame is not played.
         pcm.bytes.resize(pcm.Frames() * size_t(pcm.BlockAlign()));
