@@ -11,8 +11,8 @@
 namespace audio {
 namespace {
 
-// A decoded sound has to fit the 32-bit sizes of the sound slots and cache files.
-constexpr uint64_t kMaxDecodedBytes = UINT32_MAX;
+// A decoded sound has to fit the signed 32-bit data sizes of the sound slots.
+constexpr uint64_t kMaxDecodedBytes = INT32_MAX;
 
 mpg123_ssize_t Mp3Read(void* handle, void* buffer, size_t size) {
     return mpg123_ssize_t(static_cast<SoundSource*>(handle)->Read(buffer, size));
