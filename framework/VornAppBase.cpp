@@ -7,6 +7,7 @@
 
 #include "framework/AppAudioBackends.h"
 #include "framework/AppCursorMasks.h"
+#include "framework/AppResourceHost.h"
 #include "framework/Format.h"
 #include "framework/PathUtils.h"
 #include "framework/Random.h"
@@ -47,6 +48,7 @@ bool IsRootedName(const std::string& name) {
 
 VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
     gVornApp = this;
+    gWidgetAppServices = this;
     // The program's version is a build constant; there is no version resource to read.
     mProductVersion = platform::ProgramVersion();
     mProgramFolder = platform::ProgramFolder();
@@ -65,7 +67,8 @@ VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
          u"There is an update available for this product.  Would you like to visit the web site to download it?"},
     };
     mWidgetManager = new WidgetManager(this);
-    mResourceManager = new ResourceManager(this);
+    mResourceHost = std::make_unique<AppResourceHost>(this);
+    mResourceManager = new ResourceManager(mResourceHost.get());
 }
 
 VornAppBase::~VornAppBase() {
@@ -128,10 +131,10 @@ VornAppBase::~VornAppBase() {
     for (auto& cursor : mSystemCursors) cursor.reset();
     mEventPump.reset();
     if (gVornApp == this) gVornApp = nullptr;
+    if (gWidgetAppServices == this) gWidgetAppServices = nullptr;
     mInstanceLock.reset();
 }
 
-void VornAppBase::ButtonDown(int32_t id, int32_t) { ButtonPress(id); }
 
 void VornAppBase::SetClock(platform::Clock* clock) {
     mClock = clock != nullptr ? clock : &platform::GetSystemClock();
@@ -220,7 +223,7 @@ void VornAppBase::Init() {
 
     CreateMainWindow();
 
-    if (mSoundManager == nullptr && !mNoSound) mSoundManager = CreateAppSoundManager(mUseFmod);
+    if (mSoundManager == nullptr && !mNoSound) mSoundManager = CreateAppSoundManager(mProductName);
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface();
     SetMusicVolume(mMusicVolume);
@@ -231,7 +234,12 @@ void VornAppBase::Init() {
     mInitialized = true;
 }
 
-audio::MusicInterface* VornAppBase::CreateMusicInterface() { return CreateAppMusicInterface(mNoSound, mUseFmod); }
+audio::MusicInterface* VornAppBase::CreateMusicInterface() {
+    return CreateAppMusicInterface(mNoSound, mUseFmod, mProductName, [](const std::string& text, const std::string& caption) {
+        platform::ShowMessageBox(text, caption, platform::MB_ICONERROR);
+        if (gVornApp != nullptr) gVornApp->ExitProgram(0);
+    });
+}
 
 void VornAppBase::OpenMainWindow(bool windowedStyle) {
     platform::WindowOptions options;

@@ -25,11 +25,14 @@
 #include "framework/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
+#include "framework/widgets/WidgetAppServices.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
 
+class AppResourceHost;
 class DDInterface;
 class Dialog;
+class Font;
 class Image;
 class MemoryImage;
 class ResourceManager;
@@ -51,15 +54,12 @@ class Window;
 // A window message waiting for the main loop.
 using DeferredMessage = platform::WindowMessage;
 
-class VornAppBase : public ButtonListener, public DialogListener {
+class VornAppBase : public ButtonListener, public DialogListener, public WidgetAppServices {
 public:
     VornAppBase();
     ~VornAppBase() override;
     VornAppBase(const VornAppBase&) = delete;
     VornAppBase& operator=(const VornAppBase&) = delete;
-
-    // ---- Button events (ButtonListener): hooks ----
-    void ButtonDown(int32_t id, int32_t clickCount) override;
 
     // ---- Main loop (VornAppBaseLoop.cpp) ----
     virtual bool ProcessTimedStep(bool allowSleep);
@@ -135,8 +135,8 @@ public:
     virtual Dialog* GetDialog(int32_t id);
     virtual void AddDialog(Dialog* dialog);
     virtual void AddDialogWithId(int32_t id, Dialog* dialog);
-    virtual bool CloseDialog(Dialog* dialog);
-    virtual bool CloseDialogById(int32_t id);
+    virtual void CloseDialog(Dialog* dialog);
+    void CloseDialogById(int32_t id) override;
     virtual bool RemoveDialog(int32_t id, bool removeWidget, bool deleteWidget);
     virtual int32_t CountDialogs() { return static_cast<int32_t>(mDialogs.size()); }
     virtual void ModalOpen() {}
@@ -155,7 +155,9 @@ public:
     virtual void Redraw(const IntRect* rect);
     virtual void PreInit() {}
     virtual void MainLoop();
-    virtual bool RunLoopStep(bool* updated = nullptr);
+    // One step; updated (may be null) tells whether an update ran.
+    virtual bool RunLoopStep(bool* updated);
+    bool RunLoopStep() override { return RunLoopStep(nullptr); }
     virtual bool RunUntilUpdate();
     virtual bool AllowRestore() { return !mWindowDisabled; }
 
@@ -206,10 +208,10 @@ public:
     void SetString(const std::string& key, const AppString& text);
 
     // ---- Services (VornAppBaseServices.cpp) ----
-    void SetCursor(int32_t number);
+    void SetCursor(int32_t number) override;
     void EnableCustomCursors(bool enable);
     void Set3DAcceleration(bool on, bool reinitialise);
-    bool Is3DAccelerated() const;
+    bool Is3DAccelerated() const override;
     bool Is3DAccelerationSupported() const;
     bool Is3DAccelerationRecommended() const;
     void RecordDisplayMode();
@@ -220,6 +222,14 @@ public:
     void LoadResourceManifest(const std::string& fileName);
     void ShowResourceError(bool exit);
     static uint32_t HSLToRGB(int32_t hue, int32_t saturation, int32_t lightness);
+
+    // ---- What the widget toolkit asks of the application ----
+    DialogListener* GetDialogListener() override { return this; }
+    // System fonts come with the font layer; until then widgets draw no text.
+    Font* CreateSysFont(const std::string& faceName, int32_t pointSize, int32_t charSet) override;
+    // Frames are drawn into a memory screen image here: there is no surface to lock.
+    bool LockScreenSurface(Image*) override { return false; }
+    void UnlockScreenSurface(Image*) override {}
 
     // ---- Set-up for tests and embedding ----
     // The clock of the loop and of every time the application takes; must outlive it.
@@ -398,6 +408,7 @@ protected:
     platform::Clock* mClock;
     std::unique_ptr<platform::EventPump> mEventPump;
     std::unique_ptr<platform::Window> mMainWindow;
+    std::unique_ptr<AppResourceHost> mResourceHost;
     std::unique_ptr<platform::SingleInstance> mInstanceLock;
     std::unique_ptr<platform::SettingsStore> mSettingsStore;
     std::string mSettingsStoreKey;

@@ -54,7 +54,7 @@ void VornAppBase::AddDialogWithId(int32_t id, Dialog* dialog) {
     }
 }
 
-void VornAppBase::AddDialog(Dialog* dialog) { AddDialogWithId(dialog->mId, dialog); }
+void VornAppBase::AddDialog(Dialog* dialog) { AddDialogWithId(dialog->mDialogId, dialog); }
 
 Dialog* VornAppBase::GetDialog(int32_t id) {
     auto it = mDialogs.find(id);
@@ -78,9 +78,11 @@ bool VornAppBase::RemoveDialog(int32_t id, bool removeWidget, bool deleteWidget)
     return true;
 }
 
-bool VornAppBase::CloseDialogById(int32_t id) { return RemoveDialog(id, true, true); }
+void VornAppBase::CloseDialogById(int32_t id) { RemoveDialog(id, true, true); }
 
-bool VornAppBase::CloseDialog(Dialog* dialog) { return CloseDialogById(dialog->mId); }
+void VornAppBase::CloseDialog(Dialog* dialog) { CloseDialogById(dialog->mDialogId); }
+
+Font* VornAppBase::CreateSysFont(const std::string&, int32_t, int32_t) { return nullptr; }
 
 void VornAppBase::DialogButtonPress(int32_t dialogId, int32_t buttonId) {
     if (buttonId == 1000) ButtonPress(dialogId + 2000);

@@ -1,15 +1,17 @@
 #pragma once
-// Stand-in until the widget toolkit lands: the events a button reports to its listener.
 #include <cstdint>
 
+// Receives a button's events. The defaults do nothing, except that ButtonDown reports a
+// press as ButtonPress.
 class ButtonListener {
 public:
     virtual ~ButtonListener() = default;
-    virtual void ButtonDown(int32_t id, int32_t clickCount) { (void)clickCount; ButtonPress(id); }
-    virtual void ButtonPress(int32_t) {}
-    virtual void ButtonRelease(int32_t) {}
-    virtual void ButtonDownTick(int32_t) {}
-    virtual void ButtonMouseEnter(int32_t) {}
-    virtual void ButtonMouseLeave(int32_t) {}
-    virtual void ButtonMouseMove(int32_t, int32_t, int32_t) {}
+
+    virtual void ButtonDown(int32_t id, int32_t clickCount);
+    virtual void ButtonPress(int32_t id);
+    virtual void ButtonRelease(int32_t id);
+    virtual void ButtonDownTick(int32_t id);
+    virtual void ButtonMouseEnter(int32_t id);
+    virtual void ButtonMouseLeave(int32_t id);
+    virtual void ButtonMouseMove(int32_t id, int32_t x, int32_t y);
 };

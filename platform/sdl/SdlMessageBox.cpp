@@ -53,9 +53,9 @@ public:
         SDL_MessageBoxData data{};
         data.flags = IconFlags(request.flags) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
         data.window = nullptr;
-        if (request.owner != nullptr) {
-            if (auto* owner = sdl::SdlWindow::FromId(request.owner->Id()))
-                data.window = SDL_GetWindowFromID(owner->Id());
+        // Only a window of ours can own the box (test doubles of Window cannot).
+        if (request.owner != nullptr && sdl::SdlWindow::FromId(request.owner->Id()) != nullptr) {
+            data.window = SDL_GetWindowFromID(request.owner->Id());
         }
         data.title = request.caption.c_str();
         data.message = request.text.c_str();

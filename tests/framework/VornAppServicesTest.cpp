@@ -10,12 +10,16 @@ namespace {
 TEST(VornAppDialogs, AddedWithoutSizeIsCentredAtAFifthOfTheHeight) {
     TestApp app;
     Dialog* dialog = app.OpenDialog(7, true, u"Head", u"Lines", u"Foot", 1);
-    EXPECT_EQ(dialog->GetRect(), IntRect(160, 96, 320, 120));
+    const IntRect rect = dialog->GetRect();
+    EXPECT_EQ(rect.x, 160);
+    EXPECT_EQ(rect.y, 96);
+    EXPECT_EQ(rect.width, 320);
+    EXPECT_EQ(rect.height, dialog->GetPreferredHeight(320));
     EXPECT_EQ(app.GetDialog(7), dialog);
     EXPECT_EQ(app.CountDialogs(), 1);
     EXPECT_TRUE(app.mWidgetManager->HasWidget(dialog));
     ASSERT_EQ(app.mWidgetManager->mModalStack.size(), 1u);
-    EXPECT_EQ(app.mWidgetManager->mModalStack.back(), dialog);
+    EXPECT_EQ(app.mWidgetManager->mModalStack.back().widget, dialog);
 }
 
 TEST(VornAppDialogs, ReopeningAnIdQueuesTheOldDialogForDeletion) {

@@ -62,6 +62,7 @@ public:
         mWidth = 800;
         mHeight = 600;
         mAutoStartLoadingThread = false;
+        mNoSound = true;  // the smoke test needs no sound device
     }
 
     void PostInit() override {
