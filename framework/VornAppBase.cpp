@@ -15,6 +15,7 @@
 #include "framework/SystemUtils.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
+#include "framework/resources/PakFile.h"
 #include "framework/resources/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/Dialog.h"
@@ -171,7 +172,9 @@ void VornAppBase::Init() {
 
     if (!OverrideChangeDirectory(mProgramFolder)) platform::SetWorkingFolder(mProgramFolder);
 
-    MountPakArchive("main.pak");
+    // The archive goes on the interface the process published (a program that reads archives
+    // links the process-wide one); a missing archive is no error.
+    if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface())) pak->MountPakArchive("main.pak");
 
     mNotifyMessage = platform::RegisterWindowMessage(mProductName + "Notify");
     mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName);
