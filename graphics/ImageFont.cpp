@@ -18,6 +18,10 @@ int32_t TruncToInt(double value) {
     return static_cast<int32_t>(value);
 }
 
+// Largest scaled layer image a font builds. A descriptor asking for more (a huge point size
+// against a tiny design size) gets an empty image: its glyphs measure but draw nothing.
+constexpr int64_t kMaxScaledLayerPixels = int64_t{1} << 26;
+
 // Whether a layer is drawn at other than its design size.
 bool NeedsScaling(const FontLayerDef& layer, int32_t pointSize, double scale) {
     return scale != 1.0 || (layer.mPointSize != 0 && layer.mPointSize != pointSize);
@@ -117,7 +121,13 @@ void ImageFont::BuildScaledLayer(ActiveFontLayer& active, double factor) {
         tallest = std::max(tallest, h);
     }
     auto image = std::make_unique<MemoryImage>(mApp);
-    image->Create(static_cast<int32_t>(std::min<int64_t>(x, INT32_MAX)), tallest);
+    if (x > INT32_MAX || x * tallest > kMaxScaledLayerPixels) {
+        active.mScaledRects.clear();
+        image->Create(0, 0);
+        active.mScaledImage = std::move(image);
+        return;
+    }
+    image->Create(static_cast<int32_t>(x), tallest);
     Image* source = layer.mImage ? layer.mImage->GetImage() : nullptr;
     if (source != nullptr) {
         Graphics g(image.get());

@@ -268,6 +268,13 @@ TEST_F(ImageFontTest, EmptyUnloadedAndOverlongStrings) {
     font.DrawStringEx(&nowhere, 0, 0, std::u16string(5000, u'a'), RgbaColor(), IntRect(), nullptr, &width);
     EXPECT_EQ(width, 4096 * 8);
 
+    // A size whose scaled layer image would be enormous measures but draws nothing.
+    ImageFont huge(font);
+    huge.SetPointSize(16 * 100000);
+    EXPECT_EQ(huge.StringWidth(u"a"), 800000);
+    MemoryImage hugeTarget = Draw(huge, u"a", 0);
+    EXPECT_EQ(RowLetters(hugeTarget, 5, 0, 20), std::string(20, '.'));
+
     ImageFont missing(kNoApp, "no such descriptor.txt");
     EXPECT_FALSE(missing.IsLoaded());
     EXPECT_EQ(missing.StringWidth(u"aaa"), 0);
