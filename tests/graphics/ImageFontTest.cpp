@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -280,6 +281,29 @@ TEST_F(ImageFontTest, EmptyUnloadedAndOverlongStrings) {
     EXPECT_EQ(missing.StringWidth(u"aaa"), 0);
     missing.DrawStringEx(&nowhere, 0, 0, u"aaa", RgbaColor(), IntRect(), nullptr, &width);
     EXPECT_EQ(width, 0);
+}
+
+// The glyph queue is shared by every font: drawing on two threads at once must not mix
+// their glyphs.
+TEST_F(ImageFontTest, DrawingOnTwoThreadsKeepsEachTextApart) {
+    ImageFont first(kNoApp, layeredPath);
+    ImageFont second(kNoApp, layeredPath);
+    second.AddTag(u"low");
+    first.Prepare();
+    second.Prepare();
+    auto drawMany = [](ImageFont* font, const std::u16string text, const std::string expected, bool* good) {
+        for (int32_t i = 0; i < 200 && *good; ++i) {
+            MemoryImage target = Draw(*font, text, 2);
+            *good = RowLetters(target, 5, 0, 14) == expected;
+        }
+    };
+    bool firstGood = true, secondGood = true;
+    std::thread a(drawMany, &first, u"ab", "..RRgggGGgggg.", &firstGood);
+    std::thread b(drawMany, &second, u"VA", "..WWWWgBBBBgg.", &secondGood);
+    a.join();
+    b.join();
+    EXPECT_TRUE(firstGood);
+    EXPECT_TRUE(secondGood);
 }
 
 TEST_F(ImageFontTest, WidthFileFormDrawsFromTheCallersImage) {
