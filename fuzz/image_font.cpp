@@ -17,19 +17,31 @@
 namespace {
 
 // A folder holding the layer images a descriptor may name ("a.png", 16 × 8) and the
-// descriptor under test.
-const std::filesystem::path& Folder() {
-    static const std::filesystem::path folder = [] {
+// descriptor under test; removed when the fuzzer exits.
+class FuzzFolder {
+public:
+    FuzzFolder() {
         std::random_device random;
-        auto path = std::filesystem::temp_directory_path() / ("vorn_fuzz_image_font_" + std::to_string(random()));
-        std::filesystem::create_directories(path);
+        mPath = std::filesystem::temp_directory_path() / ("vorn_fuzz_image_font_" + std::to_string(random()));
+        std::filesystem::create_directories(mPath);
         ImageLib::Image image;
         image.Create(16, 8);
         for (int32_t i = 0; i < 16 * 8; ++i) image.GetBits()[i] = i % 3 == 0 ? 0xFFFFFFFFu : 0x80FF0000u;
-        ImageLib::WritePNG((path / "a.png").string(), image);
-        return path;
-    }();
-    return folder;
+        ImageLib::WritePNG((mPath / "a.png").string(), image);
+    }
+    ~FuzzFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    const std::filesystem::path& Path() const { return mPath; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+const std::filesystem::path& Folder() {
+    static const FuzzFolder folder;
+    return folder.Path();
 }
 
 void CheckGlyphs(const ImageFont& font) {
