@@ -218,6 +218,21 @@ TEST_F(ImageFontTest, FontsSharingADescriptorKeepTheirOwnGlyphRectangles) {
     EXPECT_EQ(RowLetters(target12, 5, 0, 12), ".WWWWWW.....");
 }
 
+TEST_F(ImageFontTest, LayerImagesAreSharedByPathAndPalettised) {
+    ImageFont first(kNoApp, scalablePath);
+    ImageFont second(kNoApp, scalablePath);
+    ASSERT_EQ(first.GetActiveLayers().size(), 1u);
+    Image* image = first.GetActiveLayers()[0].GetImage();
+    EXPECT_EQ(image, second.GetActiveLayers()[0].GetImage());
+    auto* memory = dynamic_cast<MemoryImage*>(image);
+    ASSERT_NE(memory, nullptr);
+    EXPECT_TRUE(memory->IsPalettized());
+    // Layers copied within a descriptor share their image too.
+    ImageFont layered(kNoApp, layeredPath);
+    const FontData* data = layered.GetFontData();
+    EXPECT_EQ(data->FindLayer(u"Under")->mImage, data->FindLayer(u"Over")->mImage);
+}
+
 TEST_F(ImageFontTest, CopyOfStaleFontBuildsItsLayersOnFirstUse) {
     ImageFont font(kNoApp, scalablePath);
     font.SetPointSize(8);
