@@ -111,8 +111,38 @@ public:
     void RestoreTransforms3D();
 
     // Text through the font; y is the baseline. Without a font nothing is drawn and widths are 0.
+    // No colour escapes are read here.
     void DrawString(const std::u16string& text, int32_t x, int32_t y);
     int32_t StringWidth(const std::u16string& text);
+
+    // Text with colour escapes (while mColorEscapes is set): "^^" is one caret, "^RRGGBB^" sets
+    // the colour's red, green and blue, "^oldclr^" returns to the starting colour; escapes have
+    // no width. (GraphicsText.cpp.)
+    // Draws (or, with draw off, only measures) `count` characters from `first` (count < 0: to
+    // the end) and returns their width; justification 0 centres and 1 right-aligns in `width`,
+    // anything else is left-aligned. startColor -1 takes the current colour (packed ARGB).
+    int32_t WriteString(const std::u16string& text, int32_t x, int32_t y, int32_t width,
+                        int32_t justification, bool draw, int32_t first, int32_t count,
+                        int32_t startColor);
+    // WriteString of a line cut to the first `budget` characters of the text; -1, drawing
+    // nothing, when the budget leaves nothing of it.
+    static int32_t WriteLineClamped(int32_t count, int32_t budget, int32_t first, Graphics* g,
+                                    const std::u16string& text, int32_t x, int32_t y,
+                                    int32_t width, int32_t justification, int32_t startColor);
+    // Word-wraps text into rect (its height is not used) and draws the lines that fall inside
+    // the clip; returns the height used. lineSpacing -1 is the font's; maxWidth receives the
+    // widest line; budget limits the characters drawn (< 0: all); lineOffset is where the first
+    // line starts and receives the last line's width.
+    int32_t DrawWrappedText(const IntRect& rect, const std::u16string& text, int32_t lineSpacing,
+                            int32_t justification, int32_t* maxWidth = nullptr,
+                            int32_t budget = -1, int32_t* lineOffset = nullptr);
+    // The same with the first line's baseline at y.
+    int32_t DrawStringWrapped(const std::u16string& text, int32_t x, int32_t y, int32_t wrapWidth,
+                              int32_t lineSpacing, int32_t justification,
+                              int32_t* maxWidth = nullptr);
+    // The height DrawWrappedText would use, drawing nothing.
+    int32_t MeasureWrappedHeight(int32_t wrapWidth, const std::u16string& text,
+                                 int32_t lineSpacing, int32_t* maxWidth = nullptr);
 
     // The colour images are drawn with: the drawing colour when tinting, else opaque white.
     const RgbaColor& ImageTint() const { return mTintImages ? mColor : gWhiteColor; }

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <memory>
 
-#include "framework/widgets/TextLayoutStandIn.h"
 #include "framework/widgets/WidgetAppServices.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/Font.h"
@@ -196,8 +195,7 @@ int32_t Widget::WriteString(Graphics* g, const AppString& text, int32_t x, int32
                             int32_t count) {
     const bool escapes = g->mColorEscapes;
     g->mColorEscapes = true;
-    const int32_t result = TextWriteString(*g, text, x, y, width, justification, draw, first,
-                                           count, -1);
+    const int32_t result = g->WriteString(text, x, y, width, justification, draw, first, count, -1);
     g->mColorEscapes = escapes;
     return result;
 }
@@ -207,14 +205,14 @@ int32_t Widget::DrawWrappedText(Graphics* g, const IntRect& rect, const AppStrin
     const bool escapes = g->mColorEscapes;
     g->mColorEscapes = true;
     const int32_t height =
-        TextDrawWrapped(*g, rect, text, lineSpacing, justification, nullptr, -1, nullptr);
+        g->DrawWrappedText(rect, text, lineSpacing, justification, nullptr, -1, nullptr);
     g->mColorEscapes = escapes;
     return height;
 }
 
 int32_t Widget::MeasureWrappedHeight(Graphics* g, int32_t width, const AppString& text,
                                      int32_t lineSpacing) {
-    return TextMeasureWrappedHeight(*g, width, text, lineSpacing, nullptr);
+    return g->MeasureWrappedHeight(width, text, lineSpacing, nullptr);
 }
 
 namespace {

@@ -4,7 +4,7 @@
 //   font_strip [--size POINTS] [--bold] [--italic] [--chars FIRST-LAST[,FIRST-LAST...]]
 //              FAMILY OUTPUT
 //
-// Writes OUTPUT.tga (white glyphs, coverage as alpha, one pixel apart, each cut to its ink)
+// Writes OUTPUT.png (white glyphs, coverage as alpha, one pixel apart, each cut to its ink)
 // and OUTPUT.txt (UTF-16LE), which names the image relative to its own folder.
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +16,7 @@
 #include "framework/PathUtils.h"
 #include "framework/StringConvert.h"
 #include "graphics/FontData.h"
+#include "graphics/ImageLib.h"
 #include "platform/TextFace.h"
 
 namespace {
@@ -32,7 +33,7 @@ struct Options {
 int Usage() {
     std::fprintf(stderr,
                  "usage: font_strip [--size POINTS] [--bold] [--italic] [--chars FIRST-LAST[,...]] FAMILY OUTPUT\n"
-                 "writes OUTPUT.tga and the font descriptor OUTPUT.txt\n");
+                 "writes OUTPUT.png and the font descriptor OUTPUT.txt\n");
     return 2;
 }
 
@@ -154,14 +155,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "font_strip: the strip would be too wide for one image\n");
         return 1;
     }
-    std::vector<uint32_t> strip(static_cast<size_t>(width) * height, 0x00FFFFFF);
+    ImageLib::Image strip;
+    if (!strip.Create(std::max(width, 1), std::max(height, 1))) {
+        std::fprintf(stderr, "font_strip: no memory for a %d x %d strip\n", width, height);
+        return 1;
+    }
+    std::fill_n(strip.GetBits(), static_cast<size_t>(strip.GetWidth()) * strip.GetHeight(), 0x00FFFFFFu);
     std::u16string chars, advances, rects, offsets;
     int32_t x = 0;
     for (const Glyph& g : glyphs) {
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t gx = 0; gx < g.width; ++gx) {
                 const uint32_t alpha = g.columns[static_cast<size_t>(y) * g.width + gx];
-                strip[static_cast<size_t>(y) * width + x + gx] = alpha << 24 | 0xFFFFFF;
+                strip.GetBits()[static_cast<size_t>(y) * strip.GetWidth() + x + gx] = alpha << 24 | 0xFFFFFF;
             }
         }
         const std::u16string sep = chars.empty() ? u"" : u" ";
@@ -172,7 +178,7 @@ int main(int argc, char** argv) {
         x += g.width + 1;
     }
 
-    const std::string imagePath = options.output + ".tga";
+    const std::string imagePath = options.output + ".png";
     const std::string descriptorPath = options.output + ".txt";
     const std::u16string imageName = StringToWString(imagePath.substr(GetDirectoryOf(imagePath).size() +
                                                                       (GetDirectoryOf(imagePath).empty() ? 0 : 1)));
@@ -204,7 +210,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    if (!font_strip::SaveFile(imagePath, font_strip::EncodeTga(width, height, strip)) ||
+    if (!ImageLib::WritePNG(imagePath, strip) ||
         !font_strip::SaveFile(descriptorPath, descriptorBytes)) {
         std::fprintf(stderr, "font_strip: cannot write %s\n", options.output.c_str());
         return 1;

@@ -6,25 +6,6 @@
 
 namespace font_strip {
 
-std::vector<uint8_t> EncodeTga(int32_t width, int32_t height, const std::vector<uint32_t>& pixels) {
-    std::vector<uint8_t> out(18, 0);
-    out[2] = 2;  // uncompressed true colour
-    out[12] = static_cast<uint8_t>(width & 0xFF);
-    out[13] = static_cast<uint8_t>(width >> 8);
-    out[14] = static_cast<uint8_t>(height & 0xFF);
-    out[15] = static_cast<uint8_t>(height >> 8);
-    out[16] = 32;
-    out[17] = 0x28;  // 8 alpha bits, first row at the top
-    out.reserve(out.size() + pixels.size() * 4);
-    for (uint32_t p : pixels) {
-        out.push_back(static_cast<uint8_t>(p));
-        out.push_back(static_cast<uint8_t>(p >> 8));
-        out.push_back(static_cast<uint8_t>(p >> 16));
-        out.push_back(static_cast<uint8_t>(p >> 24));
-    }
-    return out;
-}
-
 std::vector<uint8_t> EncodeUtf16Le(const std::u16string& text) {
     std::vector<uint8_t> out = {0xFF, 0xFE};
     for (char16_t c : text) {

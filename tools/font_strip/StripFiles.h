@@ -6,9 +6,6 @@
 
 namespace font_strip {
 
-// A 32-bit uncompressed TGA, rows top to bottom, of 0xAARRGGBB pixels.
-std::vector<uint8_t> EncodeTga(int32_t width, int32_t height, const std::vector<uint32_t>& pixels);
-
 // UTF-16LE with a byte-order mark.
 std::vector<uint8_t> EncodeUtf16Le(const std::u16string& text);
 
