@@ -2,6 +2,11 @@
 
 function(vorn_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports impossible overlaps and overflows inside the standard containers at -O2 (known false
+  # positives of that release), which would fail every optimised build.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict -Wno-stringop-overflow)
+  endif()
 endfunction()
 
 # A static library made of every .cpp directly inside FOLDER.
@@ -29,7 +34,9 @@ function(vorn_folder_tests name folder)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} vorn_test_support GTest::gtest_main GTest::gmock)
   vorn_warnings(${name})
+  # Sanitizer defaults are compiled into the program rather than passed by the environment.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "VORN_TEST_DATA=${PROJECT_BINARY_DIR}/testdata;ASAN_OPTIONS=detect_leaks=1:abort_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    PROPERTIES ENVIRONMENT "VORN_TEST_DATA=${PROJECT_BINARY_DIR}/testdata")
 endfunction()

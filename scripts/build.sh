@@ -16,5 +16,6 @@ case "$kind" in
                  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
+if [ "$kind" = bench ]; then bash scripts/install-deps.sh bench; fi
 cmake -S . -B "build/$kind" "${args[@]}" > /dev/null
 cmake --build "build/$kind" -j "$jobs"

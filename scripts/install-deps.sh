@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, only those that are missing.
+# install-deps.sh [bench]: installs the Debian packages the project needs, only those that
+# are missing; "bench" adds what the benchmarks compare against.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,13 @@ packages=(
   libsdl2-dev xvfb xauth xdotool
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev
   imagemagick
+  libvorbisidec-dev vorbis-tools
+  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
 )
+
+if [ "${1:-}" = bench ]; then
+  packages+=(libpixman-1-dev libbenchmark-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -21,6 +21,9 @@ fi
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 
+# SDL would otherwise try the D-Bus session bus, which a test machine lacks.
+export DBUS_SESSION_BUS_ADDRESS=disabled:
+
 # Each test gets its own settings and data folders.
 export XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d) XDG_CACHE_HOME=$(mktemp -d) XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"

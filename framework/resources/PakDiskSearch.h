@@ -1,7 +1,7 @@
 #pragma once
 // Wildcard search of one disk folder, with the matching rules of the data's home system:
-// '*' and '?' in the last path component, letter case ignored, "*.*" matching every name.
-// Private to the archive layer; moves onto the platform folder listing once that exists.
+// '*' and '?' in the last path component, letter case ignored, "*.*" matching every name
+// (the platform folder listing). Private to the archive layer.
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +19,3 @@ private:
     std::vector<PakFindData> mMatches;
     size_t mNext = 0;
 };
-
-// The wildcard test of one name, without regard to case.
-bool PakWildcardMatch(const std::string& pattern, const std::string& name);

@@ -96,6 +96,7 @@ TEST(WildcardTest, MatchesLikeTheFindFunctions) {
         {"vornapp*.dmo", "VornApp3.dmo", true}, {"vornapp*.dmo", "vornapp.dmo", true},
         {"?.txt", "a.txt", true},        {"?.txt", "ab.txt", false},    {"a*b*c", "aXbYbZc", true},
         {"a*b*c", "aXbYcZ", false},      {"", "", true},                {"", "a", false},
+        {"a?c", "ac", false},            {"*b*", "abc", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(platform::MatchesWildcard(c.pattern, c.name), c.matches) << c.pattern << " vs " << c.name;

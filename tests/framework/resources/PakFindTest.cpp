@@ -94,17 +94,3 @@ TEST_F(PakSearch, DiskMatchesFollowArchiveMatches) {
     std::vector<uint32_t> attributes;
     EXPECT_EQ(FindAll(mPak, "*", &attributes).size(), mPak.Entries().size() + 2);  // + DISK, DATA on disk
 }
-
-TEST(PakWildcardMatch, FollowsTheDataSystemsRules) {
-    const struct {
-        const char* pattern;
-        const char* name;
-        bool match;
-    } cases[] = {
-        {"*.*", "noext", true},      {"*.*", "a.b", true},         {"*.png", "A.PNG", true},
-        {"*.png", "a.png.bak", false}, {"a?c", "abc", true},       {"a?c", "ac", false},
-        {"*b*", "abc", true},        {"a*b*c", "axxbyyc", true},   {"a*b*c", "axxbyy", false},
-        {"name.*", "name", true},    {"", "a", false},
-    };
-    for (const auto& c : cases) EXPECT_EQ(PakWildcardMatch(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
-}

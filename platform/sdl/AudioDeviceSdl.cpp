@@ -1,0 +1,56 @@
+#include "platform/AudioDevice.h"
+
+#include <SDL.h>
+
+#include "platform/AudioMixer.h"
+
+namespace platform {
+namespace {
+
+class SdlAudioDevice final : public AudioDevice {
+public:
+    SdlAudioDevice(SDL_AudioDeviceID device) : mDevice(device) {}
+    ~SdlAudioDevice() override {
+        SDL_CloseAudioDevice(mDevice);
+        QuitAudio();
+    }
+
+    // SDL keeps helpers (its D-Bus connection) until everything is shut down.
+    static void QuitAudio() {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
+    }
+
+    static void Callback(void* user, Uint8* stream, int length) {
+        auto* mixer = static_cast<AudioMixer*>(user);
+        mixer->Mix(reinterpret_cast<int16_t*>(stream), size_t(length) / (2 * sizeof(int16_t)));
+    }
+
+private:
+    SDL_AudioDeviceID mDevice;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+    SDL_AudioSpec wanted{};
+    wanted.freq = AudioMixer::kRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = AudioMixer::kChannels;
+    wanted.samples = 1024;
+    wanted.callback = &SdlAudioDevice::Callback;
+    wanted.userdata = &mixer;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts whatever the hardware wants from this format.
+    SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+        SdlAudioDevice::QuitAudio();
+        return nullptr;
+    }
+    auto result = std::make_unique<SdlAudioDevice>(device);
+    SDL_PauseAudioDevice(device, 0);
+    return result;
+}
+
+}  // namespace platform

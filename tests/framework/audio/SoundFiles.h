@@ -1,0 +1,71 @@
+#pragma once
+// Builders of small sound files for the audio tests.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sound_files {
+
+inline void Put16(std::string& s, uint32_t v) {
+    s += char(v & 0xFF);
+    s += char((v >> 8) & 0xFF);
+}
+inline void Put32(std::string& s, uint32_t v) {
+    Put16(s, v & 0xFFFF);
+    Put16(s, v >> 16);
+}
+inline void PutBig32(std::string& s, uint32_t v) {
+    for (int i = 3; i >= 0; --i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+struct WavSpec {
+    uint32_t formatTag = 1;
+    uint32_t channels = 1;
+    uint32_t rate = 22050;
+    uint32_t bits = 16;
+    uint32_t fmtSize = 16;
+    std::string extraChunk;  // inserted before "data"
+    int64_t dataSizeOverride = -1;
+};
+
+inline std::string Wav(const std::string& data, const WavSpec& spec = {}) {
+    std::string s = "RIFF";
+    Put32(s, 0);
+    s += "WAVE";
+    s += "fmt ";
+    Put32(s, spec.fmtSize);
+    Put16(s, spec.formatTag);
+    Put16(s, spec.channels);
+    Put32(s, spec.rate);
+    Put32(s, spec.rate * spec.channels * spec.bits / 8);
+    Put16(s, spec.channels * spec.bits / 8);
+    Put16(s, spec.bits);
+    for (uint32_t i = 16; i < spec.fmtSize; ++i) s += char(0);
+    s += spec.extraChunk;
+    s += "data";
+    Put32(s, spec.dataSizeOverride >= 0 ? uint32_t(spec.dataSizeOverride) : uint32_t(data.size()));
+    s += data;
+    return s;
+}
+
+inline std::string Samples16(const std::vector<int16_t>& samples) {
+    std::string s;
+    for (int16_t v : samples) Put16(s, uint16_t(v));
+    return s;
+}
+
+inline std::string Au(const std::string& data, uint32_t encoding, uint32_t rate = 8000, uint32_t channels = 1,
+                      int64_t sizeOverride = -1) {
+    std::string s = ".snd";
+    PutBig32(s, 28);
+    PutBig32(s, sizeOverride >= 0 ? uint32_t(sizeOverride) : uint32_t(data.size()));
+    PutBig32(s, encoding);
+    PutBig32(s, rate);
+    PutBig32(s, channels);
+    s += std::string(4, '\0');  // annotation
+    return s + data;
+}
+
+inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
+
+}  // namespace sound_files

@@ -1,0 +1,170 @@
+// A real window on the X server in DISPLAY (scripts/test.sh starts a virtual one).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/Cursor.h"
+#include "platform/EventPump.h"
+#include "platform/Window.h"
+#include "platform/WindowMessages.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VORN_HAS_LSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VORN_HAS_LSAN 1
+#endif
+#ifdef VORN_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+using namespace platform;
+
+namespace {
+
+// The X and D-Bus client libraries keep allocations for the life of the process; they are
+// not the program's leaks.
+struct SystemLibraryLeaksIgnored {
+#ifdef VORN_HAS_LSAN
+    SystemLibraryLeaksIgnored() { __lsan_disable(); }
+    ~SystemLibraryLeaksIgnored() { __lsan_enable(); }
+#endif
+};
+
+bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && *display != 0;
+}
+
+// Pumps until a message of the kind arrives or the time is up; every message is kept.
+bool PumpUntil(EventPump& pump, uint32_t wanted, int timeoutMs, std::vector<WindowMessage>& seen) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (std::chrono::steady_clock::now() < end) {
+        WindowMessage m;
+        if (pump.WaitMessage(m, 20)) {
+            seen.push_back(m);
+            if (m.message == wanted) return true;
+        }
+    }
+    return false;
+}
+
+void PumpFor(EventPump& pump, int ms, std::vector<WindowMessage>& seen) {
+    PumpUntil(pump, WM_NULL, ms, seen);  // the pump never sends WM_NULL
+}
+
+class WindowX11 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        setenv("SDL_VIDEODRIVER", "x11", 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // see WindowTestSupport.h
+    }
+    void TearDown() override {
+        if (HaveDisplay()) SDL_Quit();
+    }
+    SystemLibraryLeaksIgnored ignoreSystemLeaks;
+};
+
+}  // namespace
+
+TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
+    std::string error;
+    auto pump = CreateEventPump(&error);
+    ASSERT_NE(pump, nullptr) << error;
+    WindowOptions options;
+    options.title = "VornX11Test" + std::to_string(getpid());
+    options.width = 320;
+    options.height = 240;
+    auto window = CreateAppWindow(options, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_TRUE(window->IsVisible());
+
+    std::vector<uint32_t> frame(320 * 240, 0xFF2080C0u);
+    std::vector<WindowMessage> seen;
+    EXPECT_TRUE(PumpUntil(*pump, WM_PAINT, 3000, seen)) << "the window was never shown";
+    EXPECT_TRUE(window->Present(frame.data(), 320, 240, 320 * 4));
+
+    window->Raise();
+    const ScreenRect work = GetWorkArea();
+    EXPECT_GT(work.width, 0);
+    EXPECT_GT(work.height, 0);
+
+    // Keys typed on the X server arrive as key and character messages. Other tests may open
+    // windows on the same server meanwhile, so focusing and typing get a few tries.
+    if (std::system("command -v xdotool > /dev/null 2>&1") == 0) {
+        const std::string focus =
+            "xdotool search --sync --name '^" + options.title + "$' windowfocus --sync >/dev/null 2>&1";
+        bool sawChar = false, sawKey = false, sawEscape = false;
+        for (int attempt = 0; attempt < 3 && !(sawChar && sawKey && sawEscape); ++attempt) {
+            if (std::system(focus.c_str()) != 0) continue;
+            if (std::system("xdotool key --delay 20 a Escape >/dev/null 2>&1") != 0) continue;
+            seen.clear();
+            PumpFor(*pump, 1500, seen);
+            for (const WindowMessage& m : seen) {
+                sawChar |= m.message == WM_CHAR && m.wParam == 'a';
+                sawKey |= m.message == WM_KEYDOWN && m.wParam == 'A';
+                sawEscape |= m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
+            }
+        }
+        EXPECT_TRUE(sawKey);
+        EXPECT_TRUE(sawChar);
+        EXPECT_TRUE(sawEscape);
+    } else {
+        std::printf("xdotool not found: typing into the window is not tried\n");
+    }
+
+    // A close request posted as the single-instance listener would post it.
+    ASSERT_TRUE(PostWindowMessage({window->Id(), WM_CLOSE, 0, 0}));
+    seen.clear();
+    ASSERT_TRUE(PumpUntil(*pump, WM_CLOSE, 3000, seen));
+    EXPECT_EQ(seen.back().window, window->Id());
+    window.reset();
+
+    // Full screen covers the desktop and still reports the requested size.
+    options.fullScreen = true;
+    options.width = 640;
+    options.height = 480;
+    window = CreateAppWindow(options, &error);
+    ASSERT_NE(window, nullptr) << error;
+    EXPECT_TRUE(window->IsFullScreen());
+    EXPECT_EQ(window->ClientWidth(), 640);
+    EXPECT_EQ(window->ClientHeight(), 480);
+    std::vector<uint32_t> fullFrame(640 * 480, 0xFF00FF00u);
+    seen.clear();
+    PumpUntil(*pump, WM_PAINT, 2000, seen);
+    EXPECT_TRUE(window->Present(fullFrame.data(), 640, 480, 640 * 4));
+}
+
+TEST_F(WindowX11, SystemAndImageCursors) {
+    std::string error;
+    auto pump = CreateEventPump(&error);
+    ASSERT_NE(pump, nullptr) << error;
+    const SystemCursor shapes[] = {SystemCursor::Arrow,    SystemCursor::IBeam,  SystemCursor::Wait,
+                                   SystemCursor::No,       SystemCursor::SizeAll, SystemCursor::SizeNESW,
+                                   SystemCursor::SizeNS,   SystemCursor::SizeNWSE, SystemCursor::SizeWE,
+                                   SystemCursor::Hand};
+    for (SystemCursor shape : shapes) {
+        auto cursor = CreateSystemCursor(shape);
+        EXPECT_NE(cursor, nullptr) << static_cast<int>(shape);
+        SetCursor(cursor.get());
+        SetCursor(nullptr);
+    }
+    std::vector<uint32_t> pixels(32 * 32, 0x80FF0000u);
+    auto image = CreateImageCursor(pixels.data(), 32, 32, 16, 16);
+    ASSERT_NE(image, nullptr);
+    SetCursor(image.get());
+    std::vector<uint8_t> andMask(128, 0x0F), xorMask(128, 0x33);
+    auto mask = CreateMaskCursor(andMask.data(), xorMask.data(), 32, 32, 11, 4);
+    ASSERT_NE(mask, nullptr);
+    SetCursor(mask.get());
+    SetCursor(nullptr);
+}

@@ -1,0 +1,20 @@
+// Sanitizer settings built into every test program, so they hold however the program is
+// started (ctest, by hand, under a debugger).
+extern "C" {
+
+const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
+
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// Leaks inside system libraries that SDL and fontconfig load, not ours: libdbus keeps a
+// connection cache for the life of the process, and the X11, GL and fontconfig libraries keep
+// caches of their own.
+const char* __lsan_default_suppressions() {
+    return "leak:libdbus-1.so\n"
+           "leak:libX11.so\n"
+           "leak:libGLX\n"
+           "leak:libGLdispatch\n"
+           "leak:libfontconfig.so\n";
+}
+
+}  // extern "C"
