@@ -1,9 +1,17 @@
 // Throughput of the memory image blits, against pixman doing the nearest equivalent operation on
 // the same pixels in the same run. Prints megapixels per second and our speed / pixman's.
+// The two are timed in turns, several rounds each; the figures are the medians (the machine may
+// be busy with other work), the ratio the median of the rounds' ratios.
+//   bench_images [case [rounds [size]]]
+//   case: opaque, alpha, additive, tinted, stretched or all; size: 64x64, 256x256 or 1024x768
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "graphics/Graphics.h"
@@ -39,7 +47,7 @@ std::vector<uint32_t> MakeOpaque(int w, int h) {
     return p;
 }
 
-// Calls `op` until about 0.25 s have passed; returns megapixels per second.
+// Calls `op` until about 0.05 s have passed; returns megapixels per second.
 double Measure(double pixelsPerCall, const std::function<void()>& op) {
     using Clock = std::chrono::steady_clock;
     op();
@@ -50,7 +58,7 @@ double Measure(double pixelsPerCall, const std::function<void()>& op) {
         for (int i = 0; i < 8; ++i) op();
         calls += 8;
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.25);
+    } while (seconds < 0.05);
     return pixelsPerCall * calls / seconds / 1e6;
 }
 
@@ -70,6 +78,11 @@ pixman_image_t* Wrap(std::vector<uint32_t>& bits, int w, int h) {
 }
 #endif
 
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
 struct Size {
     const char* name;
     int w, h;
@@ -77,7 +90,7 @@ struct Size {
 
 enum class Case { kOpaque, kAlpha, kAdditive, kTinted, kStretched };
 
-void Run(Case which, const char* name, const Size& size) {
+void Run(Case which, const char* name, const Size& size, int rounds) {
     const int w = size.w, h = size.h;
     // Stretched cases draw a half-size source over the whole destination.
     const bool stretched = which == Case::kStretched;
@@ -95,14 +108,13 @@ void Run(Case which, const char* name, const Size& size) {
         g.SetColor(RgbaColor(200, 150, 100, 200));
     }
     g.SetFastStretch(true);
-    const double ours = Measure(double(w) * h, [&] {
+    auto ours = [&] {
         if (stretched)
             g.DrawImageStretched(&src, 0, 0, w, h);
         else
             g.DrawImage(&src, 0, 0);
-    });
-
-    double theirs = 0;
+    };
+    std::function<void()> theirs;
 #if HAVE_PIXMAN
     std::vector<uint32_t> pSrc = Premultiply(srcPixels), pDst = dstPixels;
     pixman_image_t* ps = Wrap(pSrc, sw, sh);
@@ -112,9 +124,9 @@ void Run(Case which, const char* name, const Size& size) {
     if (which == Case::kOpaque) op = PIXMAN_OP_SRC;
     if (which == Case::kAdditive) op = PIXMAN_OP_ADD;
     if (which == Case::kTinted) {
+        // The solid mask scales the source by the tint's alpha (pixman's OVER 8888 x n fast path).
         const pixman_color_t tint = {200 * 257, 150 * 257, 100 * 257, 200 * 257};
         mask = pixman_image_create_solid_fill(&tint);
-        pixman_image_set_component_alpha(mask, 1);
     }
     if (stretched) {
         pixman_transform_t t;
@@ -123,28 +135,58 @@ void Run(Case which, const char* name, const Size& size) {
         pixman_image_set_transform(ps, &t);
         pixman_image_set_filter(ps, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
-    theirs = Measure(double(w) * h, [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, 0, 0, w, h); });
+    theirs = [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, 0, 0, w, h); };
+#endif
+    std::vector<double> oursRates, theirRates, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        oursRates.push_back(Measure(double(w) * h, ours));
+        if (!theirs) continue;
+        theirRates.push_back(Measure(double(w) * h, theirs));
+        ratios.push_back(oursRates.back() / theirRates.back());
+    }
+#if HAVE_PIXMAN
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
 #endif
-    if (theirs > 0)
+    if (!ratios.empty())
         std::printf("%-10s %-10s %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f\n", name, size.name,
-                    ours, theirs, ours / theirs);
+                    Median(oursRates), Median(theirRates), Median(ratios));
     else
-        std::printf("%-10s %-10s %9.1f Mpx/s   (pixman not linked)\n", name, size.name, ours);
+        std::printf("%-10s %-10s %9.1f Mpx/s   (pixman not linked)\n", name, size.name,
+                    Median(oursRates));
 }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     const Size sizes[] = {{"64x64", 64, 64}, {"256x256", 256, 256}, {"1024x768", 1024, 768}};
-    const std::pair<Case, const char*> cases[] = {{Case::kOpaque, "opaque"},
-                                                  {Case::kAlpha, "alpha"},
-                                                  {Case::kAdditive, "additive"},
-                                                  {Case::kTinted, "tinted"},
-                                                  {Case::kStretched, "stretched"}};
-    for (const auto& [which, name] : cases)
-        for (const Size& size : sizes) Run(which, name, size);
+    // Each case, and what pixman does for it: all on the same pixels, the destination opaque,
+    // pixman's source the premultiplied form of ours.
+    const struct {
+        Case which;
+        const char* name;
+        const char* pixman;
+    } cases[] = {
+        {Case::kOpaque, "opaque", "SRC a8r8g8b8 (a copy)"},
+        {Case::kAlpha, "alpha", "OVER a8r8g8b8, premultiplied outside the loop"},
+        {Case::kAdditive, "additive", "ADD a8r8g8b8, premultiplied outside the loop"},
+        {Case::kTinted, "tinted", "OVER a8r8g8b8 with a solid mask of the tint colour"},
+        {Case::kStretched, "stretched", "OVER a8r8g8b8, nearest filter, scaled 2x (fast stretch)"},
+    };
+    const char* only = argc > 1 ? argv[1] : nullptr;
+    if (only != nullptr && std::strcmp(only, "all") == 0) only = nullptr;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const char* onlySize = argc > 3 ? argv[3] : nullptr;
+    std::printf("Medians of %d rounds. Our blits of a straight-alpha sprite (opaque disc, soft edge,\n"
+                "translucent ring, transparent corners) onto an opaque frame, against pixman:\n",
+                rounds);
+    for (const auto& c : cases) std::printf("  %-10s %s\n", c.name, c.pixman);
+    for (const auto& c : cases) {
+        if (only != nullptr && std::strcmp(only, c.name) != 0) continue;
+        for (const Size& size : sizes)
+            if (onlySize == nullptr || std::strcmp(onlySize, size.name) == 0)
+                Run(c.which, c.name, size, rounds);
+    }
     return 0;
 }

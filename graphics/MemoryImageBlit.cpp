@@ -83,32 +83,25 @@ void MemoryImage::BlitNormal(MemoryImage* source, int32_t x, int32_t y, const In
     if (!ClipBlit(*this, *source, x, y, srcRect)) return;
     uint32_t* bits = GetBits();
     if (bits == nullptr) return;
-    const blend::Tint tint = ToTint(color);
+    SourceRows rows(*source, srcRect);
+    if (!rows.Valid()) return;
+    const blend::Rows area{bits + static_cast<size_t>(y) * mWidth + x, static_cast<size_t>(mWidth),
+                           rows.Row(0), rows.Pitch(), static_cast<size_t>(srcRect.width),
+                           static_cast<size_t>(srcRect.height)};
     const bool white = color == gWhiteColor;
     if (white && !HasAlpha && !HasTrans) {
         // Opaque target: opaque source pixels are copied, transparent ones skipped, the rest
-        // blended. (The same classes as the source's alpha runs, taken four pixels at a time.)
-        SourceRows rows(*source, srcRect);
-        if (!rows.Valid()) return;
+        // blended (the classes of the source's alpha runs, told apart a vector block at a time).
         source->AnalyzeAlpha();
         const bool sourceOpaque = !source->Forced && !source->HasAlpha && !source->HasTrans;
-        for (int32_t j = 0; j < srcRect.height; ++j) {
-            uint32_t* out = bits + static_cast<size_t>(y + j) * mWidth + x;
-            if (sourceOpaque)
-                std::copy_n(rows.Row(j), srcRect.width, out);
-            else
-                blend::BlitRowOntoOpaque(out, rows.Row(j), srcRect.width);
-        }
+        if (sourceOpaque)
+            blend::Copy(area);
+        else
+            blend::BlitOntoOpaque(area);
+    } else if (white) {
+        blend::Blit(area);
     } else {
-        SourceRows rows(*source, srcRect);
-        if (!rows.Valid()) return;
-        for (int32_t j = 0; j < srcRect.height; ++j) {
-            uint32_t* out = bits + static_cast<size_t>(y + j) * mWidth + x;
-            if (white)
-                blend::BlitRow(out, rows.Row(j), srcRect.width);
-            else
-                blend::BlitRowTinted(out, rows.Row(j), srcRect.width, tint);
-        }
+        blend::BlitTinted(area, ToTint(color));
     }
     MarkPixelsChanged();
 }
@@ -122,14 +115,12 @@ void MemoryImage::BlitAdditive(MemoryImage* source, int32_t x, int32_t y,
     source->AnalyzeAlpha();
     SourceRows rows(*source, srcRect);
     if (!rows.Valid()) return;
-    const bool white = color == gWhiteColor;
-    const blend::Tint tint = ToTint(color);
-    for (int32_t j = 0; j < srcRect.height; ++j) {
-        uint32_t* out = bits + static_cast<size_t>(y + j) * mWidth + x;
-        if (white)
-            blend::AddRow(out, rows.Row(j), srcRect.width, source->HasAlpha);
-        else
-            blend::AddRowTinted(out, rows.Row(j), srcRect.width, tint, source->HasAlpha);
-    }
+    const blend::Rows area{bits + static_cast<size_t>(y) * mWidth + x, static_cast<size_t>(mWidth),
+                           rows.Row(0), rows.Pitch(), static_cast<size_t>(srcRect.width),
+                           static_cast<size_t>(srcRect.height)};
+    if (color == gWhiteColor)
+        blend::Add(area, source->HasAlpha);
+    else
+        blend::AddTinted(area, ToTint(color), source->HasAlpha);
     MarkPixelsChanged();
 }

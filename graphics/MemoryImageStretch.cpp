@@ -40,10 +40,14 @@ void MemoryImage::BlitStretchedFast(MemoryImage* source, const IntRect& destRect
     std::vector<uint32_t> gathered(dest.width);
     const bool white = color == gWhiteColor;
     const blend::Tint tint = ToTint(color);
+    int32_t gatheredRow = -1;  // enlarged pictures sample each source row for several rows
     for (int32_t i = 0; i < dest.height; ++i) {
         const int32_t sy = std::clamp(static_cast<int32_t>(srcRect.y + i * fy), 0, source->mHeight - 1);
-        const uint32_t* in = srcBits + static_cast<size_t>(sy) * source->mWidth;
-        for (int32_t j = 0; j < dest.width; ++j) gathered[j] = in[column[j]];
+        if (sy != gatheredRow) {
+            const uint32_t* in = srcBits + static_cast<size_t>(sy) * source->mWidth;
+            for (int32_t j = 0; j < dest.width; ++j) gathered[j] = in[column[j]];
+            gatheredRow = sy;
+        }
         uint32_t* out = bits + static_cast<size_t>(dest.y + i) * mWidth + dest.x;
         if (white)
             blend::BlitRow(out, gathered.data(), dest.width);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <vector>
 
 #include "graphics/AddClampTable.h"
+#include "graphics/BlendKernels.h"
 #include "graphics/MemoryImage.h"
 #include "tests/graphics/ImageFixtures.h"
 
@@ -72,15 +74,38 @@ uint32_t Add(uint32_t S, uint32_t D, const RgbaColor& tint, bool hasAlpha) {
 
 namespace {
 
+// Alphas gather at 0, 255 and the borders of the formulas, and come in runs of one class as in
+// real sprites, so that whole vector blocks are transparent, opaque or mixed.
 std::vector<uint32_t> RandomPixels(std::mt19937& rng, size_t n, bool opaque) {
-    // Alphas gather at 0, 255 and the borders of the formulas.
     const uint32_t special[] = {0, 1, 2, 127, 128, 254, 255, 255, 255, 0};
     std::vector<uint32_t> out(n);
+    size_t runLeft = 0;
+    uint32_t runAlpha = 0;
     for (auto& p : out) {
-        const uint32_t a = opaque ? 255 : (rng() % 3 == 0 ? special[rng() % 10] : rng() % 256);
-        p = a << 24 | (rng() & 0xFFFFFF);
+        if (runLeft == 0) {
+            runLeft = rng() % 2 ? 1 + rng() % 24 : 0;
+            runAlpha = rng() % 2 ? 0 : 255;
+        }
+        uint32_t a = rng() % 3 == 0 ? special[rng() % 10] : rng() % 256;
+        if (runLeft > 0) {
+            --runLeft;
+            a = runAlpha;
+        }
+        p = (opaque ? 255 : a) << 24 | (rng() & 0xFFFFFF);
     }
     return out;
+}
+
+// Runs the body once for every instruction set the processor has, restoring the default.
+template <typename Body>
+void ForEachIsa(Body body) {
+    const blend::Isa saved = blend::CurrentIsa();
+    for (blend::Isa isa : {blend::Isa::kScalar, blend::Isa::kSse2, blend::Isa::kAvx2}) {
+        if (!blend::UseIsa(isa)) continue;
+        SCOPED_TRACE(testing::Message() << "instruction set " << static_cast<int>(isa));
+        body();
+    }
+    blend::UseIsa(saved);
 }
 
 struct Scenario {
@@ -112,9 +137,10 @@ TEST(MemoryImageBlit, MatchesTheReferenceFormulas) {
         {"additive tinted, no partial alpha", true, false, RgbaColor(200, 50, 255, 180), 1, true},
     };
     std::mt19937 rng(1234);
+    ForEachIsa([&] {
     for (const Scenario& sc : scenarios) {
         for (int round = 0; round < 6; ++round) {
-            const int32_t sw = 1 + rng() % 40, sh = 1 + rng() % 9;
+            const int32_t sw = 1 + rng() % 70, sh = 1 + rng() % 9;
             const int32_t dw = sw + rng() % 20, dh = sh + rng() % 5;
             std::vector<uint32_t> srcPixels = RandomPixels(rng, size_t(sw) * sh, false);
             if (!sc.sourceHasAlpha)
@@ -157,6 +183,7 @@ TEST(MemoryImageBlit, MatchesTheReferenceFormulas) {
             ASSERT_EQ(dst.GetBits()[size_t(dw) * dh], kPixelGuardWord);
         }
     }
+    });
 }
 
 TEST(MemoryImageBlit, ExamplesOfTheBlendRules) {
@@ -208,4 +235,96 @@ TEST(MemoryImageBlit, StrayRectanglesStayInsideBothImages) {
     dst.Blit(&src, -100, 50, IntRect(0, 0, 4, 4), gWhiteColor, 1);
     dst.FillRect(IntRect(-5, -5, 100, 2), RgbaColor(1, 1, 1, 255), 0);
     EXPECT_EQ(dst.GetBits()[16], kPixelGuardWord);
+}
+
+// The row kernels straight, over long rows at every alignment, on destinations that mix opaque
+// runs (the vector blocks) with translucent pixels (the exact division).
+TEST(BlendRowKernels, EveryInstructionSetMatchesTheReference) {
+    std::mt19937 rng(77);
+    const RgbaColor tints[] = {RgbaColor(128, 128, 128, 200), RgbaColor(255, 255, 255, 77),
+                               RgbaColor(255, 100, 3, 160), RgbaColor(10, 200, 255, 255),
+                               RgbaColor(0, 0, 0, 255), RgbaColor(1, 2, 3, 1)};
+    ForEachIsa([&] {
+        for (int round = 0; round < 300; ++round) {
+            const size_t n = rng() % 90, shift = rng() % 8;
+            const std::vector<uint32_t> src = RandomPixels(rng, n + shift, false);
+            const std::vector<uint32_t> dst = RandomPixels(rng, n + shift, rng() % 2 == 0);
+            const std::vector<uint32_t> opaqueDst = RandomPixels(rng, n + shift, true);
+            const RgbaColor tint = tints[rng() % 6];
+            const blend::Tint t{uint32_t(tint.red), uint32_t(tint.green), uint32_t(tint.blue),
+                                uint32_t(tint.alpha)};
+            const bool hasAlpha = rng() % 2;
+            struct Kernel {
+                const char* name;
+                const std::vector<uint32_t>& target;
+                std::function<void(uint32_t*, const uint32_t*)> run;
+                std::function<uint32_t(uint32_t, uint32_t)> expect;
+            };
+            const Kernel kernels[] = {
+                {"BlitRow", dst, [&](uint32_t* d, const uint32_t* s) { blend::BlitRow(d, s, n); },
+                 [&](uint32_t S, uint32_t D) { return ref::Blit(S, D, gWhiteColor); }},
+                {"BlitRowTinted", dst,
+                 [&](uint32_t* d, const uint32_t* s) { blend::BlitRowTinted(d, s, n, t); },
+                 [&](uint32_t S, uint32_t D) { return ref::Blit(S, D, tint); }},
+                {"BlitRowOntoOpaque", opaqueDst,
+                 [&](uint32_t* d, const uint32_t* s) { blend::BlitRowOntoOpaque(d, s, n); },
+                 [&](uint32_t S, uint32_t D) { return ref::BlitOntoOpaque(S, D); }},
+                {"AddRow", dst, [&](uint32_t* d, const uint32_t* s) { blend::AddRow(d, s, n, hasAlpha); },
+                 [&](uint32_t S, uint32_t D) { return ref::Add(S, D, gWhiteColor, hasAlpha); }},
+                {"AddRowTinted", dst,
+                 [&](uint32_t* d, const uint32_t* s) { blend::AddRowTinted(d, s, n, t, hasAlpha); },
+                 [&](uint32_t S, uint32_t D) { return ref::Add(S, D, tint, hasAlpha); }},
+            };
+            for (const Kernel& k : kernels) {
+                std::vector<uint32_t> out = k.target;
+                k.run(out.data() + shift, src.data() + shift);
+                for (size_t i = 0; i < n + shift; ++i) {
+                    const uint32_t expected = i < shift ? k.target[i] : k.expect(src[i], k.target[i]);
+                    ASSERT_EQ(out[i], expected) << k.name << " pixel " << i << " of " << n << std::hex
+                                                << " S " << src[i] << " D " << k.target[i];
+                }
+            }
+        }
+    });
+}
+
+// The integer shortcuts the vector kernels rely on, over every input.
+TEST(BlendRowKernels, ArithmeticShortcutsHoldForEveryInput) {
+    for (uint32_t x = 0; x < 65536; ++x) ASSERT_EQ(x / 255, (x * 0x8081u) >> 23) << x;
+    for (uint32_t c = 0; c < 256; ++c) ASSERT_EQ(c * 255 >> 8, c == 0 ? 0 : c - 1) << c;
+    // Onto an opaque destination the new alpha is 255 and the weight the source alpha.
+    for (uint32_t a = 1; a < 256; ++a) {
+        const uint32_t o = 255 + (255 - 255) * a / 255;
+        ASSERT_EQ(o, 255u);
+        ASSERT_EQ(255 * a / o, a);
+    }
+}
+
+// Fast stretching samples (int)(x + j·fx) and blends each sample with the blit formula.
+TEST(MemoryImageStretch, FastMatchesTheReferenceOnEveryInstructionSet) {
+    std::mt19937 rng(5);
+    ForEachIsa([&] {
+        for (int round = 0; round < 40; ++round) {
+            const int32_t sw = 1 + rng() % 30, sh = 1 + rng() % 6;
+            const int32_t dw = 1 + rng() % 70, dh = 1 + rng() % 8;
+            const std::vector<uint32_t> srcPixels = RandomPixels(rng, size_t(sw) * sh, false);
+            const std::vector<uint32_t> dstPixels = RandomPixels(rng, size_t(dw) * dh, rng() % 2 == 0);
+            MemoryImage src = MakeFrom(sw, sh, srcPixels);
+            MemoryImage dst = MakeFrom(dw, dh, dstPixels);
+            const IntRect part(rng() % sw, rng() % sh, 0, 0);
+            const IntRect srcRect(part.x, part.y, 1 + rng() % (sw - part.x), 1 + rng() % (sh - part.y));
+            const RgbaColor tint = rng() % 2 ? gWhiteColor : RgbaColor(200, 150, 100, 200);
+            dst.BlitStretched(&src, IntRect(0, 0, dw, dh), srcRect, IntRect(0, 0, dw, dh), tint, 0, true);
+            const double fx = double(srcRect.width) / dw, fy = double(srcRect.height) / dh;
+            for (int32_t j = 0; j < dh; ++j)
+                for (int32_t i = 0; i < dw; ++i) {
+                    const int32_t sx = static_cast<int32_t>(srcRect.x + i * fx);
+                    const int32_t sy = static_cast<int32_t>(srcRect.y + j * fy);
+                    const uint32_t D = dstPixels[size_t(j) * dw + i];
+                    const uint32_t expected = ref::Blit(srcPixels[size_t(sy) * sw + sx], D, tint);
+                    ASSERT_EQ(PixelAt(dst, i, j), expected) << i << "," << j << " round " << round;
+                }
+            ASSERT_EQ(dst.GetBits()[size_t(dw) * dh], kPixelGuardWord);
+        }
+    });
 }

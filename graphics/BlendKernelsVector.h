@@ -1,0 +1,238 @@
+#pragma once
+
+// The vector row kernels, written once over a vector type V (128-bit SSE2 or 256-bit AVX2; see
+// BlendKernelsSse2.cpp and BlendKernelsAvx2.cpp). Each kernel walks whole blocks of V::kPixels
+// pixels and hands the rest of each row to `tail`, a kernel of a narrower instruction set. Every
+// block gives the same bits as the scalar formulas of BlendPixels.h.
+//
+// A block of pixels is split into two halves of 16-bit lanes, four lanes per pixel in the order
+// blue, green, red, alpha. The including file defines BLEND_TARGET (the target attribute of its
+// instruction set) before including this header; everything here has internal linkage, so each
+// instruction set keeps its own copies.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "graphics/BlendKernelTable.h"
+
+namespace blend {
+namespace {
+
+constexpr uint32_t kAlphaMask = 0xFF000000u;
+
+// The blend of one half onto opaque pixels with weight w (per pixel in every lane): red and
+// green (S·w + D·(256 − w)) >> 8, blue (S·w >> 8) + (D·(256 − w) >> 8), alpha lane 0. The blue
+// rounding is the same sum with the low bytes of both products dropped, hence one mask.
+template <class V>
+BLEND_TARGET inline typename V::R BlendHalf(typename V::R sw, typename V::R d, typename V::R w) {
+    const auto m = V::Set16x4(0xFF00, 0xFFFF, 0xFFFF, 0);
+    const auto y = V::Mullo16(d, V::Sub16(V::Set16(256), w));
+    return V::Srli16(V::Add16(V::And(sw, m), V::And(y, m)), 8);
+}
+
+// Source over opaque pixels with weight = source alpha and alpha 255, for every pixel.
+template <class V>
+BLEND_TARGET inline typename V::R BlendOpaque(typename V::R s, typename V::R d) {
+    const auto s0 = V::Lo(s), s1 = V::Hi(s);
+    const auto w0 = V::AlphaLo(s, s0), w1 = V::AlphaHi(s, s1);
+    const auto out = V::PackUs16(BlendHalf<V>(V::Mullo16(s0, w0), V::Lo(d), w0),
+                                 BlendHalf<V>(V::Mullo16(s1, w1), V::Hi(d), w1));
+    return V::Or(out, V::Set32(kAlphaMask));
+}
+
+using RowsFn = void (*)(const Rows&);
+using TintedRowsFn = void (*)(const Rows&, const Tint&);
+using AddRowsFn = void (*)(const Rows&, bool);
+using AddTintedRowsFn = void (*)(const Rows&, const Tint&, bool);
+
+template <class V>
+BLEND_TARGET void BlitOntoOpaqueRows(const Rows& r, RowsFn tail) {
+    for (size_t y = 0; y < r.height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        size_t i = 0;
+        for (; i + V::kPixels <= r.width; i += V::kPixels) {
+            const auto s = V::Load(src + i);
+            if (V::AllAlphaZero(s)) continue;
+            if (V::AllAlphaFull(s)) {
+                V::Store(dst + i, s);
+                continue;
+            }
+            const auto d = V::Load(dst + i);
+            const auto alpha = V::And(s, V::Set32(kAlphaMask));
+            auto out = V::Select(V::Cmpeq32(alpha, V::Set32(kAlphaMask)), s, BlendOpaque<V>(s, d));
+            out = V::Select(V::Cmpeq32(alpha, V::Zero()), d, out);
+            V::Store(dst + i, out);
+        }
+        if (i < r.width) tail(Rows::One(dst + i, src + i, r.width - i));
+    }
+}
+
+// Blocks whose destination is all opaque: there the new alpha is 255 and the weight the source
+// alpha. Other blocks go to `scalar`.
+template <class V>
+BLEND_TARGET void BlitRows(const Rows& r, RowsFn scalar, RowsFn tail) {
+    for (size_t y = 0; y < r.height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        size_t i = 0;
+        for (; i + V::kPixels <= r.width; i += V::kPixels) {
+            const auto s = V::Load(src + i);
+            if (V::AllAlphaZero(s)) continue;
+            const auto d = V::Load(dst + i);
+            if (!V::AllAlphaFull(d)) {
+                scalar(Rows::One(dst + i, src + i, V::kPixels));
+                continue;
+            }
+            const auto zero = V::Cmpeq32(V::And(s, V::Set32(kAlphaMask)), V::Zero());
+            V::Store(dst + i, V::Select(zero, d, BlendOpaque<V>(s, d)));
+        }
+        if (i < r.width) tail(Rows::One(dst + i, src + i, r.width - i));
+    }
+}
+
+// Tinted blocks onto opaque destinations (others go to `scalar`). The tinted alpha
+// a = s·tint alpha / 255 is exact as (x·0x8081) >> 23 for x < 65536.
+template <class V, bool kGrey>
+BLEND_TARGET void BlitTintedRows(const Rows& r, const Tint& tint, TintedRowsFn scalar,
+                                 TintedRowsFn tail) {
+    const auto t = V::Set16x4(static_cast<uint16_t>(tint.blue), static_cast<uint16_t>(tint.green),
+                              static_cast<uint16_t>(tint.red), 0);
+    const auto t8 = V::Slli16(t, 8);
+    const auto tintAlpha = V::Set32(tint.alpha);
+    for (size_t y = 0; y < r.height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        size_t i = 0;
+        for (; i + V::kPixels <= r.width; i += V::kPixels) {
+            const auto s = V::Load(src + i);
+            const auto a =
+                V::Srli32(V::Mulhi16(V::Mullo16(V::Srli32(s, 24), tintAlpha), V::Set32(0x8081)), 7);
+            if (V::AllZero(a)) continue;
+            const auto d = V::Load(dst + i);
+            if (!V::AllAlphaFull(d)) {
+                scalar(Rows::One(dst + i, src + i, V::kPixels), tint);
+                continue;
+            }
+            const auto sa = V::Or(V::And(s, V::Set32(0xFFFFFF)), V::Slli32(a, 24));
+            typename V::R half[2];
+            for (int h = 0; h < 2; ++h) {
+                const auto s16 = h == 0 ? V::Lo(sa) : V::Hi(sa);
+                const auto w = h == 0 ? V::AlphaLo(sa, s16) : V::AlphaHi(sa, s16);
+                // S·w·t >> 8 in every lane; the grey tint rounds red and blue as ((S·t) >> 8)·w.
+                auto z = V::Mulhi16(V::Mullo16(s16, w), t8);
+                if constexpr (kGrey)
+                    z = V::SelectGreen(V::Mullo16(V::Srli16(V::Mullo16(s16, t), 8), w), z);
+                half[h] = BlendHalf<V>(z, h == 0 ? V::Lo(d) : V::Hi(d), w);
+            }
+            const auto out = V::Or(V::PackUs16(half[0], half[1]), V::Set32(kAlphaMask));
+            V::Store(dst + i, V::Select(V::Cmpeq32(a, V::Zero()), d, out));
+        }
+        if (i < r.width) tail(Rows::One(dst + i, src + i, r.width - i), tint);
+    }
+}
+
+// The additive amount S·s >> 8 of every channel (alpha byte 0), in place in 16-bit lanes: blue
+// and red times (s, s) shifted down, green times s with the low byte dropped.
+template <class V>
+BLEND_TARGET inline typename V::R AlphaScaled(typename V::R s) {
+    const auto pairs = V::AlphaPairs(s);
+    const auto blueRed = V::Srli16(V::Mullo16(V::And(s, V::Set32(0xFF00FF)), pairs), 8);
+    const auto green = V::And(V::Mullo16(V::Srli16(s, 8), pairs), V::Set32(0xFF00));
+    return V::Or(blueRed, green);
+}
+
+// Additive blocks: the clamp table is a saturating add, the destination alpha stays (the added
+// alpha byte is 0). Sources with alpha skip transparent stretches four blocks at a time; finer
+// tests cost more in mispredicted branches than they save.
+template <class V, bool kHasAlpha>
+BLEND_TARGET void AddRows(const Rows& r, AddRowsFn tail) {
+    constexpr size_t kChunk = 4 * V::kPixels;
+    for (size_t y = 0; y < r.height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        size_t i = 0;
+        if constexpr (kHasAlpha) {
+            for (; i + kChunk <= r.width; i += kChunk) {
+                typename V::R s[4];
+                for (int k = 0; k < 4; ++k) s[k] = V::Load(src + i + k * V::kPixels);
+                if (V::AllAlphaZero(V::Or(V::Or(s[0], s[1]), V::Or(s[2], s[3])))) continue;
+                for (int k = 0; k < 4; ++k) {
+                    uint32_t* out = dst + i + k * V::kPixels;
+                    V::Store(out, V::AddsU8(V::Load(out), AlphaScaled<V>(s[k])));
+                }
+            }
+        }
+        for (; i + V::kPixels <= r.width; i += V::kPixels) {
+            const auto s = V::Load(src + i);
+            const auto add = kHasAlpha ? AlphaScaled<V>(s) : V::And(s, V::Set32(0xFFFFFF));
+            V::Store(dst + i, V::AddsU8(V::Load(dst + i), add));
+        }
+        if (i < r.width) tail(Rows::One(dst + i, src + i, r.width - i), kHasAlpha);
+    }
+}
+
+// Tinted additive blocks, t' = tint channel·tint alpha / 255 per channel: with alpha red and
+// green add S·t'·s >> 16 and blue ((S·t' >> 8)·s) >> 8; without, S·t' >> 8.
+template <class V, bool kHasAlpha>
+BLEND_TARGET void AddTintedRows(const Rows& r, const Tint& tint, AddTintedRowsFn tail) {
+    const auto t = V::Set16x4(static_cast<uint16_t>(tint.blue * tint.alpha / 255),
+                              static_cast<uint16_t>(tint.green * tint.alpha / 255),
+                              static_cast<uint16_t>(tint.red * tint.alpha / 255), 0);
+    for (size_t y = 0; y < r.height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        size_t i = 0;
+        for (; i + V::kPixels <= r.width; i += V::kPixels) {
+            const auto s = V::Load(src + i);
+            if (kHasAlpha && V::AllAlphaZero(s)) continue;
+            typename V::R half[2];
+            for (int h = 0; h < 2; ++h) {
+                const auto s16 = h == 0 ? V::Lo(s) : V::Hi(s);
+                const auto st = V::Mullo16(s16, t);
+                if constexpr (kHasAlpha) {
+                    const auto a = h == 0 ? V::AlphaLo(s, s16) : V::AlphaHi(s, s16);
+                    half[h] = V::SelectBlue(V::Mulhi16(st, a),
+                                            V::Srli16(V::Mullo16(V::Srli16(st, 8), a), 8));
+                } else {
+                    half[h] = V::Srli16(st, 8);
+                }
+            }
+            V::Store(dst + i, V::AddsU8(V::Load(dst + i), V::PackUs16(half[0], half[1])));
+        }
+        if (i < r.width) tail(Rows::One(dst + i, src + i, r.width - i), tint, kHasAlpha);
+    }
+}
+
+// The kernel table of one instruction set. Each including file defines Narrower(), the table
+// that finishes the rows.
+template <class V>
+struct VectorKernels {
+    static const KernelTable& Narrower();
+    BLEND_TARGET static void Blit(const Rows& r) { BlitRows<V>(r, kScalarKernels.blit, Narrower().blit); }
+    BLEND_TARGET static void BlitTinted(const Rows& r, const Tint& t) {
+        if (t.IsGrey())
+            BlitTintedRows<V, true>(r, t, kScalarKernels.blitTinted, Narrower().blitTinted);
+        else
+            BlitTintedRows<V, false>(r, t, kScalarKernels.blitTinted, Narrower().blitTinted);
+    }
+    BLEND_TARGET static void BlitOntoOpaque(const Rows& r) {
+        BlitOntoOpaqueRows<V>(r, Narrower().blitOntoOpaque);
+    }
+    BLEND_TARGET static void Add(const Rows& r, bool hasAlpha) {
+        if (hasAlpha)
+            AddRows<V, true>(r, Narrower().add);
+        else
+            AddRows<V, false>(r, Narrower().add);
+    }
+    BLEND_TARGET static void AddTinted(const Rows& r, const Tint& t, bool hasAlpha) {
+        if (hasAlpha)
+            AddTintedRows<V, true>(r, t, Narrower().addTinted);
+        else
+            AddTintedRows<V, false>(r, t, Narrower().addTinted);
+    }
+    static constexpr KernelTable kTable = {Blit, BlitTinted, BlitOntoOpaque, Add, AddTinted};
+};
+
+}  // namespace
+}  // namespace blend
