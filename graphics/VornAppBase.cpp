@@ -13,34 +13,42 @@ VornAppBase::~VornAppBase() {
     if (gVornApp == this) gVornApp = nullptr;
 }
 
+CriticalSection& VornAppBase::DisplayLock() {
+    return mDDInterface != nullptr ? mDDInterface->mCritSect : mOwnLock;
+}
+
 void VornAppBase::AddMemoryImage(MemoryImage* image) {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+    CritSectGuard guard(DisplayLock());
     mMemoryImageSet.insert(image);
 }
 
 void VornAppBase::RemoveMemoryImage(MemoryImage* image) {
     {
-        std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+        CritSectGuard guard(DisplayLock());
         mMemoryImageSet.erase(image);
     }
     RemoveImageTexture(image);
 }
 
-void VornAppBase::RemoveImageTexture(MemoryImage*) {}
+void VornAppBase::On3DTestFinished() {}
+
+void VornAppBase::RemoveImageTexture(MemoryImage* image) {
+    if (mDDInterface != nullptr) mDDInterface->RemoveImageTexture(image);
+}
 
 bool VornAppBase::Is3DAccelerated() const { return mDDInterface != nullptr && mDDInterface->mIs3D; }
 
 void VornAppBase::ApplyImageDeferredFlags() {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+    CritSectGuard guard(DisplayLock());
     for (MemoryImage* image : mMemoryImageSet) image->ApplyDeferredFlags();
 }
 
 void VornAppBase::DeleteImageNativeCaches() {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+    CritSectGuard guard(DisplayLock());
     for (MemoryImage* image : mMemoryImageSet) image->DeleteNativeCaches();
 }
 
 void VornAppBase::DeleteImageCachesAndTextures() {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+    CritSectGuard guard(DisplayLock());
     for (MemoryImage* image : mMemoryImageSet) image->DeleteCachesAndTexture();
 }
