@@ -33,7 +33,7 @@ protected:
     }
 
     void TearDown() override {
-        display.reset();
+        Close();
         app.reset();
         platform::ResetDisplaySettings();
         platform::ResetDirect3DProfile();
@@ -41,11 +41,17 @@ protected:
 
     // Opens the display; true when 3D came on.
     bool Open() {
+        Close();
         display = std::make_unique<DDInterface>(app.get());
         app->mDDInterface = display.get();
         const int32_t result = display->Init(&window, true);
         EXPECT_EQ(result, 0) << display->mErrorString;
         return result == 0 && display->mIs3D;
+    }
+
+    void Close() {
+        display.reset();
+        app->mDDInterface = nullptr;
     }
 
     D3DInterface& Renderer() { return *display->mD3DInterface; }
