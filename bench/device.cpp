@@ -1,7 +1,7 @@
 // The software 3D device as the frame path: textured quads (bilinear, blended, modulated by a
 // colour) against pixman's affine bilinear OVER of the same data, and a typical game screen
 // drawn through the Direct3D path and presented headless.
-//   bench_device [rounds]
+//   bench_device [rounds [quads|screen]]
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/D3DInterface.h"
@@ -242,8 +243,11 @@ void GameScreen(int rounds) {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    QuadCase("sprites 64x64 (x200)", 64, 64, 200, rounds);
-    QuadCase("background 1024x768", 1024, 768, 1, rounds);
-    GameScreen(rounds);
+    const std::string which = argc > 2 ? argv[2] : "all";
+    if (which != "screen") {
+        QuadCase("sprites 64x64 (x200)", 64, 64, 200, rounds);
+        QuadCase("background 1024x768", 1024, 768, 1, rounds);
+    }
+    if (which != "quads") GameScreen(rounds);
     return 0;
 }

@@ -448,6 +448,7 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
             for (uint32_t i = 0; i + 2 < count; i += 3) RasterTriangle(st, screen[i], screen[i + 1], screen[i + 2]);
             break;
         case D3DPT_TRIANGLESTRIP:
+            if (count == 4 && RasterRectangle(st, screen[0], screen[1], screen[2], screen[3])) break;
             for (uint32_t i = 0; i + 2 < count; ++i) {
                 if (i & 1)
                     RasterTriangle(st, screen[i + 1], screen[i], screen[i + 2]);

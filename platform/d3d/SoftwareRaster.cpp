@@ -36,7 +36,7 @@ void VertexAttrs(const RasterState& st, const ScreenVertex& v, bool perspective,
 int64_t ToFixed(double v) {
     const double f = v * 65536.0;
     if (!(f > -4.0e15 && f < 4.0e15)) return 0;
-    return std::llround(f);
+    return static_cast<int64_t>(f >= 0 ? f + 0.5 : f - 0.5);
 }
 
 uint8_t* TargetAt(const TargetView& t, int32_t x, int32_t y) {
@@ -89,30 +89,44 @@ Edge MakeEdge(const ScreenVertex& a, const ScreenVertex& b) {
 int32_t CeilToInt(double v, int32_t lo, int32_t hi) {
     if (!(v > lo)) return lo;
     if (!(v < hi)) return hi;
-    return static_cast<int32_t>(std::ceil(v));
+    const int32_t i = static_cast<int32_t>(v);  // v > lo >= 0 here or v within int range
+    return i < v ? i + 1 : i;
 }
 
 }  // namespace
 
-void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b,
-                    const ScreenVertex& c) {
-    const ScreenVertex* v[3] = {&a, &b, &c};
-    for (const ScreenVertex* p : v)
-        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->rhw)) return;
+namespace {
+
+// What a triangle's pixels need: its attribute planes and the span loop chosen for it.
+struct Setup {
+    Plane plane;
+    bool perspective = false;
+    bool linear[2] = {false, false};
+    TexturedSpan textured = nullptr;
+    bool fill = false;
+    uint32_t color = 0, tint = 0, specular = 0;
+    SpanFilter filter = kSpanBilinear;
+    bool oneToOne = false;
+    int64_t ds = 0, dt = 0;
+};
+
+bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Setup& out) {
+    for (const ScreenVertex* p : {&a, &b, &c})
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->rhw)) return false;
     const double e1x = double{b.x} - a.x, e1y = double{b.y} - a.y;
     const double e2x = double{c.x} - a.x, e2y = double{c.y} - a.y;
     const double det = e1x * e2y - e2x * e1y;
-    if (det == 0.0) return;
+    if (det == 0.0) return false;
     // With y pointing down, a positive determinant turns clockwise on the screen.
-    if ((st.cull == D3DCULL_CW && det > 0) || (st.cull == D3DCULL_CCW && det < 0)) return;
+    if ((st.cull == D3DCULL_CW && det > 0) || (st.cull == D3DCULL_CCW && det < 0)) return false;
 
-    const bool perspective = std::fabs(a.rhw - b.rhw) > 1e-6f * std::fabs(a.rhw) ||
-                             std::fabs(a.rhw - c.rhw) > 1e-6f * std::fabs(a.rhw);
-    Plane plane;
+    out.perspective = std::fabs(a.rhw - b.rhw) > 1e-6f * std::fabs(a.rhw) ||
+                      std::fabs(a.rhw - c.rhw) > 1e-6f * std::fabs(a.rhw);
+    Plane& plane = out.plane;
     double va[kAttrs], vb[kAttrs], vc[kAttrs];
-    VertexAttrs(st, a, perspective, va);
-    VertexAttrs(st, b, perspective, vb);
-    VertexAttrs(st, c, perspective, vc);
+    VertexAttrs(st, a, out.perspective, va);
+    VertexAttrs(st, b, out.perspective, vb);
+    VertexAttrs(st, c, out.perspective, vc);
     plane.x0 = a.x;
     plane.y0 = a.y;
     for (int k = 0; k < kAttrs; ++k) {
@@ -121,8 +135,63 @@ void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVe
         plane.dx[k] = (d1 * e2y - d2 * e1y) / det;
         plane.dy[k] = (d2 * e1x - d1 * e2x) / det;
     }
+    const bool flat = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    out.linear[0] = LinearFor(st.stage[0], plane, 0);
+    out.linear[1] = LinearFor(st.stage[1], plane, 1);
+    out.specular = a.specular;
+    if (!out.perspective && flat && st.fastTextured) {
+        const StageSetup& g = st.stage[0];
+        out.tint = a.diffuse;
+        if (g.colorOp == D3DTOP_SELECTARG1) out.tint |= 0xFFFFFF;
+        if (g.alphaOp == D3DTOP_SELECTARG1) out.tint |= 0xFF000000u;
+        out.textured = SelectTexturedSpan(g.texture.format, st.blend, out.tint != 0xFFFFFFFF);
+        out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
+        out.oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
+    } else if (flat && st.fastFill) {
+        const uint32_t white[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+        out.color = Shade(st, a.diffuse, a.specular, white);
+        out.fill = true;
+    }
+    out.ds = ToFixed(plane.dx[kS0]);
+    out.dt = ToFixed(plane.dx[kT0]);
+    return true;
+}
 
+void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1) {
+    const Plane& plane = su.plane;
+    const double fx = x0 - plane.x0, fy = y - plane.y0;
+    if (su.textured != nullptr) {
+        const int64_t s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
+        const int64_t t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
+        const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
+        su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
+                    onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint,
+                    onCentres ? kSpanTexelCopy : su.filter);
+        return;
+    }
+    if (su.fill) {
+        FillSpan(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, su.color, st.blend);
+        return;
+    }
+    double attrs[kAttrs];
+    for (int k = 0; k < kAttrs; ++k) attrs[k] = plane.at0[k] + plane.dx[k] * fx + plane.dy[k] * fy;
+    uint8_t* out = TargetAt(st.target, x0, y);
+    for (int32_t x = x0; x < x1; ++x, out += st.target.bytes) {
+        GeneralPixel(st, attrs, su.perspective, su.linear, su.specular, out);
+        for (int k = 0; k < kAttrs; ++k) attrs[k] += plane.dx[k];
+    }
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a)); }
+
+}  // namespace
+
+void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b,
+                    const ScreenVertex& c) {
+    Setup su;
+    if (!Prepare(st, a, b, c, su)) return;
     // Rows, top vertex first.
+    const ScreenVertex* v[3] = {&a, &b, &c};
     if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
     if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
     if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
@@ -132,31 +201,6 @@ void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVe
     const bool longOnLeft = longEdge.XAt(v[1]->y) < v[1]->x;
     const int32_t yBegin = CeilToInt(v[0]->y, st.clipY0, st.clipY1);
     const int32_t yEnd = CeilToInt(v[2]->y, st.clipY0, st.clipY1);
-    if (yBegin >= yEnd) return;
-
-    const bool flat = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
-    const bool linear[2] = {LinearFor(st.stage[0], plane, 0), LinearFor(st.stage[1], plane, 1)};
-    TexturedSpan textured = nullptr;
-    bool fill = false;
-    uint32_t color = 0, tint = 0;
-    SpanFilter filter = kSpanBilinear;
-    bool oneToOne = false;
-    if (!perspective && flat && st.fastTextured) {
-        const StageSetup& g = st.stage[0];
-        tint = a.diffuse;
-        if (g.colorOp == D3DTOP_SELECTARG1) tint |= 0xFFFFFF;
-        if (g.alphaOp == D3DTOP_SELECTARG1) tint |= 0xFF000000u;
-        textured = SelectTexturedSpan(g.texture.format, st.blend, tint != 0xFFFFFFFF);
-        filter = linear[0] ? kSpanBilinear : kSpanPoint;
-        oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
-    } else if (flat && st.fastFill) {
-        const uint32_t white[2] = {0xFFFFFFFF, 0xFFFFFFFF};
-        color = Shade(st, a.diffuse, a.specular, white);
-        fill = true;
-    }
-    const int64_t ds = ToFixed(plane.dx[kS0]), dt = ToFixed(plane.dx[kT0]);
-
-    double attrs[kAttrs];
     for (int32_t y = yBegin; y < yEnd; ++y) {
         const double yc = y;
         const Edge& shortEdge = yc < v[1]->y ? upper : lower;
@@ -164,27 +208,29 @@ void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVe
         const double xr = longOnLeft ? shortEdge.XAt(yc) : longEdge.XAt(yc);
         const int32_t x0 = CeilToInt(xl, st.clipX0, st.clipX1);
         const int32_t x1 = CeilToInt(xr, st.clipX0, st.clipX1);
-        if (x0 >= x1) continue;
-        const double fx = x0 - plane.x0, fy = yc - plane.y0;
-        if (textured != nullptr) {
-            const int64_t s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
-            const int64_t t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
-            const bool onCentres = oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
-            textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture,
-                     s, onCentres ? 0x10000 : ds, t, onCentres ? 0 : dt, tint, onCentres ? kSpanTexelCopy : filter);
-            continue;
-        }
-        if (fill) {
-            FillSpan(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, color, st.blend);
-            continue;
-        }
-        for (int k = 0; k < kAttrs; ++k) attrs[k] = plane.at0[k] + plane.dx[k] * fx + plane.dy[k] * fy;
-        uint8_t* out = TargetAt(st.target, x0, y);
-        for (int32_t x = x0; x < x1; ++x, out += st.target.bytes) {
-            GeneralPixel(st, attrs, perspective, linear, a.specular, out);
-            for (int k = 0; k < kAttrs; ++k) attrs[k] += plane.dx[k];
-        }
+        if (x0 < x1) DrawSpan(st, su, y, x0, x1);
     }
+}
+
+bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                     const ScreenVertex& d) {
+    // A strip of two triangles that forms a screen-aligned rectangle with one attribute plane
+    // covers the same pixels as its triangles; it is drawn row by row without edges.
+    if (!(a.x == b.x && c.x == d.x && a.y == c.y && b.y == d.y)) return false;
+    if (a.diffuse != b.diffuse || a.diffuse != c.diffuse || a.diffuse != d.diffuse) return false;
+    if (a.rhw != b.rhw || a.rhw != c.rhw || a.rhw != d.rhw) return false;
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 2; ++k)
+            if (!Near(d.tex[s][k], c.tex[s][k] + b.tex[s][k] - a.tex[s][k])) return false;
+    Setup su;
+    if (!Prepare(st, a, b, c, su)) return true;
+    const int32_t yBegin = CeilToInt(std::min(a.y, b.y), st.clipY0, st.clipY1);
+    const int32_t yEnd = CeilToInt(std::max(a.y, b.y), st.clipY0, st.clipY1);
+    const int32_t x0 = CeilToInt(std::min(a.x, c.x), st.clipX0, st.clipX1);
+    const int32_t x1 = CeilToInt(std::max(a.x, c.x), st.clipX0, st.clipX1);
+    if (x0 >= x1) return true;
+    for (int32_t y = yBegin; y < yEnd; ++y) DrawSpan(st, su, y, x0, x1);
+    return true;
 }
 
 void RasterLine(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b) {

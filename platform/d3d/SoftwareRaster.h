@@ -66,6 +66,10 @@ struct ScreenVertex {
 
 void RasterTriangle(const RasterState& state, const ScreenVertex& a, const ScreenVertex& b,
                     const ScreenVertex& c);
+// A four-vertex strip that is a screen-aligned rectangle, drawn in one pass; false when the
+// vertices do not form one (then nothing is drawn).
+bool RasterRectangle(const RasterState& state, const ScreenVertex& a, const ScreenVertex& b,
+                     const ScreenVertex& c, const ScreenVertex& d);
 void RasterLine(const RasterState& state, const ScreenVertex& a, const ScreenVertex& b);
 void FillTarget(const TargetView& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
                 uint32_t color);
