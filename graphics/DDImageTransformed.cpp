@@ -261,6 +261,19 @@ void DDImage::BlitStretchedNearest(MemoryImage* source, const IntRect& destIn, c
     for (int32_t i = 0; i < dest.height; ++i, rowAcc += rowStep) {
         const int32_t sy = static_cast<int32_t>(std::clamp<int64_t>(rowAcc >> 16, 0, source->mHeight - 1));
         int64_t colAcc = colStart + colStep * skipped;
+        if (!s.sixteen && normal && white && !indices) {
+            // 32-bit, untinted: transparent samples skipped, the rest a two-lane blend.
+            const uint32_t* in = native + static_cast<size_t>(sy) * source->mWidth;
+            auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(dest.y + i) * s.pitch);
+            for (int32_t j = 0; j < dest.width; ++j, colAcc += colStep) {
+                const uint32_t w = in[std::clamp<int64_t>(colAcc >> 16, 0, source->mWidth - 1)];
+                if (w < 0x1000000) continue;
+                const int32_t X = mirrored ? dest.x + dest.width - 1 - j : dest.x + j;
+                const uint32_t d = out[X], keep = 256 - (w >> 24);
+                out[X] = w + ((((d & 0xFF00FF) * keep) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * keep) >> 8) & 0xFF00);
+            }
+            continue;
+        }
         for (int32_t j = 0; j < dest.width; ++j, colAcc += colStep) {
             const int32_t sx = static_cast<int32_t>(std::clamp<int64_t>(colAcc >> 16, 0, source->mWidth - 1));
             const size_t at = static_cast<size_t>(sy) * source->mWidth + sx;

@@ -10,7 +10,7 @@ packages=(
   libsdl2-dev xvfb xauth xdotool
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev
   imagemagick
-  libvorbisidec-dev vorbis-tools
+  libvorbisidec-dev libmpg123-dev vorbis-tools lame
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
 )
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "framework/audio/DSoundInstance.h"
+#include "framework/audio/ReplaceFile.h"
 #include "framework/audio/SoundReaders.h"
 #include "framework/audio/SoundSource.h"
 
@@ -25,20 +25,6 @@ bool StaysInside(const std::filesystem::path& relative) {
     for (const auto& part : relative)
         if (part == "..") return false;
     return true;
-}
-
-bool WriteFileReplacing(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out.flush()) return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
-    return !ec;
 }
 
 }  // namespace

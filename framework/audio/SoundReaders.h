@@ -30,6 +30,9 @@ int16_t MuLawToSample(uint8_t value);
 // An Ogg Vorbis file, decoded whole.
 bool ReadOgg(std::unique_ptr<SoundSource> source, platform::AudioPcm& out);
 
+// An MPEG audio file (MP3), decoded whole to 16 bits.
+bool ReadMp3(std::unique_ptr<SoundSource> source, platform::AudioPcm& out);
+
 // The decoded-sound cache file of pcm, its data scrambled with key.
 std::vector<uint8_t> MakeSoundCacheFile(const platform::AudioPcm& pcm, const std::string& sourceName,
                                         uint64_t sourceWriteTime, uint8_t key);

@@ -30,6 +30,8 @@ struct DisplayDevice {
     std::weak_ptr<DisplaySurface> primary;
     std::atomic<bool> dirty{false};
     std::vector<uint32_t> scratch;
+    std::vector<uint32_t> wide;  // 16-bit value to 0x00RRGGBB
+    DDPixelFormat wideFormat;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 
     // Under the mutex: the front buffer changed. Shown at once on the presenting thread; from

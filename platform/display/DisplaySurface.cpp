@@ -138,6 +138,32 @@ void DisplayDevice::Show(const uint8_t* pixels, int width, int height, int pitch
     }
     // Other formats are widened to 8 bits a channel, the top bits repeated into the low ones.
     scratch.resize(static_cast<size_t>(width) * height);
+    if (format.rgbBitCount == 16) {
+        // Every 16-bit value once, then one look-up a pixel.
+        if (!(wideFormat == format) || wide.size() != 0x10000) {
+            wide.resize(0x10000);
+            DDPixelFormat f = format;
+            for (uint32_t v = 0; v < 0x10000; ++v) {
+                uint32_t rgb = 0;
+                const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
+                for (int c = 0; c < 3; ++c) {
+                    const int sh = MaskShift(masks[c]), b = std::max(MaskBits(masks[c]), 1);
+                    uint32_t x = (v & masks[c]) >> sh;
+                    x = b >= 8 ? x >> (b - 8) : (x << (8 - b)) | (x >> std::max(2 * b - 8, 0));
+                    rgb |= (x & 0xFF) << (16 - 8 * c);
+                }
+                wide[v] = rgb;
+            }
+            wideFormat = format;
+        }
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const uint16_t*>(pixels + static_cast<size_t>(y) * pitch);
+            uint32_t* out = scratch.data() + static_cast<size_t>(y) * width;
+            for (int x = 0; x < width; ++x) out[x] = wide[row[x]];
+        }
+        window->Present(scratch.data(), width, height, width * 4);
+        return;
+    }
     const uint32_t masks[3] = {format.redMask, format.greenMask, format.blueMask};
     int shifts[3], bits[3];
     for (int c = 0; c < 3; ++c) shifts[c] = MaskShift(masks[c]), bits[c] = std::max(MaskBits(masks[c]), 1);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "framework/audio/MusicEngine.h"
+#include "tests/framework/audio/MusicLibraries.h"
 #include "tests/framework/audio/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
@@ -19,35 +20,8 @@ namespace {
 using namespace sound_files;
 using audio::MusicEntryPoint;
 
-// The built-in library with names hidden or replaced.
-class EditedLibrary : public audio::MusicLibrary {
-public:
-    EditedLibrary(std::shared_ptr<audio::MusicLibrary> inner, std::set<std::string> hidden,
-                  std::map<std::string, MusicEntryPoint> replaced = {}, bool loads = true)
-        : mInner(std::move(inner)), mHidden(std::move(hidden)), mReplaced(std::move(replaced)), mLoads(loads) {}
-    bool Load() override { return mLoads && mInner->Load(); }
-    MusicEntryPoint Find(const std::string& name) override {
-        if (mHidden.count(name)) return nullptr;
-        if (auto it = mReplaced.find(name); it != mReplaced.end()) return it->second;
-        return mInner->Find(name);
-    }
-
-private:
-    std::shared_ptr<audio::MusicLibrary> mInner;
-    std::set<std::string> mHidden;
-    std::map<std::string, MusicEntryPoint> mReplaced;
-    bool mLoads;
-};
-
-struct Fatal {
-    std::vector<std::string> texts;
-    audio::MusicFatalError Hook() {
-        return [this](const std::string& text, const std::string& caption) {
-            EXPECT_EQ(caption, "Error");
-            texts.push_back(text);
-        };
-    }
-};
+using music_test::EditedLibrary;
+using music_test::Fatal;
 
 TEST(BassLibrary, MissingLibraryOrEntryPointsAreFatal) {
     auto builtIn = audio::BuiltInBassLibrary(nullptr);

@@ -66,6 +66,21 @@ inline std::string Au(const std::string& data, uint32_t encoding, uint32_t rate 
     return s + data;
 }
 
+// Silent MPEG-1 layer III frames (32 kbit/s, 44100 Hz, no CRC): a header and 100 zero bytes
+// of side information and main data, which decode to zeros.
+inline std::string SilentMp3(int frames, bool stereo = false) {
+    std::string s;
+    for (int i = 0; i < frames; ++i) {
+        std::string frame(104, '\0');
+        frame[0] = char(0xFF);
+        frame[1] = char(0xFB);
+        frame[2] = char(0x10);
+        frame[3] = char(stereo ? 0x00 : 0xC0);
+        s += frame;
+    }
+    return s;
+}
+
 inline std::vector<uint8_t> Bytes(const std::string& s) { return std::vector<uint8_t>(s.begin(), s.end()); }
 
 }  // namespace sound_files

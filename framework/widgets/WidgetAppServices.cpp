@@ -1,0 +1,5 @@
+#include "framework/widgets/WidgetAppServices.h"
+
+WidgetAppServices* gWidgetAppServices = nullptr;
+
+WidgetAppServices::~WidgetAppServices() = default;
