@@ -1,14 +1,20 @@
 #include "framework/AppResourceHost.h"
 
+#include "framework/StringConvert.h"
 #include "framework/VornAppBase.h"
-#include "graphics/Font.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/DDImage.h"
+#include "graphics/ImageFont.h"
+#include "graphics/SharedImage.h"
+#include "graphics/SysFont.h"
 
-ResourceImageHandle AppResourceHost::GetSharedImage(const std::string& path, const std::string&, bool* isNew) {
-    std::unique_ptr<MemoryImage> image(mApp->GetImage(path, false));
-    if (isNew != nullptr) *isNew = image != nullptr;
-    return ResourceImageHandle(image.release());
+ResourceImageHandle AppResourceHost::GetSharedImage(const std::string& path, const std::string& variant,
+                                                    bool* isNew) {
+    // The resource's handle counts one reference to the application's record for as long as
+    // any copy of it lives.
+    auto reference = std::make_shared<SharedImageHandle>(mApp->GetSharedImage(path, variant, isNew));
+    MemoryImage* image = reference->GetImage();
+    if (image == nullptr) return ResourceImageHandle();
+    return ResourceImageHandle(reference, image);
 }
 
 audio::SoundManager* AppResourceHost::GetSoundManager() { return mApp->mSoundManager; }
@@ -19,14 +25,31 @@ std::unique_ptr<Image> AppResourceHost::LoadImage(const std::string& path) {
     return std::unique_ptr<Image>(mApp->GetImage(path, false));
 }
 
-std::unique_ptr<Font> AppResourceHost::CreateSysFont(const SysFontRequest&) { return nullptr; }
-
-std::unique_ptr<Font> AppResourceHost::CreateImageFont(Image*, const std::string&) { return nullptr; }
-
-std::unique_ptr<Font> AppResourceHost::LoadImageFont(const std::string&) { return nullptr; }
-
-ResourceManagerHost::ImageFontState AppResourceHost::GetImageFontState(Font*) {
-    return ImageFontState::kNotImageFont;
+std::unique_ptr<Font> AppResourceHost::CreateSysFont(const SysFontRequest& request) {
+    auto font = std::make_unique<SysFont>(request.face, request.size, request.bold, request.italic,
+                                          request.underline);
+    font->mDrawShadow = request.shadow;
+    font->mSimulateBold = request.simulateBold;
+    return font;
 }
 
-void AppResourceHost::AddImageFontTags(Font*, const std::vector<std::string>&) {}
+std::unique_ptr<Font> AppResourceHost::CreateImageFont(Image* image, const std::string& widthFile) {
+    return std::make_unique<ImageFont>(image, widthFile);
+}
+
+std::unique_ptr<Font> AppResourceHost::LoadImageFont(const std::string& descriptorPath) {
+    return std::make_unique<ImageFont>(mApp, descriptorPath);
+}
+
+ResourceManagerHost::ImageFontState AppResourceHost::GetImageFontState(Font* font) {
+    auto* imageFont = dynamic_cast<ImageFont*>(font);
+    if (imageFont == nullptr) return ImageFontState::kNotImageFont;
+    return imageFont->IsLoaded() ? ImageFontState::kLoaded : ImageFontState::kNoDescriptor;
+}
+
+void AppResourceHost::AddImageFontTags(Font* font, const std::vector<std::string>& tags) {
+    auto* imageFont = dynamic_cast<ImageFont*>(font);
+    if (imageFont == nullptr) return;
+    for (const std::string& tag : tags) imageFont->AddTag(StringToAppString(tag));
+    imageFont->Prepare();
+}

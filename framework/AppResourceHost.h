@@ -1,7 +1,6 @@
 #pragma once
-// The application's side of the resource manager: its sound manager, its 3D switch and image
-// files. Shared images and fonts come with the display and font layers; until they are wired
-// in, image requests load a private copy and fonts cannot be made.
+// The application's side of the resource manager: its shared images, its sound manager, its 3D
+// switch, image files and the font classes.
 #include "framework/resources/ResourceManagerHost.h"
 
 class VornAppBase;

@@ -20,15 +20,22 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
+#include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/SharedImage.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/DebugOutput.h"
+#include "platform/DirectDraw.h"
+#include "platform/DisplayPresenter.h"
 #include "platform/DisplayMode.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/PresenterWindow.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemFacts.h"
@@ -76,31 +83,39 @@ VornAppBase::~VornAppBase() {
     VornAppBase::Shutdown();
 
     // Hardware-acceleration confirmation.
+    bool confirmationDone = false;
     if (mSwitched3DOn && mDDInterface != nullptr) {
-        bool present = false;
         int32_t stored = 0;
-        present = RegistryReadInteger("Is3D", stored);
+        const bool present = RegistryReadInteger("Is3D", stored);
         bool store = true;
-        bool asked = false;
-        if (!present && !Is3DAccelerationRecommended()) {
-            if (!Is3DAccelerated()) {
-                store = false;
-            } else {
-                asked = true;
-                const AppString text = GetString(
-                    "HARDWARE_ACCEL_SWITCHED_ON",
-                    u"Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower "
-                    u"performance, it should be switched off.\r\nWould you like to keep Hardware Acceleration "
-                    u"switched on?");
-                const AppString caption = StringToAppString(mCaptionPrefix) + u" " +
-                                          GetString("HARDWARE_ACCEL_CONFIRMATION", u"Hardware Acceleration Confirmation");
-                const int32_t answer = platform::ShowMessageBox(text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
-                mDDInterface->mIs3D = answer == platform::IDYES;
-                store = answer == platform::IDYES;
-            }
+        if (!present && !Is3DAccelerationRecommended() && Is3DAccelerated()) {
+            confirmationDone = true;  // asked
+            const AppString text = GetString(
+                "HARDWARE_ACCEL_SWITCHED_ON",
+                u"Hardware Acceleration was switched on during this session.\r\nIf this resulted in slower "
+                u"performance, it should be switched off.\r\nWould you like to keep Hardware Acceleration "
+                u"switched on?");
+            const AppString caption = StringToAppString(mCaptionPrefix) + u" " +
+                                      GetString("HARDWARE_ACCEL_CONFIRMATION", u"Hardware Acceleration Confirmation");
+            const int32_t answer = platform::ShowMessageBox(text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION);
+            mDDInterface->mIs3D = answer == platform::IDYES;
+            store = answer == platform::IDYES;
+        } else if (!present && !Is3DAccelerationRecommended()) {
+            store = false;  // 3D is off again: nothing to confirm
         }
         if (store) RegistryWriteBoolean("Is3D", mDDInterface->mIs3D);
-        (void)asked;
+    }
+    // A frame could not select its render target, and no later frame could.
+    if (!confirmationDone && mDDInterface != nullptr && gD3D.renderTargetFailed && !mScreenSaverMode) {
+        const AppString text = GetString(
+            "HARDWARE_ACCEL_NOT_WORKING",
+            u"Hardware Acceleration may not have been working correctly during this session.\r\nIf you "
+            u"noticed graphics problems, you may want to turn off Hardware Acceleration.\r\nWould you like "
+            u"to keep Hardware Acceleration switched on?");
+        const AppString caption = StringToAppString(mCaptionPrefix) + u" " +
+                                  GetString("HARDWARE_ACCEL_CONFIRMATION", u"Hardware Acceleration Confirmation");
+        if (platform::ShowMessageBox(text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDNO)
+            RegistryWriteBoolean("Is3D", false);
     }
 
     for (Dialog* dialog : mDialogList) {
@@ -116,6 +131,14 @@ VornAppBase::~VornAppBase() {
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
+    {
+        CritSectGuard guard(DisplayLock());
+        for (auto& entry : mSharedImages) {
+            delete entry.second->mImage;
+            delete entry.second;
+        }
+        mSharedImages.clear();
+    }
     delete mDDInterface;
     mDDInterface = nullptr;
     delete mMusicInterface;
@@ -123,6 +146,7 @@ VornAppBase::~VornAppBase() {
     delete mSoundManager;
     mSoundManager = nullptr;
 
+    mPresenter.reset();
     mMainWindow.reset();
     WaitForLoadingThread();
     mLoadingThread.Join();
@@ -264,8 +288,9 @@ void VornAppBase::OpenMainWindow(bool windowedStyle) {
         ExitProgram(1);
     }
     {
-        std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+        CritSectGuard guard(DisplayLock());
         mMainWindow = std::move(window);
+        mPresenter = platform::CreateWindowPresenter(*mMainWindow);
     }
     mWindowStyleWindowed = windowedStyle;
     if (windowedStyle) ApplyWindowedPosition();
@@ -293,18 +318,24 @@ void VornAppBase::ApplyWindowedPosition() {
 }
 
 void VornAppBase::CreateMainWindow() {
-    if (mMainWindow) {
-        std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+    mWidgetManager->mScreenImage = nullptr;
+    if (mMainWindow || mPresenter) {
+        // The display lets go of the old window's presenter before the window goes.
+        CritSectGuard guard(DisplayLock());
+        if (mDDInterface != nullptr) mDDInterface->ReleaseSurfaces();
+        mPresenter.reset();
         mMainWindow.reset();
     }
-    mWidgetManager->mScreenImage = nullptr;
 
     const bool windowedStyle = mPlayingDemo || (mWindowed && !mChangeDisplayMode);
     if (mEventPump) {
         OpenMainWindow(windowedStyle);
     } else {
-        // No event system (an application driven by tests): the display works without a window.
+        // No event system (an application driven by tests): the display shows its frames to
+        // a presenter without a window.
         mWindowStyleWindowed = windowedStyle;
+        CritSectGuard guard(DisplayLock());
+        mPresenter = std::make_unique<platform::HeadlessPresenter>(mWidth, mHeight);
     }
 
     if (mDDInterface == nullptr) {
@@ -320,8 +351,11 @@ void VornAppBase::CreateMainWindow() {
         }
     }
 
+    // The self-test runs at most once per display: a verdict made now is a fresh one.
+    const bool tested = mDDInterface->mD3DTester != nullptr;
     const int r = InitDisplay();
-    if (mDDInterface->mTestRanFresh) RegistryEraseValue(u"Is3D");
+    if (!tested && mDDInterface->mD3DTester != nullptr && mDDInterface->mD3DTester->mResultFresh)
+        RegistryEraseValue(u"Is3D");
 
     if (mWindowed && r == DDInterface::RESULT_INVALID_COLORDEPTH) {
         if (mFullScreenFailed) {
@@ -335,7 +369,7 @@ void VornAppBase::CreateMainWindow() {
     if (!mWindowed && (r == DDInterface::RESULT_EXCLUSIVE_FAIL || r == DDInterface::RESULT_DISPCHANGE_FAIL)) {
         mFullScreenFailed = true;
         SetWindowed(true);
-    } else if (r == DDInterface::RESULT_3D_FAIL) {
+    } else if (r == kDisplay3DInitFailed) {
         Set3DAcceleration(false, true);
         return;
     } else if (r != DDInterface::RESULT_OK) {
@@ -368,7 +402,7 @@ void VornAppBase::CreateMainWindow() {
 int VornAppBase::InitDisplay() {
     PreDisplayInit();
     DeleteImageNativeCaches();
-    const int r = mDDInterface->Init(mMainWindow.get(), mWindowStyleWindowed);
+    const int r = mDDInterface->Init(mPresenter.get(), mWindowStyleWindowed);
     RecordDisplayMode();
     if (r == DDInterface::RESULT_OK) {
         mDisplayRect = IntRect((mWidth - mDDInterface->mWidth) / 2, (mHeight - mDDInterface->mHeight) / 2,
@@ -430,7 +464,7 @@ void VornAppBase::Shutdown() {
     while (mCursorThreadRunning) platform::GetSystemClock().Sleep(10);
     mCursorThread.Join();
     if (mMusicInterface != nullptr) mMusicInterface->StopAllMusic();
-    if (!mWindowStyleWindowed) platform::RestoreDisplayMode();
+    if (!mWindowStyleWindowed && mDDInterface != nullptr && mDDInterface->mDD) mDDInterface->mDD->RestoreDisplayMode();
     if (mMainWindow) mMainWindow->Hide();
     RestoreScreenResolution();
     if (mSettingsRead) WriteSettings();
@@ -510,13 +544,14 @@ void VornAppBase::CursorThreadProc() {
     platform::Clock& sleeper = platform::GetSystemClock();
     while (!mShutdown) {
         {
-            std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
-            if (mMainWindow && mDDInterface != nullptr) {
-                int x = 0, y = 0;
-                mMainWindow->GetPointerPosition(x, y);
+            CritSectGuard guard(DisplayLock());
+            if (mMainWindow && mPresenter && mDDInterface != nullptr) {
+                int windowX = 0, windowY = 0, x = 0, y = 0;
+                mMainWindow->GetPointerPosition(windowX, windowY);
+                mPresenter->MapPointer(windowX, windowY, x, y);
                 if (mDrawCount > 0) {
-                    lastX = mDDInterface->mCursorDrawnX;
-                    lastY = mDDInterface->mCursorDrawnY;
+                    lastX = mDDInterface->mCursorOldX;
+                    lastY = mDDInterface->mCursorOldY;
                 }
                 if (x != lastX || y != lastY) {
                     if (mClock->GetTickCount() - mLastScreenDrawTime > mDDInterface->mMillisecondsPerFrame + 5) {

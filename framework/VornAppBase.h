@@ -15,12 +15,12 @@
 #include <list>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
 
 #include "framework/AppString.h"
+#include "framework/CriticalSection.h"
 #include "framework/Ratio.h"
 #include "framework/Rect.h"
 #include "framework/widgets/ButtonListener.h"
@@ -30,12 +30,15 @@
 #include "platform/WindowMessages.h"
 
 class AppResourceHost;
+class DDImage;
 class DDInterface;
 class Dialog;
 class Font;
 class Image;
 class MemoryImage;
 class ResourceManager;
+class SharedImage;
+class SharedImageHandle;
 class Widget;
 class WidgetManager;
 namespace audio {
@@ -45,6 +48,7 @@ class SoundManager;
 namespace platform {
 class Clock;
 class Cursor;
+class DisplayPresenter;
 class EventPump;
 class SingleInstance;
 class SettingsStore;
@@ -123,9 +127,13 @@ public:
     virtual void Unmute(bool automatic);
     virtual void SetSongMaxVolume(int32_t songId, double volume);
     virtual double GetLoadingThreadProgress();
-    // A new image of the file's pixels, or null. (The surface image replaces the memory image
-    // here once the display lands; shared images come with it too.)
-    virtual MemoryImage* GetImage(const std::string& fileName, bool flag);
+    // A new surface image of the file's pixels on the display, or null.
+    virtual DDImage* GetImage(const std::string& fileName, bool flag);
+    // The shared image of (name, variant), counted by the returned handle; isNew (when given)
+    // tells whether this request made the entry. A name starting with '!' gets an empty image
+    // for the caller to fill.
+    virtual SharedImageHandle GetSharedImage(const std::string& name, const std::string& variant,
+                                             bool* isNew);
     virtual void ChangeScreenMode(bool windowed, bool want3D, bool force);
     virtual void SetWindowed(bool windowed);
     virtual void ReapplyScreenMode();
@@ -183,6 +191,10 @@ public:
     void UpdateScreenSaverIdle(uint32_t now);
     // Demo playback steps between updates; a later part fills it.
     virtual void RunDemoPlayback() {}
+    // A value recorded while a demo is recorded and replaced by the recorded one while a demo
+    // plays (the 3D self-test's verdict); nothing to do without demo support.
+    virtual void SyncDemoString(std::string& /*value*/) {}
+    virtual void DemoSyncBool(bool& /*value*/) {}
 
     // ---- Window procedure and deferred input (VornAppBaseInput.cpp) ----
     // The window procedure: every message of the event pump and of the single-instance
@@ -219,17 +231,18 @@ public:
     void RemoveMemoryImage(MemoryImage* image);
     void RemoveImageTexture(MemoryImage* image);
     void DeleteUnusedSharedImages();
+    // The display's lock (recursive), which also guards the memory-image set and the shared
+    // images; the application's own until there is a display.
+    CriticalSection& DisplayLock();
     void LoadResourceManifest(const std::string& fileName);
     void ShowResourceError(bool exit);
     static uint32_t HSLToRGB(int32_t hue, int32_t saturation, int32_t lightness);
 
     // ---- What the widget toolkit asks of the application ----
     DialogListener* GetDialogListener() override { return this; }
-    // System fonts come with the font layer; until then widgets draw no text.
     Font* CreateSysFont(const std::string& faceName, int32_t pointSize, int32_t charSet) override;
-    // Frames are drawn into a memory screen image here: there is no surface to lock.
-    bool LockScreenSurface(Image*) override { return false; }
-    void UnlockScreenSurface(Image*) override {}
+    bool LockScreenSurface(Image* screen) override;
+    void UnlockScreenSurface(Image* screen) override;
 
     // ---- Set-up for tests and embedding ----
     // The clock of the loop and of every time the application takes; must outlive it.
@@ -243,8 +256,13 @@ public:
     uint32_t MainWindowId() const;
     uint32_t InvisibleWindowId() const { return kInvisibleWindowId; }
     platform::Window* GetMainWindow() const { return mMainWindow.get(); }
+    // Where the display shows its frames: the main window's presenter, or a headless one when
+    // the application runs without an event system.
+    platform::DisplayPresenter* GetPresenter() const { return mPresenter.get(); }
     static constexpr uint32_t kInvisibleWindowId = 0xFFFFFFFFu;
     static constexpr uint32_t kFrameTimerId = 100;
+    // The display's result when 3D was on and the renderer could not start (it has no name).
+    static constexpr int kDisplay3DInitFailed = 7;
 
     // ---- Fields of start-up, ownership and shut-down ----
     uint32_t mRandomSeed = 0;
@@ -388,9 +406,10 @@ public:
     std::string mOpeningUrlText;
     uint32_t mUrlOpenStart = 0;
     std::set<MemoryImage*> mMemoryImageSet;
-    // The display lock: guards the memory-image set, the shared images and the surfaces.
-    std::recursive_mutex mDisplayLock;
-    bool mPurgeSharedImages = false;
+    // Shared images by (upper-cased name, variant); records and their images are owned here.
+    std::map<std::pair<std::string, std::string>, SharedImage*> mSharedImages;
+    // A shared image lost its last handle; set on the loading and main threads.
+    std::atomic<bool> mPurgeSharedImages{false};
     bool mVideoMemoryScreen = false;
 
 protected:
@@ -408,6 +427,7 @@ protected:
     platform::Clock* mClock;
     std::unique_ptr<platform::EventPump> mEventPump;
     std::unique_ptr<platform::Window> mMainWindow;
+    std::unique_ptr<platform::DisplayPresenter> mPresenter;  // shows the display in mMainWindow
     std::unique_ptr<AppResourceHost> mResourceHost;
     std::unique_ptr<platform::SingleInstance> mInstanceLock;
     std::unique_ptr<platform::SettingsStore> mSettingsStore;
@@ -419,6 +439,9 @@ protected:
     platform::Thread mLoadingThread;
     bool mScreenSaverLogStarted = false;
     int32_t mScreenSaverMoveCount = 0;
+
+private:
+    CriticalSection mOwnLock;  // the display lock until there is a display
 };
 
 // The one application object of the process; null while there is none.
@@ -426,3 +449,7 @@ extern VornAppBase* gVornApp;
 
 // Copies text to the system clipboard (nothing while a demo plays).
 void CopyToClipboard(VornAppBase* app, const std::string& text);
+// A new surface image on the application's display holding the image's rect (or all of it),
+// with the image's attributes.
+DDImage* CopyImageRect(VornAppBase* app, Image* image, const IntRect& rect);
+DDImage* CopyImage(VornAppBase* app, Image* image);

@@ -5,6 +5,8 @@
 #include "framework/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/DDInterface.h"
+#include "platform/DirectDraw.h"
+#include "platform/DisplayPresenter.h"
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/SingleInstance.h"
@@ -83,7 +85,12 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
     switch (m.message) {
         case WM_ENABLE: mWindowDisabled = m.wParam == 0; return 0;
         case WM_PAINT:
-            if (mInitialized && !mHidden && mInMainLoop) Redraw(nullptr);
+            if (mInitialized && !mHidden) {
+                if (mInMainLoop) Redraw(nullptr);
+                // The cursor thread drew onto the screen: only this thread may show it.
+                CritSectGuard guard(DisplayLock());
+                if (mDDInterface != nullptr && mDDInterface->mDD) mDDInterface->mDD->PresentIfDirty();
+            }
             return 0;
         case WM_QUERYOPEN: return AllowRestore() ? 1 : 0;
         case WM_ERASEBKGND: return 1;
@@ -289,6 +296,7 @@ void VornAppBase::HandleTimerMessage(const DeferredMessage&) {
     bool inside = false;
     int x = 0, y = 0;
     mMainWindow->GetPointerPosition(x, y);
+    if (mPresenter) mPresenter->MapPointer(x, y, x, y);
     if (mMainWindow->IsPointerInside() && mDDInterface != nullptr)
         inside = x >= 0 && y >= 0 && x < mDDInterface->mDisplayWidth && y < mDDInterface->mDisplayHeight;
     if (inside != mMouseInWindow) {
@@ -302,8 +310,10 @@ void VornAppBase::HandleTimerMessage(const DeferredMessage&) {
 }
 
 void VornAppBase::DispatchMouseMessage(const DeferredMessage& m) {
-    int32_t x = LParamX(m.lParam);
-    int32_t y = LParamY(m.lParam);
+    int x = LParamX(m.lParam);
+    int y = LParamY(m.lParam);
+    // Full screen shows the frame letterboxed on the desktop: window positions become frame ones.
+    if (mPresenter) mPresenter->MapPointer(x, y, x, y);
     mWidgetManager->MapMouseToWidgets(x, y);
     mLastInputTime = mLastTimerTick;
     mWidgetManager->MouseMove(x, y);

@@ -8,6 +8,7 @@
 #include "framework/audio/SoundManager.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
 #include "platform/Clock.h"
@@ -319,10 +320,7 @@ bool VornAppBase::DrawIfDirty() {
 void VornAppBase::Redraw(const IntRect* rect) {
     if (mDrawing || mShutdown || mIdlePaused || mDDInterface == nullptr) return;
     bool presented = false;
-    {
-        std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
-        presented = mDDInterface->Redraw(rect);
-    }
+    presented = mDDInterface->Redraw(rect);
     if (presented) {
         if (mSurfacesLost) {
             mSurfacesLost = false;
@@ -364,7 +362,7 @@ void VornAppBase::Redraw(const IntRect* rect) {
             SetWindowed(false);
             mForcedFullScreen = true;
         }
-    } else if (r == DDInterface::RESULT_3D_FAIL) {
+    } else if (r == kDisplay3DInitFailed) {
         Set3DAcceleration(false, true);
     } else if (r == DDInterface::RESULT_OK) {
         ApplyImageDeferredFlags();

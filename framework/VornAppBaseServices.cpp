@@ -11,12 +11,13 @@
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/D3DTester.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/DirectDraw.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -82,8 +83,6 @@ void VornAppBase::CloseDialogById(int32_t id) { RemoveDialog(id, true, true); }
 
 void VornAppBase::CloseDialog(Dialog* dialog) { CloseDialogById(dialog->mDialogId); }
 
-Font* VornAppBase::CreateSysFont(const std::string&, int32_t, int32_t) { return nullptr; }
-
 void VornAppBase::DialogButtonPress(int32_t dialogId, int32_t buttonId) {
     if (buttonId == 1000) ButtonPress(dialogId + 2000);
     else if (buttonId == 1001) ButtonPress(dialogId + 3000);
@@ -97,7 +96,10 @@ void VornAppBase::DialogButtonRelease(int32_t dialogId, int32_t buttonId) {
 // ---- Boxes ----
 
 void VornAppBase::EnterSystemBox() {
-    if (!mWindowStyleWindowed) mPopupShown = true;
+    if (mWindowStyleWindowed) return;
+    // The system box must be visible over the full-screen display.
+    if (mDDInterface != nullptr && mDDInterface->mDD) mDDInterface->mDD->FlipToGDISurface();
+    mPopupShown = true;
 }
 
 void VornAppBase::LeaveSystemBox() {
@@ -269,7 +271,8 @@ void VornAppBase::UpdateCursor() {
     if (mDDInterface == nullptr) return;
     if (!mHidden && mMouseInWindow) {
         const int32_t n = mCursorNumber;
-        Image* image = n >= 0 && n < 13 ? mCursorImages[static_cast<size_t>(n)] : nullptr;
+        // The display draws cursors from pixels: only memory images can be cursor images.
+        auto* image = dynamic_cast<MemoryImage*>(n >= 0 && n < 13 ? mCursorImages[static_cast<size_t>(n)] : nullptr);
         if (image != nullptr && (mPlayingDemo || mCustomCursorsEnabled || n == 12)) {
             if (mDDInterface->SetCursorImage(image)) mForceRedraw = true;
             ShowSystemCursorFor(mPlayingDemo ? 4 : 11);
@@ -331,11 +334,16 @@ void VornAppBase::Set3DAcceleration(bool on, bool reinitialise) {
 
 bool VornAppBase::Is3DAccelerated() const { return mDDInterface != nullptr && mDDInterface->mIs3D; }
 
-// The self-test's verdict comes with the 3D path; without a record 3D is neither supported
-// nor recommended.
-bool VornAppBase::Is3DAccelerationSupported() const { return false; }
+// Without a self-test record 3D is neither supported nor recommended.
+bool VornAppBase::Is3DAccelerationSupported() const {
+    const D3DTester* test = mDDInterface != nullptr ? mDDInterface->mD3DTester.get() : nullptr;
+    return test != nullptr && test->mFailureReason.empty();
+}
 
-bool VornAppBase::Is3DAccelerationRecommended() const { return false; }
+bool VornAppBase::Is3DAccelerationRecommended() const {
+    const D3DTester* test = mDDInterface != nullptr ? mDDInterface->mD3DTester.get() : nullptr;
+    return test != nullptr && test->mFailureReason.empty() && test->mWarning.empty();
+}
 
 void VornAppBase::RecordDisplayMode() {
     if (mDDInterface != nullptr) mRefreshRate = static_cast<int32_t>(mDDInterface->mRefreshRate);
@@ -348,54 +356,6 @@ void VornAppBase::SetVideoMemoryScreenImage(bool flag) {
     mDDInterface->RecreateScreenImage(flag);
     mWidgetManager->mScreenImage = mDDInterface->GetScreenImage();
     mWidgetManager->MarkAllDirty();
-}
-
-// ---- Memory images ----
-
-void VornAppBase::AddMemoryImage(MemoryImage* image) {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
-    mMemoryImageSet.insert(image);
-}
-
-void VornAppBase::RemoveMemoryImage(MemoryImage* image) {
-    {
-        std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
-        mMemoryImageSet.erase(image);
-    }
-    RemoveImageTexture(image);
-}
-
-void VornAppBase::RemoveImageTexture(MemoryImage* image) {
-    if (mDDInterface != nullptr) mDDInterface->RemoveImageTexture(image);
-}
-
-void VornAppBase::ApplyImageDeferredFlags() {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
-    for (MemoryImage* image : mMemoryImageSet) image->ApplyDeferredFlags();
-}
-
-void VornAppBase::DeleteImageNativeCaches() {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
-    for (MemoryImage* image : mMemoryImageSet) image->DeleteNativeCaches();
-}
-
-void VornAppBase::DeleteImageCachesAndTextures() {
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
-    for (MemoryImage* image : mMemoryImageSet) image->DeleteCachesAndTexture();
-}
-
-// Shared images come with the display's shared-image set; nothing is held here yet.
-void VornAppBase::DeleteUnusedSharedImages() { mPurgeSharedImages = false; }
-
-// ---- Images ----
-
-MemoryImage* VornAppBase::GetImage(const std::string& fileName, bool flag) {
-    std::unique_ptr<ImageLib::Image> loaded = LoadImageAnyFormat(fileName, true);
-    if (!loaded) return nullptr;
-    auto* image = new MemoryImage(this);
-    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), flag);
-    image->mName = fileName;
-    return image;
 }
 
 // ---- Other services ----

@@ -1,0 +1,222 @@
+// Throughput of the surface kernels (drawing into a 32-bit screen surface) against pixman doing
+// the nearest equivalent operation on the same pixels, and the cost of presenting a 1024 x 768
+// frame through SDL's software path on the dummy video driver.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
+#include "graphics/VornAppBase.h"
+#include "platform/DebugOutput.h"
+#include "platform/DirectDraw.h"
+#include "platform/EventPump.h"
+#include "platform/PresenterWindow.h"
+#include "platform/Window.h"
+
+#if __has_include(<pixman.h>)
+#include <pixman.h>
+#define HAVE_PIXMAN 1
+#else
+#define HAVE_PIXMAN 0
+#endif
+
+namespace {
+
+// A sprite: an opaque disc with a soft edge and a translucent ring, transparent corners.
+std::vector<uint32_t> MakeSprite(int w, int h) {
+    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
+    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+            uint32_t a = d >= r ? 0 : d > r - 3 ? static_cast<uint32_t>((r - d) / 3 * 255) : 255;
+            if (d > r * 0.45 && d < r * 0.55) a = 140;
+            const uint32_t red = x * 255 / w, green = y * 255 / h, blue = (x ^ y) & 0xFF;
+            p[static_cast<size_t>(y) * w + x] = a << 24 | red << 16 | green << 8 | blue;
+        }
+    return p;
+}
+
+double Measure(double pixelsPerCall, const std::function<void()>& op) {
+    using Clock = std::chrono::steady_clock;
+    op();
+    long calls = 0;
+    const auto start = Clock::now();
+    double seconds = 0;
+    do {
+        for (int i = 0; i < 8; ++i) op();
+        calls += 8;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (seconds < 0.25);
+    return pixelsPerCall * calls / seconds / 1e6;
+}
+
+#if HAVE_PIXMAN
+std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
+    std::vector<uint32_t> out(in.size());
+    for (size_t i = 0; i < in.size(); ++i) {
+        const uint32_t a = in[i] >> 24;
+        auto c = [&](int s) { return (((in[i] >> s) & 0xFF) * a + 127) / 255; };
+        out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
+    }
+    return out;
+}
+#endif
+
+enum class Case { kBlend, kAdditive, kTinted, kStretched, kRotated };
+
+struct Screen {
+    VornAppBase app;
+    platform::HeadlessPresenter presenter{1024, 768};
+    DDInterface display{&app};
+    Screen() {
+        platform::SetDebugOutputHook([](const std::string&) {});
+        platform::DisplaySettings settings;
+        settings.modes.push_back({1024, 768});
+        platform::SetDisplaySettings(settings);
+        app.mWidth = 1024;
+        app.mHeight = 768;
+        app.mDDInterface = &display;
+        if (display.Init(&presenter, true) != 0) std::printf("display: %s\n", display.mErrorString.c_str());
+    }
+    ~Screen() {
+        display.ReleaseSurfaces();
+        app.mDDInterface = nullptr;
+    }
+};
+
+void Run(Screen& screen, Case which, const char* name, int size) {
+    const int w = size, h = size;
+    const bool stretched = which == Case::kStretched;
+    const int sw = stretched ? std::max(1, w / 2) : w, sh = stretched ? std::max(1, h / 2) : h;
+    std::vector<uint32_t> srcPixels = MakeSprite(sw, sh);
+    MemoryImage src(nullptr);
+    src.SetBits(srcPixels.data(), sw, sh, true);
+    DDImage* target = screen.display.GetScreenImage();
+    Graphics g(target);
+    if (which == Case::kAdditive) g.SetDrawMode(kDrawModeAdditive);
+    if (which == Case::kTinted) {
+        g.SetTintImages(true);
+        g.SetColor(RgbaColor(200, 150, 100, 200));
+    }
+    g.SetFastStretch(true);
+    const double angle = 0.3;
+    target->LockSurface();  // one lock for the run, as a frame holds it
+    const double ours = Measure(double(w) * h, [&] {
+        if (stretched)
+            g.DrawImageStretched(&src, 0, 0, w, h);
+        else if (which == Case::kRotated)
+            g.DrawImageRotatedAtFloat(&src, 100, 100, w / 2.0f, h / 2.0f, angle);
+        else
+            g.DrawImage(&src, 0, 0);
+    });
+    uint32_t* pixels = static_cast<uint32_t*>(target->mLockedSurfaceDesc.surface);
+    const int pitch = target->mLockedSurfaceDesc.pitch;
+
+    double theirs = 0;
+#if HAVE_PIXMAN
+    std::vector<uint32_t> pSrc = Premultiply(srcPixels);
+    pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, pSrc.data(), sw * 4);
+    std::vector<uint32_t> copy(pixels, pixels + static_cast<size_t>(pitch / 4) * 768);
+    pixman_image_t* pd = pixman_image_create_bits(PIXMAN_x8r8g8b8, 1024, 768, copy.data(), pitch);
+    pixman_image_t* mask = nullptr;
+    pixman_op_t op = which == Case::kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    int dx = 0, dy = 0;
+    if (which == Case::kTinted) {
+        const pixman_color_t tint = {200 * 257, 150 * 257, 100 * 257, 200 * 257};
+        mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+    }
+    if (stretched) {
+        pixman_transform_t t;
+        pixman_transform_init_scale(&t, pixman_double_to_fixed(double(sw) / w), pixman_double_to_fixed(double(sh) / h));
+        pixman_image_set_transform(ps, &t);
+        pixman_image_set_filter(ps, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+    if (which == Case::kRotated) {
+        pixman_f_transform_t f;
+        pixman_f_transform_init_identity(&f);
+        pixman_f_transform_translate(&f, nullptr, -w / 2.0, -h / 2.0);
+        pixman_f_transform_rotate(&f, nullptr, std::cos(angle), std::sin(angle));
+        pixman_f_transform_translate(&f, nullptr, w / 2.0, h / 2.0);
+        pixman_transform_t t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(ps, &t);
+        pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        dx = dy = 100;
+    }
+    theirs = Measure(double(w) * h, [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, dx, dy, w, h); });
+    if (mask) pixman_image_unref(mask);
+    pixman_image_unref(ps);
+    pixman_image_unref(pd);
+#endif
+    target->UnlockSurface();
+    if (theirs > 0)
+        std::printf("%-10s %4dx%-4d %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f\n", name, size, size, ours, theirs,
+                    ours / theirs);
+    else
+        std::printf("%-10s %4dx%-4d %9.1f Mpx/s   (pixman not linked)\n", name, size, size, ours);
+}
+
+// Milliseconds per presented 1024 x 768 frame: a blit of the draw surface to the primary, which
+// the layer shows in the window through SDL's software path.
+void MeasurePresent() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::string error;
+    auto pump = platform::CreateEventPump(&error);
+    platform::WindowOptions options;
+    options.width = 1024;
+    options.height = 768;
+    auto window = pump ? platform::CreateAppWindow(options, &error) : nullptr;
+    if (!window) {
+        std::printf("present: no window (%s)\n", error.c_str());
+        return;
+    }
+    auto presenter = platform::CreateWindowPresenter(*window);
+    for (platform::ScreenFormat format : {platform::ScreenFormat::X8R8G8B8, platform::ScreenFormat::R5G6B5}) {
+        platform::DisplaySettings settings;
+        settings.desktopFormat = format;
+        platform::SetDisplaySettings(settings);
+        std::shared_ptr<platform::DirectDraw> dd;
+        platform::LoadDirectDrawEntryPoints().createEx(&dd);
+        dd->SetCooperativeLevel(presenter.get(), platform::DDSCL_NORMAL);
+        platform::DDSurfaceDesc desc;
+        desc.flags = platform::DDSD_CAPS;
+        desc.caps = platform::DDSCAPS_PRIMARYSURFACE;
+        platform::DisplaySurfacePtr primary, draw;
+        dd->CreateSurface(desc, &primary);
+        desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
+        desc.width = 1024;
+        desc.height = 768;
+        desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
+        dd->CreateSurface(desc, &draw);
+        const double frames = Measure(1e6, [&] { primary->Blt(nullptr, draw.get(), nullptr, platform::DDBLT_WAIT, nullptr); });
+        std::printf("present 1024x768 %s: %.3f ms per frame\n",
+                    format == platform::ScreenFormat::X8R8G8B8 ? "X8R8G8B8" : "R5G6B5", 1000.0 / frames);
+        platform::WindowMessage m;
+        while (pump->PollMessage(m)) {
+        }
+    }
+}
+
+}  // namespace
+
+int main() {
+    {
+        Screen screen;
+        const std::pair<Case, const char*> cases[] = {{Case::kBlend, "blend"},
+                                                      {Case::kAdditive, "additive"},
+                                                      {Case::kTinted, "tinted"},
+                                                      {Case::kStretched, "stretched"},
+                                                      {Case::kRotated, "rotated"}};
+        for (const auto& [which, name] : cases)
+            for (int size : {64, 256, 512}) Run(screen, which, name, size);
+    }
+    MeasurePresent();
+    return 0;
+}

@@ -1,3 +1,0 @@
-#include "graphics/ImageUsesD3D.h"
-
-bool ImageUsesD3D(const Image*) { return false; }
