@@ -49,6 +49,15 @@ w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
 d.flush()
 )";
 
+// Prints the colour of one pixel of a window as the X server shows it, as RRGGBB.
+const char* const kPixelScript = R"(import sys
+from Xlib import X, display
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+raw = w.get_image(int(sys.argv[2]), int(sys.argv[3]), 1, 1, X.ZPixmap, 0xffffffff).data
+print('%02x%02x%02x' % (raw[2], raw[1], raw[0]))
+)";
+
 class SmokeProgramX11 : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -116,6 +125,25 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
     }
     EXPECT_TRUE(clicked) << ReadAll(File("out"));
     EXPECT_TRUE(typed) << ReadAll(File("out"));
+
+    // The frame drawn after the click reaches the screen: a white square where it landed, the
+    // drifting colour elsewhere.
+    std::ofstream(File("pixel.py")) << kPixelScript;
+    auto pixel = [&](int x, int y) {
+        Shell("/usr/bin/python3 '" + File("pixel.py").string() + "' " + window + " " + std::to_string(x) + " " +
+              std::to_string(y) + " > '" + File("pixel").string() + "' 2>&1");
+        const std::string text = ReadAll(File("pixel"));
+        return text.substr(0, text.find('\n'));
+    };
+    // (The screen kernels store an opaque channel of 255 as 254.)
+    auto nearWhite = [](const std::string& rgb) {
+        if (rgb.size() != 6) return false;
+        for (int c = 0; c < 3; ++c)
+            if (std::stoi(rgb.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16) < 0xF0) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return nearWhite(pixel(100, 120)); }, 10)) << pixel(100, 120);
+    EXPECT_FALSE(nearWhite(pixel(400, 300))) << pixel(400, 300);
 
     // A second copy tells the first and ends at once with code 0.
     const int second = Shell(env_ + "'" + smoke_.string() + "' > '" + File("out2").string() + "' 2>&1");

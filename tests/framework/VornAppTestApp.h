@@ -10,6 +10,7 @@
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/DDInterface.h"
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDir.h"
 
@@ -46,7 +47,8 @@ public:
 
 class TestApp : public VornAppBase {
 public:
-    explicit TestApp(uint32_t startTick = 1000) : clock(startTick) {
+    explicit TestApp(uint32_t startTick = 1000)
+        : previousOutput(platform::SetDebugOutputHook([](const std::string&) {})), clock(startTick) {
         SetClock(&clock);
         mRegistryKey = "VornTest";
         SetSettingsStore(std::make_unique<platform::SettingsStore>("VornTest", settingsFolder.Str()));
@@ -59,6 +61,7 @@ public:
         mWidgetManager->RemoveWidget(&screen);
         Shutdown();
         SetClock(nullptr);  // the manual clock goes before the base part
+        platform::SetDebugOutputHook(previousOutput);
     }
 
     void UpdateFrame() override {
@@ -84,6 +87,8 @@ public:
         while (static_cast<int32_t>(clock.GetTickCount() - until) < 0) RunLoopStep();
     }
 
+    // The display's set-up lines are not wanted in test output.
+    platform::DebugOutputHook previousOutput;
     testing_support::TempDir settingsFolder;
     platform::ManualClock clock;
     RecordingWidget screen;
