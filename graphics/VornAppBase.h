@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <set>
+#include <string>
 
 #include "framework/CriticalSection.h"
 #include "framework/Ratio.h"
@@ -10,6 +12,9 @@
 
 class DDInterface;
 class MemoryImage;
+namespace platform {
+class SettingsStore;
+}
 
 // Least of the application object that the image classes and the display use: the set of
 // memory images under the display lock, the display and its 3D switch, the settings the display
@@ -40,6 +45,11 @@ public:
     IntRect mDisplayRect;
     // A shared image lost its last handle; set on the loading and main threads.
     std::atomic<bool> mPurgeSharedImages{false};
+    // Read by the Direct3D path and its self-test.
+    bool mWindowMinimised = false;
+    bool mPlayingDemo = false, mRecordingDemo = false;
+    // The product's settings key (HKCU\SOFTWARE\<key>); empty: no settings are kept.
+    std::string mRegistryKey;
 
     VornAppBase();
     virtual ~VornAppBase();
@@ -62,8 +72,20 @@ public:
     void DeleteImageNativeCaches();
     void DeleteImageCachesAndTextures();
 
+    // Settings values under the product's key; a name may lead with sub-keys ("Test3D\\Warning").
+    bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size);
+    bool RegistryWriteString(const std::string& name, const std::string& text);
+    bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size);
+    // Where the settings are kept (tests give a store in a temporary folder).
+    void SetSettingsStore(std::unique_ptr<platform::SettingsStore> store);
+    // Demo synchronisation of a value: recorded while a demo is recorded, replaced by the
+    // recorded one while a demo plays. Nothing to do without demo support.
+    virtual void SyncDemoString(std::string& value);
+    virtual void DemoSyncBool(bool& value);
+
 private:
     CriticalSection mOwnLock;
+    std::unique_ptr<platform::SettingsStore> mSettingsStore;
 };
 
 // The one application object of the process; null while there is none.
