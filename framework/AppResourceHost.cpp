@@ -7,14 +7,9 @@
 #include "graphics/SharedImage.h"
 #include "graphics/SysFont.h"
 
-ResourceImageHandle AppResourceHost::GetSharedImage(const std::string& path, const std::string& variant,
-                                                    bool* isNew) {
-    // The resource's handle counts one reference to the application's record for as long as
-    // any copy of it lives.
-    auto reference = std::make_shared<SharedImageHandle>(mApp->GetSharedImage(path, variant, isNew));
-    MemoryImage* image = reference->GetImage();
-    if (image == nullptr) return ResourceImageHandle();
-    return ResourceImageHandle(reference, image);
+SharedImageHandle AppResourceHost::GetSharedImage(const std::string& path, const std::string& variant,
+                                                  bool* isNew) {
+    return mApp->GetSharedImage(path, variant, isNew);
 }
 
 audio::SoundManager* AppResourceHost::GetSoundManager() { return mApp->mSoundManager; }

@@ -9,7 +9,7 @@ class AppResourceHost : public ResourceManagerHost {
 public:
     explicit AppResourceHost(VornAppBase* app) : mApp(app) {}
 
-    ResourceImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* isNew) override;
+    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* isNew) override;
     audio::SoundManager* GetSoundManager() override;
     bool Is3DAccelerated() override;
     std::unique_ptr<Image> LoadImage(const std::string& path) override;

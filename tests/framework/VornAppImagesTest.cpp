@@ -3,9 +3,11 @@
 // letterboxed full screen.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "framework/AppResourceHost.h"
+#include "framework/resources/ResourceManager.h"
 #include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
@@ -118,26 +120,22 @@ TEST(VornAppImages, SharedImagesAreOnePerNameAndVariantAndLiveWhileCounted) {
     EXPECT_TRUE(app.GetSharedImage(path, "", &isNew).GetImage() != nullptr && isNew);
 }
 
-TEST(VornAppImages, TheResourceHostCountsSharedImagesAndMakesRealFonts) {
+TEST(VornAppImages, TheResourceHostHandsOutSharedImagesAndMakesRealFonts) {
     TestApp app;
     testing_support::TempDir dir;
     const std::string path = WriteGradient(dir, "res.png", 4, 4);
     AppResourceHost host(&app);
 
     bool isNew = false;
-    ResourceImageHandle image = host.GetSharedImage(path, "", &isNew);
-    ASSERT_NE(image, nullptr);
+    SharedImageHandle image = host.GetSharedImage(path, "", &isNew);
+    ASSERT_NE(image.GetSharedImage(), nullptr);
     EXPECT_TRUE(isNew);
     SharedImage* record = app.mSharedImages.begin()->second;
+    EXPECT_EQ(image.mSharedImage, record);
     EXPECT_EQ(record->mRefCount, 1);
-    ResourceImageHandle copy = image;
-    EXPECT_EQ(record->mRefCount, 1) << "copies of the resource's handle count once";
-    image.reset();
-    EXPECT_EQ(record->mRefCount, 1);
-    copy.reset();
-    EXPECT_EQ(record->mRefCount, 0);
+    image.Release();
     EXPECT_TRUE(app.mPurgeSharedImages);
-    EXPECT_EQ(host.GetSharedImage((dir.Path() / "none.png").string(), "", &isNew), nullptr);
+    EXPECT_EQ(host.GetSharedImage((dir.Path() / "none.png").string(), "", &isNew).GetImage(), nullptr);
 
     SysFontRequest request;
     request.face = "Sans";
@@ -157,6 +155,28 @@ TEST(VornAppImages, TheResourceHostCountsSharedImagesAndMakesRealFonts) {
     // Widgets get system fonts from the application too.
     std::unique_ptr<Font> widgetFont(app.CreateSysFont("Sans", 10, 0));
     EXPECT_NE(dynamic_cast<SysFont*>(widgetFont.get()), nullptr);
+}
+
+TEST(VornAppImages, TheResourceManagerLoadsIntoTheApplicationsSharedImagesAndFonts) {
+    TestApp app;
+    testing_support::TempDir dir;
+    const std::string picture = WriteGradient(dir, "pic.png", 4, 2);
+    const std::string manifest = (dir.Path() / "resources.xml").string();
+    std::ofstream(manifest) << "<ResourceManifest>\n  <Resources id=\"Main\">\n"
+                            << "    <Image id=\"PIC\" path=\"" << picture << "\" nopal />\n"
+                            << "    <Font id=\"SYS\" path=\"!sys:Sans\" size=\"12\" shadow />\n"
+                            << "  </Resources>\n</ResourceManifest>\n";
+    ASSERT_TRUE(app.mResourceManager->ParseResourcesFile(manifest)) << app.mResourceManager->GetErrorText();
+    ASSERT_TRUE(app.mResourceManager->LoadResources("Main")) << app.mResourceManager->GetErrorText();
+
+    SharedImageHandle pic = app.mResourceManager->GetImage("PIC");
+    ASSERT_NE(pic.GetSharedImage(), nullptr);
+    EXPECT_EQ(pic.GetSharedImage()->mDDInterface, app.mDDInterface);
+    EXPECT_EQ(app.GetSharedImage(picture, "", nullptr).mSharedImage, pic.mSharedImage);
+    EXPECT_EQ(pic.mSharedImage->mRefCount, 2) << "the resource record and this handle";
+    auto* font = dynamic_cast<SysFont*>(app.mResourceManager->GetFont("SYS"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->mDrawShadow);
 }
 
 TEST(VornAppImages, APaintShowsWhatAnotherThreadDrewOntoTheScreen) {
