@@ -27,7 +27,7 @@ int32_t BorrowedLayerImage::GetHeight() const { return mImage != nullptr ? mImag
 
 namespace {
 
-// Shared layer images by upper-cased path. Descriptors are read on the loading thread while
+// Shared layer images by upper-cased path, for fonts made without an application. Descriptors are read on the loading thread while
 // the main thread may build fonts too, so the records have their own lock; handles count
 // without it.
 struct SharedLayerRecords {
@@ -54,6 +54,8 @@ DDImage* LoadLayerImage(VornAppBase* app, const std::string& path) {
 }  // namespace
 
 SharedImageHandle GetSharedLayerImage(VornAppBase* app, const std::string& path, bool* isNew) {
+    // With an application the layers share its images with everything else loaded by name.
+    if (app != nullptr) return app->GetSharedImage(path, "", isNew);
     SharedLayerRecords& records = LayerRecords();
     std::lock_guard<std::mutex> hold(records.lock);
     // Handles are only taken under the lock, so a record at 0 stays there until it goes.

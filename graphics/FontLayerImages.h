@@ -38,8 +38,9 @@ private:
 
 // The shared image of the file at `path` (letter case aside) with the empty variant, a surface
 // image on the application's display: found, or made and loaded by this request (isNew). The
-// handle's image is null when the file does not load. A record no handle counts in any more is
-// deleted with its image at a later request.
+// handle's image is null when the file does not load. With an application the record is the
+// application's (VornAppBase::GetSharedImage); without one, a record no handle counts in any
+// more is deleted with its image at a later request.
 SharedImageHandle GetSharedLayerImage(VornAppBase* app, const std::string& path, bool* isNew);
 
 // The layer image of the file at `path`; an image loaded by this request is put into 8-bit

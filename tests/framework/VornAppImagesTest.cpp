@@ -9,6 +9,7 @@
 #include "framework/AppResourceHost.h"
 #include "framework/resources/ResourceManager.h"
 #include "graphics/DDImage.h"
+#include "graphics/FontLayerImages.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
 #include "graphics/ImageLib.h"
@@ -99,6 +100,12 @@ TEST(VornAppImages, SharedImagesAreOnePerNameAndVariantAndLiveWhileCounted) {
     ASSERT_NE(blank.GetImage(), nullptr);
     EXPECT_EQ(blank.GetImage()->GetWidth(), 0);
     EXPECT_EQ(app.GetSharedImage((dir.Path() / "none.png").string(), "", nullptr).GetImage(), nullptr);
+
+    // Font layers share the application's images.
+    SharedImageHandle layer = GetSharedLayerImage(&app, path, &isNew);
+    EXPECT_FALSE(isNew);
+    EXPECT_EQ(layer.mSharedImage, first.mSharedImage);
+    layer.Release();
 
     // Nothing is deleted until a handle lets go of its last reference and an update runs.
     const size_t entries = app.mSharedImages.size();
