@@ -98,7 +98,8 @@ public:
     virtual std::string GetProductVersion(const std::string& path);
     virtual void HideApplication();
     virtual std::string GetCrashInfo();
-    virtual void AddCrashReportFields(std::string& /*report*/) {}
+    // Extra fields of the crash upload, by name.
+    virtual void AddCrashReportFields(std::map<std::string, std::string>& /*fields*/) {}
     virtual void Shutdown();
     virtual void ParseCommandLine();
     virtual void ParseCommandLineArgs(const std::string& text);

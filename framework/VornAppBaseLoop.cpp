@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/CrashReporter.h"
 #include "framework/VornAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
@@ -232,6 +233,8 @@ bool VornAppBase::ProcessUpdate() {
         mMainThreadBoosted = false;
         OnLoadingFinished();
     }
+    // About once a second the fault handler gets fresh application fields.
+    if (mUpdateCount % 100 == 0) PrepareCrashReport();
     UpdateFrame();
     return true;
 }
