@@ -120,6 +120,8 @@ VornAppBase::~VornAppBase() {
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
+    mOverlayImage.reset();
+    mDemoTimeImage.reset();
     delete mDDInterface;
     mDDInterface = nullptr;
     delete mMusicInterface;

@@ -271,6 +271,7 @@ bool VornAppBase::DrawIfDirty() {
         mDrawSkipped = true;
         return false;
     }
+    PrepareDeveloperOverlays();
 
     const uint32_t start = mClock->GetTickCount();
     if (start - mLastIdleCheck > 1000) {
@@ -296,6 +297,7 @@ bool VornAppBase::DrawIfDirty() {
     ++mDrawCount;
     mDrawSkipped = false;
     mDrawTime += static_cast<int32_t>(mClock->GetTickCount() - start);
+    DrawDeveloperOverlays();
 
     if (mWaitForVSync && mWindowStyleWindowed && mVSyncInWindow && mDDInterface != nullptr) {
         const uint32_t since = mClock->GetTickCount() - mLastDrawTime;
