@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -52,6 +55,8 @@ char gCrashPathUsed[4096];
 char gDemoPath[4096];
 bool gDemoSaved = false;
 bool gWasPlayingDemo = false;
+
+constexpr int kApplicationWaitSeconds = 3;
 
 enum CrashState : int { kNoCrash = 0, kCrashWritten = 1, kCrashShown = 2 };
 std::atomic<int> gCrashState{kNoCrash};
@@ -123,6 +128,46 @@ void SaveCrashText(const std::string& path, const std::string& report) {
     if (platform::SignalSafeClose(file) && written) platform::SignalSafeRename(temp.c_str(), path.c_str());
 }
 
+// What the crash path asks of the application object.
+struct ApplicationFacts {
+    std::string product, version, demoFile;
+    std::map<std::string, std::string> fields;
+};
+
+// Hides the application, copies the report to the clipboard and takes the upload's fields.
+// The faulting thread may have died holding a lock these calls need, so they run on a
+// thread of their own and are given up after a while; null then.
+std::shared_ptr<const ApplicationFacts> AskApplication(VornAppBase* app, const std::string& report) {
+    struct Exchange {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        ApplicationFacts facts;
+    };
+    auto exchange = std::make_shared<Exchange>();
+    const bool copyReport = !gWasPlayingDemo;
+    const std::string demoSaved = gDemoSaved ? std::string(gDemoPath) : std::string();
+    std::thread([exchange, app, report, copyReport, demoSaved] {
+        ApplicationFacts facts;
+        app->HideApplication();
+        if (copyReport) CopyToClipboard(app, report);
+        facts.product = app->mProductName;
+        facts.version = app->mProductVersion;
+        app->AddCrashReportFields(facts.fields);
+        facts.demoFile = demoSaved;
+        const std::string chosen = app->GetCrashReportDemoFile();
+        if (!chosen.empty()) facts.demoFile = chosen;
+        std::lock_guard<std::mutex> guard(exchange->lock);
+        exchange->facts = std::move(facts);
+        exchange->finished = true;
+        exchange->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> wait(exchange->lock);
+    if (!exchange->done.wait_for(wait, std::chrono::seconds(kApplicationWaitSeconds), [&] { return exchange->finished; }))
+        return nullptr;
+    return std::shared_ptr<const ApplicationFacts>(exchange, &exchange->facts);
+}
+
 void ShowCrash() {
     // The files are written; a fault from here on ends the process at once.
     platform::RemoveFaultTrap();
@@ -139,21 +184,15 @@ void ShowCrash() {
     request.server = GetCrashReportServer();
     request.form.errorTitle = gTitleText;
     request.form.errorText = report;
-    VornAppBase* app = gCrashApp.load();
-    if (app != nullptr) {
-        request.haveApplication = true;
-        app->HideApplication();
-        if (!gWasPlayingDemo) CopyToClipboard(app, report);
-        request.form.product = app->mProductName;
-        request.form.version = app->mProductVersion;
-        app->AddCrashReportFields(request.form.extraFields);
-        std::string demo = gDemoSaved ? std::string(gDemoPath) : std::string();
-        const std::string chosen = app->GetCrashReportDemoFile();
-        if (!chosen.empty()) demo = chosen;
-        if (!demo.empty()) {
-            request.form.hasDemo = true;
+    if (VornAppBase* app = gCrashApp.load()) {
+        if (const auto facts = AskApplication(app, report)) {
+            request.haveApplication = true;
+            request.form.product = facts->product;
+            request.form.version = facts->version;
+            request.form.extraFields = facts->fields;
+            request.form.hasDemo = !facts->demoFile.empty();
             Buffer bytes;
-            if (ReadCrashDemoFile(demo, bytes) && bytes.GetDataLen() > 0) {
+            if (request.form.hasDemo && ReadCrashDemoFile(facts->demoFile, bytes) && bytes.GetDataLen() > 0) {
                 request.form.demoBytes.assign(reinterpret_cast<const char*>(bytes.GetDataPtr()),
                                               static_cast<size_t>(bytes.GetDataLen()));
             }
