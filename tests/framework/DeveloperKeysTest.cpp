@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "framework/SystemUtils.h"
+#include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
+#include "graphics/TexturePieceSet.h"
 #include "graphics/MemoryImage.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
@@ -90,6 +92,26 @@ TEST(DeveloperKeys, ImageSizes) {
     EXPECT_EQ(row.nativeAlpha, 1024);  // the palette's words only
     EXPECT_EQ(row.rlAlpha, 40);
     EXPECT_EQ(row.Total(), row.bits + 40 + 1024 + 1024 + 40);
+}
+
+TEST(DeveloperKeys, ImageSizesOfSurfacesAndTextures) {
+    TestApp app;
+    DDImage* screen = app.mDDInterface->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    ImageMemoryRow row = DescribeImageMemory(*screen);
+    EXPECT_GE(row.surface, int64_t(640) * 480 * 4);  // the screen's surface, pitch x height
+
+    MemoryImage textured(nullptr);
+    textured.Create(8, 8);
+    TexturePieceSet pieces;
+    pieces.mTextureType = 4;
+    pieces.mTexMemSize = 128;
+    textured.mTextureRecord = &pieces;
+    row = DescribeImageMemory(textured);
+    textured.mTextureRecord = nullptr;  // the record is not the image's to free
+    EXPECT_EQ(row.textureType, 4);
+    EXPECT_EQ(row.texture, 128);
+    EXPECT_EQ(row.surface, 0);
 }
 
 TEST(DeveloperKeys, ImageListLayout) {
