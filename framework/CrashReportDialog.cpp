@@ -11,16 +11,15 @@ namespace {
 
 constexpr int kPollMs = 20;
 
-// The system boxes have fixed buttons: "Send Report" is Yes and "Close Now" is No, or the
-// one OK when no upload is offered; the text names them.
+// A system box: "Send Report" answers Yes and "Close Now" No, or "Close Now" alone (OK) when
+// no upload is offered.
 int32_t ShowReportBox(const CrashDialogRequest& request, bool offerUpload) {
-    std::string text = std::string(kCrashHeaderText) + "\n\n" + request.report;
+    const std::string text = std::string(kCrashHeaderText) + "\n\n" + request.report;
     if (offerUpload) {
-        text += "\n\nSend Report (Yes) or Close Now (No)?";
-        return platform::ShowMessageBox(text, "Fatal Error!", platform::MB_YESNO | platform::MB_ICONERROR);
+        return platform::ShowMessageBox(text, "Fatal Error!", platform::MB_YESNO | platform::MB_ICONERROR,
+                                        {"Send Report", "Close Now"});
     }
-    text += "\n\n(OK: Close Now)";
-    return platform::ShowMessageBox(text, "Fatal Error!", platform::MB_OK | platform::MB_ICONERROR);
+    return platform::ShowMessageBox(text, "Fatal Error!", platform::MB_OK | platform::MB_ICONERROR, {"Close Now"});
 }
 
 int WaitForUpload(HTTPTransfer& transfer, int timeoutMs) {

@@ -251,8 +251,7 @@ TEST(CrashReportDialog, WithoutAServerOnlyCloseNowIsOffered) {
     EXPECT_EQ(box.caption, "Fatal Error!");
     EXPECT_EQ(box.flags & platform::MB_TYPEMASK, platform::MB_OK);
     EXPECT_EQ(box.text.find("An unexpected error has occured!\n\nException: Access Violation"), 0u);
-    EXPECT_NE(box.text.find("Close Now"), std::string::npos);
-    EXPECT_EQ(box.text.find("Send Report"), std::string::npos);
+    EXPECT_EQ(box.buttonLabels, std::vector<std::string>{"Close Now"});
 
     // Nor without an application, though a server is set.
     CrashDialogRequest noApp = DialogRequest("127.0.0.1:9");
@@ -269,7 +268,7 @@ TEST(CrashReportDialog, CloseNowSendsNothing) {
     EXPECT_EQ(RunCrashReportDialog(DialogRequest(server.Address()), transfer), CrashDialogOutcome::Closed);
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].flags & platform::MB_TYPEMASK, platform::MB_YESNO);
-    EXPECT_NE(boxes.requests()[0].text.find("Send Report"), std::string::npos);
+    EXPECT_EQ(boxes.requests()[0].buttonLabels, (std::vector<std::string>{"Send Report", "Close Now"}));
     EXPECT_EQ(transfer.GetResultCode(), HttpResult::Idle);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/CrashReporter.h"
 #include "framework/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/Graphics.h"
@@ -88,6 +89,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a fault anywhere after it writes a report.
+    InstallCrashHandler();
     std::string arguments;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) arguments += ' ';
@@ -99,6 +102,7 @@ int main(int argc, char** argv) {
     app->Init();
     app->Start();
     delete app;
+    RestoreCrashHandler();
     Report("closed");
     return 0;
 }
