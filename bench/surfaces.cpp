@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "graphics/DDImage.h"
@@ -206,7 +207,10 @@ void MeasurePresent() {
 
 }  // namespace
 
-int main() {
+// Optional arguments: a case name and a size, to run (or profile) one case alone.
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int onlySize = argc > 2 ? std::atoi(argv[2]) : 0;
     {
         Screen screen;
         const std::pair<Case, const char*> cases[] = {{Case::kBlend, "blend"},
@@ -215,8 +219,10 @@ int main() {
                                                       {Case::kStretched, "stretched"},
                                                       {Case::kRotated, "rotated"}};
         for (const auto& [which, name] : cases)
-            for (int size : {64, 256, 512}) Run(screen, which, name, size);
+            for (int size : {64, 256, 512})
+                if ((only.empty() || only == name) && (onlySize == 0 || onlySize == size))
+                    Run(screen, which, name, size);
     }
-    MeasurePresent();
+    if (only.empty() || only == "present") MeasurePresent();
     return 0;
 }
