@@ -56,8 +56,9 @@ std::unique_ptr<MemoryImage> RandomSource(std::mt19937& rng, int32_t w, int32_t 
     return image;
 }
 
-RgbaColor RandomColor(std::mt19937& rng) {
-    switch (rng() % 4) {
+// White, a grey tint, an opaque colour or a translucent colour.
+RgbaColor RandomColor(std::mt19937& rng, int kind) {
+    switch (kind) {
         case 0: return gWhiteColor;
         case 1: {
             const int v = static_cast<int>(rng() % 256);
@@ -93,10 +94,9 @@ std::vector<uint32_t> ReadSurface(DDImage& target) {
 
 using Draw = std::function<void(DDImage& target)>;
 
-// One random drawing of the kernel family `kind` with the random choices already made.
-Draw RandomDraw(std::mt19937& rng, int kind, MemoryImage* source, std::string& what) {
-    const RgbaColor color = RandomColor(rng);
-    const int32_t mode = static_cast<int32_t>(rng() % 2);
+// One random drawing of the kernel family `kind` in the given colour kind and draw mode.
+Draw RandomDraw(std::mt19937& rng, int kind, int colorKind, int32_t mode, MemoryImage* source, std::string& what) {
+    const RgbaColor color = RandomColor(rng, colorKind);
     const int32_t sw = source->mWidth, sh = source->mHeight;
     const int32_t sx = static_cast<int32_t>(rng() % sw), sy = static_cast<int32_t>(rng() % sh);
     const IntRect srcRect(sx, sy, 1 + static_cast<int32_t>(rng() % (sw - sx)), 1 + static_cast<int32_t>(rng() % (sh - sy)));
@@ -147,13 +147,14 @@ TEST_P(SurfaceVectorKernels, EveryInstructionSetMatchesTheScalarFormulas) {
     auto scalarTarget = d.Filled(kSize, kSize, 0xFF000000u);
     auto vectorTarget = d.Filled(kSize, kSize, 0xFF000000u);
     std::mt19937 rng(1234);
-    for (int round = 0; round < 150; ++round) {
-        const int kind = round % 5;
+    for (int round = 0; round < 240; ++round) {
+        const int kind = round % 5, colorKind = round / 5 % 4;
+        const int32_t mode = round / 20 % 2;
         const bool longRuns = round % 7 == 0;
         auto source = RandomSource(rng, longRuns ? 300 : 1 + static_cast<int32_t>(rng() % 37),
                                    1 + static_cast<int32_t>(rng() % 23), round % 6 == 5, longRuns);
         std::string what;
-        const Draw draw = RandomDraw(rng, kind, source.get(), what);
+        const Draw draw = RandomDraw(rng, kind, colorKind, mode, source.get(), what);
         const uint32_t seed = rng();
         for (blend::Isa isa : {blend::Isa::kSse2, blend::Isa::kAvx2}) {
             if (!blend::UseIsa(isa)) continue;
