@@ -56,6 +56,19 @@ surface_rows::Tint RowTint(const SurfacePixels& s, const Tinting& tint) {
     return out;
 }
 
+// The clipped blit as rows for the row kernels.
+surface_rows::Rows KernelRows(const SurfacePixels& s, const MemoryImage* source, const uint32_t* native,
+                              const uint8_t* runs, int32_t x, int32_t y, const IntRect& r) {
+    const size_t first = static_cast<size_t>(r.y) * source->mWidth + r.x;
+    return {reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y) * s.pitch) + x,
+            s.pitch,
+            native + first,
+            static_cast<size_t>(source->mWidth),
+            runs + first,
+            static_cast<size_t>(r.width),
+            static_cast<size_t>(r.height)};
+}
+
 // One pixel of the alpha-run path: s a display-format premultiplied word.
 uint32_t AlphaRunPixel(const SurfacePixels& sp, const Tinting& tint, uint32_t s, uint32_t d, bool opaque) {
     const uint32_t as = s >> 24;
@@ -165,18 +178,18 @@ void DDImage::BlitAlphaRuns(MemoryImage* source, int32_t x, int32_t y, const Int
     if (ClipSurfaceBlit(s.width, s.height, *source, x, y, r, mirrored)) {
         const uint8_t* indices = source->IsPalettized() ? source->mColorIndices.get() : nullptr;
         const Tinting tint = MakeTint(color);
-        const surface_rows::Kernels* rows = s.bytes && !mirrored && !indices ? surface_rows::Active() : nullptr;
-        const surface_rows::Tint rowTint = RowTint(s, tint);
+        const surface_rows::Kernels* kernels = s.bytes && !mirrored && !indices ? surface_rows::Active() : nullptr;
+        if (kernels != nullptr) {
+            const surface_rows::Rows rows = KernelRows(s, source, native, runs, x, y, r);
+            if (tint.white)
+                kernels->over(rows);
+            else
+                kernels->tinted(rows, RowTint(s, tint));
+            UnlockSurface();
+            return;
+        }
         for (int32_t j = 0; j < r.height; ++j) {
             const size_t row = static_cast<size_t>(r.y + j) * source->mWidth + r.x;
-            if (rows != nullptr) {
-                auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y + j) * s.pitch) + x;
-                if (tint.white)
-                    rows->over(out, native + row, runs + row, static_cast<size_t>(r.width));
-                else
-                    rows->tinted(out, native + row, runs + row, static_cast<size_t>(r.width), rowTint);
-                continue;
-            }
             for (int32_t i = 0; i < r.width;) {
                 const uint32_t first = indices ? native[indices[row + i]] : native[row + i];
                 const int32_t run = std::max<int32_t>(1, std::min<int32_t>(runs[row + i], r.width - i));
@@ -223,14 +236,14 @@ void DDImage::BlitAdditiveRuns(MemoryImage* source, int32_t x, int32_t y, const 
         const uint8_t* indices = source->IsPalettized() ? source->mColorIndices.get() : nullptr;
         const bool white = color.IsWhite();
         const Tinting tint = MakeTint(color);
-        const surface_rows::Kernels* rows = s.bytes && white && !mirrored && !indices ? surface_rows::Active() : nullptr;
+        const surface_rows::Kernels* kernels = s.bytes && white && !mirrored && !indices ? surface_rows::Active() : nullptr;
+        if (kernels != nullptr) {
+            kernels->add(KernelRows(s, source, native, runs, x, y, r));
+            UnlockSurface();
+            return;
+        }
         for (int32_t j = 0; j < r.height; ++j) {
             const size_t row = static_cast<size_t>(r.y + j) * source->mWidth + r.x;
-            if (rows != nullptr) {
-                auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y + j) * s.pitch) + x;
-                rows->add(out, native + row, runs + row, static_cast<size_t>(r.width));
-                continue;
-            }
             for (int32_t i = 0; i < r.width;) {
                 const uint32_t first = indices ? native[indices[row + i]] : native[row + i];
                 const int32_t run = std::max<int32_t>(1, std::min<int32_t>(runs[row + i], r.width - i));

@@ -65,10 +65,11 @@ void StretchRowsByKernel(const surface_rows::Kernels& kernels, const SurfacePixe
             gathered = sy;
         }
         auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(dest.y + i) * s.pitch) + dest.x;
+        const surface_rows::Rows rows = surface_rows::Rows::One(out, sampled.data(), nullptr, width);
         if (white)
-            kernels.over(out, sampled.data(), nullptr, width);
+            kernels.over(rows);
         else
-            kernels.tintedSampled(out, sampled.data(), width, tint);
+            kernels.tintedSampled(rows, tint);
     }
 }
 

@@ -37,21 +37,39 @@ struct RotatedColor {
     uint16_t red = 255, green = 255, blue = 255, alpha = 255;
 };
 
+// `height` rows of `width` pixels: destination rows `dstPitch` bytes apart, source rows
+// `srcPitch` pixels apart, and the source's run lengths (same layout as the source) or null.
+struct Rows {
+    uint32_t* dst;
+    ptrdiff_t dstPitch;
+    const uint32_t* src;
+    size_t srcPitch;
+    const uint8_t* runs;
+    size_t width, height;
+
+    static Rows One(uint32_t* dst, const uint32_t* src, const uint8_t* runs, size_t n) {
+        return {dst, 0, src, 0, runs, n, 1};
+    }
+    uint32_t* Dst(size_t y) const {
+        return reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<ptrdiff_t>(y) * dstPitch);
+    }
+};
+
 struct Kernels {
-    // Alpha-run blits of premultiplied display words. `runs` (the alpha run lengths of the source
-    // row) lets the kernel skip transparent stretches; pixels of alpha 0 are always left.
+    // Alpha-run blits of premultiplied display words; the run lengths let the kernel skip
+    // transparent stretches and copy opaque ones. Pixels of alpha 0 are always left.
     // White: d' = s + d·(256 − αs) >> 8 per channel.
-    void (*over)(uint32_t* dst, const uint32_t* src, const uint8_t* runs, size_t n);
+    void (*over)(const Rows& rows);
     // Tinted: w = 256 − αs·a / 255, or 0 for an opaque pixel at a = 255;
     // d' = (d·w + s·t) >> 8 per channel, top byte 0.
-    void (*tinted)(uint32_t* dst, const uint32_t* src, const uint8_t* runs, size_t n, const Tint& tint);
+    void (*tinted)(const Rows& rows, const Tint& tint);
     // Nearest-sampled stretch rows (no run lengths), tinted: pixels with e = αs·a / 255 of 0 are
     // left, the others d' = (d·(256 − e) + s·t) >> 8 per channel, top byte 0. The white stretch
     // is `over` without run lengths.
-    void (*tintedSampled)(uint32_t* dst, const uint32_t* src, size_t n, const Tint& tint);
-    // Additive blits, white, of words whose colour is not 0 (the others left; `runs` are the
-    // additive run lengths or null): a saturating add per channel, top byte 0.
-    void (*add)(uint32_t* dst, const uint32_t* src, const uint8_t* runs, size_t n);
+    void (*tintedSampled)(const Rows& rows, const Tint& tint);
+    // Additive blits, white, of words whose colour is not 0 (the others left; the run lengths are
+    // the additive ones): a saturating add per channel, top byte 0.
+    void (*add)(const Rows& rows);
     // The rotated drawing, normal mode.
     void (*rotated)(const RotatedRow& row, const RotatedColor& color);
 };

@@ -50,6 +50,11 @@ struct V256 {
     V256_FN bool All(R mask) { return _mm256_movemask_epi8(mask) == -1; }
 };
 
+template <>
+const Kernels* Narrower<V256>() {
+    return kSse2Kernels;
+}
+
 }  // namespace
 
 const Kernels* const kAvx2Kernels = &VectorKernels<V256>::kTable;

@@ -46,6 +46,11 @@ struct V128 {
     static bool All(R mask) { return _mm_movemask_epi8(mask) == 0xFFFF; }
 };
 
+template <>
+const Kernels* Narrower<V128>() {
+    return nullptr;
+}
+
 }  // namespace
 
 const Kernels* const kSse2Kernels = &VectorKernels<V128>::kTable;

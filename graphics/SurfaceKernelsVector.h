@@ -54,103 +54,145 @@ SURFACE_TARGET inline void PerPixel16(typename V::R v, typename V::R& lo, typena
     hi = V::Unpackhi32(pairs, pairs);
 }
 
-// Walks a row: whole blocks go to `block(i)` and the last pixels to `pixel(i)`. With run lengths,
-// a block that starts on a pixel `skipped` says is left jumps its whole run instead.
-template <class V, class Skipped, class Block, class Pixel>
+// The kernels of the next narrower instruction set, which finish the rows (null: the per-pixel
+// formulas do). Each including file defines it for its vector type.
+template <class V>
+const Kernels* Narrower();
+
+// Walks a row: whole blocks go to `block(i)`; the last pixels, fewer than a block, go to the
+// narrower kernels through `narrow(i)` when there are enough for them, else to `pixel(i)` one by
+// one. With run lengths, a block that starts on a pixel `skipped` says is left jumps the whole
+// blocks of its run, and one that starts an opaque run `copied` says become copies hands the
+// whole blocks of the run to `copy(i, count)`, so that rows keep their block alignment.
+template <class V, class Skipped, class Copied, class Copy, class Block, class Narrow, class Pixel>
 SURFACE_TARGET inline void WalkRow(const uint32_t* src, const uint8_t* runs, size_t n, Skipped skipped,
-                                   Block block, Pixel pixel) {
+                                   Copied copied, Copy copy, Block block, Narrow narrow, Pixel pixel) {
     size_t i = 0;
     while (i + V::kPixels <= n) {
-        if (runs != nullptr && skipped(src[i])) {
-            i += std::min<size_t>(std::max<size_t>(runs[i], 1), n - i);
-            continue;
+        if (runs != nullptr) {
+            const uint32_t first = src[i];
+            const bool skip = skipped(first);
+            if (skip || copied(first)) {
+                const size_t run = std::min<size_t>(runs[i], n - i);
+                if (run >= V::kPixels) {
+                    const size_t whole = run - run % V::kPixels;
+                    if (!skip) copy(i, whole);
+                    i += whole;
+                    continue;
+                }
+            }
         }
         block(i);
         i += V::kPixels;
     }
+    if (i < n && Narrower<V>() != nullptr && n - i >= 4) {
+        narrow(i);
+        return;
+    }
     for (; i < n; ++i) pixel(i);
 }
 
+// Runs `row(dst, src, runs)` for every row.
+template <class Row>
+inline void EachRow(const Rows& r, Row row) {
+    for (size_t y = 0; y < r.height; ++y)
+        row(r.Dst(y), r.src + y * r.srcPitch, r.runs != nullptr ? r.runs + y * r.srcPitch : nullptr);
+}
+
 template <class V>
-SURFACE_TARGET void OverRow(uint32_t* dst, const uint32_t* src, const uint8_t* runs, size_t n) {
-    const auto rgb = V::Set32(0xFFFFFF), full = V::Set32(255), k256 = V::Set32(256);
-    WalkRow<V>(
-        src, runs, n, [](uint32_t s) { return s < 0x1000000; },
-        [&](size_t i) SURFACE_TARGET {
-            const auto s = V::Load(src + i);
-            const auto alpha = V::Srli32(s, 24);
-            const auto clear = V::Cmpeq32(alpha, V::Zero());
-            if (V::All(clear)) return;
-            if (V::All(V::Cmpeq32(alpha, full))) {
-                V::Store(dst + i, s);
-                return;
-            }
-            const auto d = V::Load(dst + i);
-            typename V::R keepLo, keepHi;
-            PerPixel16<V>(V::Sub32(k256, alpha), keepLo, keepHi);
-            const auto dc = V::And(d, rgb);
-            const auto lo = V::Srli16(V::Mullo16(V::Lo(dc), keepLo), 8);
-            const auto hi = V::Srli16(V::Mullo16(V::Hi(dc), keepHi), 8);
-            V::Store(dst + i, V::Select(clear, d, V::Add32(V::PackUs16(lo, hi), s)));
-        },
-        [&](size_t i) {
-            if (src[i] >= 0x1000000) dst[i] = OverPixel(src[i], dst[i]);
-        });
+SURFACE_TARGET void OverRows(const Rows& r) {
+    const auto rgb = V::Set32(0xFFFFFF), k256 = V::Set32(256);
+    const size_t n = r.width;
+    EachRow(r, [&](uint32_t* dst, const uint32_t* src, const uint8_t* runs) SURFACE_TARGET {
+        WalkRow<V>(
+            src, runs, n, [](uint32_t s) { return s < 0x1000000; }, [](uint32_t s) { return s >= kAlphaMask; },
+            [&](size_t i, size_t count) { std::copy(src + i, src + i + count, dst + i); },
+            [&](size_t i) SURFACE_TARGET {
+                const auto s = V::Load(src + i);
+                const auto alpha = V::Srli32(s, 24);
+                const auto clear = V::Cmpeq32(alpha, V::Zero());
+                const auto d = V::Load(dst + i);
+                typename V::R keepLo, keepHi;
+                PerPixel16<V>(V::Sub32(k256, alpha), keepLo, keepHi);
+                const auto dc = V::And(d, rgb);
+                const auto lo = V::Srli16(V::Mullo16(V::Lo(dc), keepLo), 8);
+                const auto hi = V::Srli16(V::Mullo16(V::Hi(dc), keepHi), 8);
+                V::Store(dst + i, V::Select(clear, d, V::Add32(V::PackUs16(lo, hi), s)));
+            },
+            [&](size_t i) { Narrower<V>()->over(Rows::One(dst + i, src + i, nullptr, n - i)); },
+            [&](size_t i) {
+                if (src[i] >= 0x1000000) dst[i] = OverPixel(src[i], dst[i]);
+            });
+    });
 }
 
 // kSampled: the stretch rule (left when e = 0, never the opaque shortcut); otherwise the
 // alpha-run rule (left when αs = 0, weight 0 for an opaque pixel at tint alpha 255).
 template <class V, bool kSampled>
-SURFACE_TARGET void TintedRow(uint32_t* dst, const uint32_t* src, const uint8_t* runs, size_t n,
-                              const Tint& tint) {
+SURFACE_TARGET void TintedRows(const Rows& r, const Tint& tint) {
     const auto t = V::Set16x4(tint.t[0], tint.t[1], tint.t[2], 0);
     const auto a = V::Set32(tint.a), div255 = V::Set32(0x8081), k256 = V::Set32(256);
     const auto full = V::Set32(tint.a == 255 ? 255 : 0x100);  // never matches below 255
     const auto colour = V::Set16x4(0xFFFF, 0xFFFF, 0xFFFF, 0);
-    WalkRow<V>(
-        src, runs, n, [](uint32_t s) { return s < 0x1000000; },
-        [&](size_t i) SURFACE_TARGET {
-            const auto s = V::Load(src + i);
-            const auto alpha = V::Srli32(s, 24);
-            // e = αs·a / 255, exact as (x·0x8081) >> 23 for x < 65536.
-            const auto e = V::Srli32(V::Mulhi16(V::Mullo16(alpha, a), div255), 7);
-            const auto left = V::Cmpeq32(kSampled ? e : alpha, V::Zero());
-            if (V::All(left)) return;
-            auto w = V::Sub32(k256, e);
-            if (!kSampled) w = V::AndNot(V::Cmpeq32(alpha, full), w);
-            const auto d = V::Load(dst + i);
-            typename V::R wLo, wHi;
-            PerPixel16<V>(w, wLo, wHi);
-            wLo = V::And(wLo, colour), wHi = V::And(wHi, colour);
-            const auto lo = V::Srli16(V::Add16(V::Mullo16(V::Lo(d), wLo), V::Mullo16(V::Lo(s), t)), 8);
-            const auto hi = V::Srli16(V::Add16(V::Mullo16(V::Hi(d), wHi), V::Mullo16(V::Hi(s), t)), 8);
-            V::Store(dst + i, V::Select(left, d, V::PackUs16(lo, hi)));
-        },
-        [&](size_t i) {
-            const uint32_t s = src[i], as = s >> 24, e = as * tint.a / 255;
-            if (kSampled ? e == 0 : as == 0) return;
-            const uint32_t w = !kSampled && as == 255 && tint.a == 255 ? 0 : 256 - e;
-            dst[i] = TintPixel(s, dst[i], w, tint);
-        });
+    const size_t n = r.width;
+    EachRow(r, [&](uint32_t* dst, const uint32_t* src, const uint8_t* runs) SURFACE_TARGET {
+        WalkRow<V>(
+            src, runs, n, [](uint32_t s) { return s < 0x1000000; }, [](uint32_t) { return false; },
+            [](size_t, size_t) {},
+            [&](size_t i) SURFACE_TARGET {
+                const auto s = V::Load(src + i);
+                const auto alpha = V::Srli32(s, 24);
+                // e = αs·a / 255, exact as (x·0x8081) >> 23 for x < 65536.
+                const auto e = V::Srli32(V::Mulhi16(V::Mullo16(alpha, a), div255), 7);
+                const auto left = V::Cmpeq32(kSampled ? e : alpha, V::Zero());
+                if (V::All(left)) return;
+                auto w = V::Sub32(k256, e);
+                if (!kSampled) w = V::AndNot(V::Cmpeq32(alpha, full), w);
+                const auto d = V::Load(dst + i);
+                typename V::R wLo, wHi;
+                PerPixel16<V>(w, wLo, wHi);
+                wLo = V::And(wLo, colour), wHi = V::And(wHi, colour);
+                const auto lo = V::Srli16(V::Add16(V::Mullo16(V::Lo(d), wLo), V::Mullo16(V::Lo(s), t)), 8);
+                const auto hi = V::Srli16(V::Add16(V::Mullo16(V::Hi(d), wHi), V::Mullo16(V::Hi(s), t)), 8);
+                V::Store(dst + i, V::Select(left, d, V::PackUs16(lo, hi)));
+            },
+            [&](size_t i) {
+                const Rows rest = Rows::One(dst + i, src + i, nullptr, n - i);
+                if (kSampled)
+                    Narrower<V>()->tintedSampled(rest, tint);
+                else
+                    Narrower<V>()->tinted(rest, tint);
+            },
+            [&](size_t i) {
+                const uint32_t s = src[i], as = s >> 24, e = as * tint.a / 255;
+                if (kSampled ? e == 0 : as == 0) return;
+                const uint32_t w = !kSampled && as == 255 && tint.a == 255 ? 0 : 256 - e;
+                dst[i] = TintPixel(s, dst[i], w, tint);
+            });
+    });
 }
 
 template <class V>
-SURFACE_TARGET void AddRow(uint32_t* dst, const uint32_t* src, const uint8_t* runs, size_t n) {
+SURFACE_TARGET void AddRows(const Rows& r) {
     const auto rgb = V::Set32(0xFFFFFF);
-    WalkRow<V>(
-        src, runs, n, [](uint32_t s) { return (s & 0xFFFFFF) == 0; },
-        [&](size_t i) SURFACE_TARGET {
-            const auto s = V::And(V::Load(src + i), rgb);
-            const auto left = V::Cmpeq32(s, V::Zero());
-            if (V::All(left)) return;
-            const auto d = V::Load(dst + i);
-            V::Store(dst + i, V::Select(left, d, V::AddsU8(V::And(d, rgb), s)));
-        },
-        [&](size_t i) {
-            if ((src[i] & 0xFFFFFF) != 0) dst[i] = AddPixel(src[i], dst[i]);
-        });
+    const size_t n = r.width;
+    EachRow(r, [&](uint32_t* dst, const uint32_t* src, const uint8_t* runs) SURFACE_TARGET {
+        WalkRow<V>(
+            src, runs, n, [](uint32_t s) { return (s & 0xFFFFFF) == 0; }, [](uint32_t) { return false; },
+            [](size_t, size_t) {},
+            [&](size_t i) SURFACE_TARGET {
+                const auto s = V::And(V::Load(src + i), rgb);
+                const auto left = V::Cmpeq32(s, V::Zero());
+                if (V::All(left)) return;
+                const auto d = V::Load(dst + i);
+                V::Store(dst + i, V::Select(left, d, V::AddsU8(V::And(d, rgb), s)));
+            },
+            [&](size_t i) { Narrower<V>()->add(Rows::One(dst + i, src + i, nullptr, n - i)); },
+            [&](size_t i) {
+                if ((src[i] & 0xFFFFFF) != 0) dst[i] = AddPixel(src[i], dst[i]);
+            });
+    });
 }
-
 
 // The bilinear rotated row, one pixel at a time in 128-bit registers: the 2 x 2 texels as two
 // rows of two unpacked pixels, the four weights and coverages in the matching lanes. Every
@@ -204,18 +246,10 @@ SURFACE_TARGET inline void RotatedRowSse(const RotatedRow& r, const RotatedColor
 // The table of one instruction set.
 template <class V>
 struct VectorKernels {
-    SURFACE_TARGET static void Over(uint32_t* d, const uint32_t* s, const uint8_t* runs, size_t n) {
-        OverRow<V>(d, s, runs, n);
-    }
-    SURFACE_TARGET static void Tinted(uint32_t* d, const uint32_t* s, const uint8_t* runs, size_t n, const Tint& t) {
-        TintedRow<V, false>(d, s, runs, n, t);
-    }
-    SURFACE_TARGET static void TintedSampled(uint32_t* d, const uint32_t* s, size_t n, const Tint& t) {
-        TintedRow<V, true>(d, s, nullptr, n, t);
-    }
-    SURFACE_TARGET static void Add(uint32_t* d, const uint32_t* s, const uint8_t* runs, size_t n) {
-        AddRow<V>(d, s, runs, n);
-    }
+    SURFACE_TARGET static void Over(const Rows& r) { OverRows<V>(r); }
+    SURFACE_TARGET static void Tinted(const Rows& r, const Tint& t) { TintedRows<V, false>(r, t); }
+    SURFACE_TARGET static void TintedSampled(const Rows& r, const Tint& t) { TintedRows<V, true>(r, t); }
+    SURFACE_TARGET static void Add(const Rows& r) { AddRows<V>(r); }
     SURFACE_TARGET static void Rotated(const RotatedRow& r, const RotatedColor& c) { RotatedRowSse(r, c); }
     static constexpr Kernels kTable = {Over, Tinted, TintedSampled, Add, Rotated};
 };
