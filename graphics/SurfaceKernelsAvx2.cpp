@@ -28,6 +28,7 @@ struct V256 {
         return _mm256_set1_epi64x(static_cast<long long>(uint64_t{b3} << 48 | uint64_t{b2} << 32 |
                                                          uint64_t{b1} << 16 | b0));
     }
+    V256_FN R Or(R a, R b) { return _mm256_or_si256(a, b); }
     V256_FN R And(R a, R b) { return _mm256_and_si256(a, b); }
     V256_FN R AndNot(R mask, R v) { return _mm256_andnot_si256(mask, v); }
     V256_FN R Add16(R a, R b) { return _mm256_add_epi16(a, b); }

@@ -23,6 +23,7 @@ struct V128 {
         return _mm_set1_epi64x(static_cast<long long>(uint64_t{b3} << 48 | uint64_t{b2} << 32 |
                                                       uint64_t{b1} << 16 | b0));
     }
+    static R Or(R a, R b) { return _mm_or_si128(a, b); }
     static R And(R a, R b) { return _mm_and_si128(a, b); }
     // ~mask & v
     static R AndNot(R mask, R v) { return _mm_andnot_si128(mask, v); }

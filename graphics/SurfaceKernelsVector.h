@@ -63,7 +63,8 @@ const Kernels* Narrower();
 // narrower kernels through `narrow(i)` when there are enough for them, else to `pixel(i)` one by
 // one. With run lengths, a block that starts on a pixel `skipped` says is left jumps the whole
 // blocks of its run, and one that starts an opaque run `copied` says become copies hands the
-// whole blocks of the run to `copy(i, count)`, so that rows keep their block alignment.
+// whole blocks of the run to `copy(i, count)`, so that rows keep their block alignment; other
+// runs are blended block by block to their end without looking at the runs again.
 template <class V, class Skipped, class Copied, class Copy, class Block, class Narrow, class Pixel>
 SURFACE_TARGET inline void WalkRow(const uint32_t* src, const uint8_t* runs, size_t n, Skipped skipped,
                                    Copied copied, Copy copy, Block block, Narrow narrow, Pixel pixel) {
@@ -106,7 +107,14 @@ SURFACE_TARGET void OverRows(const Rows& r) {
     EachRow(r, [&](uint32_t* dst, const uint32_t* src, const uint8_t* runs) SURFACE_TARGET {
         WalkRow<V>(
             src, runs, n, [](uint32_t s) { return s < 0x1000000; }, [](uint32_t s) { return s >= kAlphaMask; },
-            [&](size_t i, size_t count) { std::copy(src + i, src + i + count, dst + i); },
+            [&](size_t i, size_t count) SURFACE_TARGET {
+                // Short runs are common, and a library call costs more than they do.
+                if (count > 64) {
+                    std::copy(src + i, src + i + count, dst + i);
+                    return;
+                }
+                for (size_t k = i; k < i + count; k += V::kPixels) V::Store(dst + k, V::Load(src + k));
+            },
             [&](size_t i) SURFACE_TARGET {
                 const auto s = V::Load(src + i);
                 const auto alpha = V::Srli32(s, 24);
@@ -174,18 +182,17 @@ SURFACE_TARGET void TintedRows(const Rows& r, const Tint& tint) {
 
 template <class V>
 SURFACE_TARGET void AddRows(const Rows& r) {
-    const auto rgb = V::Set32(0xFFFFFF);
+    const auto rgb = V::Set32(0xFFFFFF), top = V::Set32(kAlphaMask);
     const size_t n = r.width;
     EachRow(r, [&](uint32_t* dst, const uint32_t* src, const uint8_t* runs) SURFACE_TARGET {
         WalkRow<V>(
             src, runs, n, [](uint32_t s) { return (s & 0xFFFFFF) == 0; }, [](uint32_t) { return false; },
             [](size_t, size_t) {},
             [&](size_t i) SURFACE_TARGET {
+                // Pixels of colour 0 keep their top byte and add nothing.
                 const auto s = V::And(V::Load(src + i), rgb);
-                const auto left = V::Cmpeq32(s, V::Zero());
-                if (V::All(left)) return;
-                const auto d = V::Load(dst + i);
-                V::Store(dst + i, V::Select(left, d, V::AddsU8(V::And(d, rgb), s)));
+                const auto keep = V::Or(rgb, V::And(V::Cmpeq32(s, V::Zero()), top));
+                V::Store(dst + i, V::AddsU8(V::And(V::Load(dst + i), keep), s));
             },
             [&](size_t i) { Narrower<V>()->add(Rows::One(dst + i, src + i, nullptr, n - i)); },
             [&](size_t i) {
