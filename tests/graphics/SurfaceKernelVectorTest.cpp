@@ -15,7 +15,8 @@ using platform::ScreenFormat;
 
 namespace {
 
-constexpr int32_t kSize = 40;  // the target is kSize x kSize
+// Wide enough for runs longer than a run length can count.
+constexpr int32_t kWidth = 300, kHeight = 24;
 
 // Restores the instruction set the process started with.
 struct IsaGuard {
@@ -73,9 +74,9 @@ RgbaColor RandomColor(std::mt19937& rng, int kind) {
 void FillRandom(DDImage& target, std::mt19937& rng) {
     ASSERT_TRUE(target.LockSurface());
     const auto& d = target.mLockedSurfaceDesc;
-    for (int32_t y = 0; y < kSize; ++y) {
+    for (int32_t y = 0; y < kHeight; ++y) {
         auto* row = static_cast<uint8_t*>(d.surface) + static_cast<ptrdiff_t>(y) * d.pitch;
-        for (int32_t x = 0; x < kSize; ++x) {
+        for (int32_t x = 0; x < kWidth; ++x) {
             if (d.pixelFormat.rgbBitCount == 16)
                 reinterpret_cast<uint16_t*>(row)[x] = static_cast<uint16_t>(rng());
             else
@@ -87,8 +88,15 @@ void FillRandom(DDImage& target, std::mt19937& rng) {
 
 std::vector<uint32_t> ReadSurface(DDImage& target) {
     std::vector<uint32_t> out;
-    for (int32_t y = 0; y < kSize; ++y)
-        for (int32_t x = 0; x < kSize; ++x) out.push_back(SurfacePixel(target, x, y));
+    EXPECT_TRUE(target.LockSurface());
+    const auto& d = target.mLockedSurfaceDesc;
+    for (int32_t y = 0; y < kHeight; ++y) {
+        const auto* row = static_cast<const uint8_t*>(d.surface) + static_cast<ptrdiff_t>(y) * d.pitch;
+        for (int32_t x = 0; x < kWidth; ++x)
+            out.push_back(d.pixelFormat.rgbBitCount == 16 ? reinterpret_cast<const uint16_t*>(row)[x]
+                                                          : reinterpret_cast<const uint32_t*>(row)[x]);
+    }
+    target.UnlockSurface();
     return out;
 }
 
@@ -100,8 +108,9 @@ Draw RandomDraw(std::mt19937& rng, int kind, int colorKind, int32_t mode, Memory
     const int32_t sw = source->mWidth, sh = source->mHeight;
     const int32_t sx = static_cast<int32_t>(rng() % sw), sy = static_cast<int32_t>(rng() % sh);
     const IntRect srcRect(sx, sy, 1 + static_cast<int32_t>(rng() % (sw - sx)), 1 + static_cast<int32_t>(rng() % (sh - sy)));
-    const int32_t x = static_cast<int32_t>(rng() % (kSize + 20)) - 10, y = static_cast<int32_t>(rng() % (kSize + 20)) - 10;
-    const IntRect all(0, 0, kSize, kSize);
+    const int32_t x = static_cast<int32_t>(rng() % (kWidth + 20)) - 10 - (sw > kWidth / 2 ? kWidth / 2 : 0);
+    const int32_t y = static_cast<int32_t>(rng() % (kHeight + 20)) - 10;
+    const IntRect all(0, 0, kWidth, kHeight);
     what = "colour " + std::to_string(color.red) + "," + std::to_string(color.green) + "," +
            std::to_string(color.blue) + "," + std::to_string(color.alpha) + " mode " + std::to_string(mode);
     switch (kind) {
@@ -113,7 +122,7 @@ Draw RandomDraw(std::mt19937& rng, int kind, int colorKind, int32_t mode, Memory
             return [=](DDImage& t) { t.BlitMirrored(source, x, y, srcRect, color, mode); };
         case 2:
         case 3: {
-            const IntRect dest(x, y, 1 + static_cast<int32_t>(rng() % 50), 1 + static_cast<int32_t>(rng() % 50));
+            const IntRect dest(x, y, 1 + static_cast<int32_t>(rng() % 350), 1 + static_cast<int32_t>(rng() % 40));
             const bool mirrored = kind == 3;
             what = (mirrored ? "mirrored stretch " : "stretch ") + what;
             return [=](DDImage& t) {
@@ -125,8 +134,8 @@ Draw RandomDraw(std::mt19937& rng, int kind, int colorKind, int32_t mode, Memory
         }
         default: {
             const double angle = std::uniform_real_distribution<double>(-7, 7)(rng);
-            const float fx = std::uniform_real_distribution<float>(-10, kSize)(rng);
-            const float fy = std::uniform_real_distribution<float>(-10, kSize)(rng);
+            const float fx = std::uniform_real_distribution<float>(-10, kWidth)(rng);
+            const float fy = std::uniform_real_distribution<float>(-10, kHeight)(rng);
             const float cx = std::uniform_real_distribution<float>(0, static_cast<float>(srcRect.width))(rng);
             const float cy = std::uniform_real_distribution<float>(0, static_cast<float>(srcRect.height))(rng);
             what = "rotated " + std::to_string(angle) + " " + what;
@@ -142,10 +151,10 @@ class SurfaceVectorKernels : public ::testing::TestWithParam<ScreenFormat> {};
 TEST_P(SurfaceVectorKernels, EveryInstructionSetMatchesTheScalarFormulas) {
     const ScreenFormat format = GetParam();
     IsaGuard guard;
-    Display d(format, true, kSize, kSize);
+    Display d(format, true, kWidth, kHeight);
     ASSERT_EQ(d.result, 0);
-    auto scalarTarget = d.Filled(kSize, kSize, 0xFF000000u);
-    auto vectorTarget = d.Filled(kSize, kSize, 0xFF000000u);
+    auto scalarTarget = d.Filled(kWidth, kHeight, 0xFF000000u);
+    auto vectorTarget = d.Filled(kWidth, kHeight, 0xFF000000u);
     std::mt19937 rng(1234);
     for (int round = 0; round < 240; ++round) {
         const int kind = round % 5, colorKind = round / 5 % 4;
@@ -172,7 +181,7 @@ TEST_P(SurfaceVectorKernels, EveryInstructionSetMatchesTheScalarFormulas) {
             for (size_t i = 0; i < want.size(); ++i)
                 ASSERT_EQ(got[i], want[i]) << what << " in " << FormatName(format) << ", instruction set "
                                            << static_cast<int>(isa) << ", round " << round << ", pixel ("
-                                           << i % kSize << ", " << i / kSize << ")";
+                                           << i % kWidth << ", " << i / kWidth << ")";
         }
     }
 }
