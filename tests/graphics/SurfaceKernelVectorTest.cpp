@@ -106,8 +106,12 @@ using Draw = std::function<void(DDImage& target)>;
 Draw RandomDraw(std::mt19937& rng, int kind, int colorKind, int32_t mode, MemoryImage* source, std::string& what) {
     const RgbaColor color = RandomColor(rng, colorKind);
     const int32_t sw = source->mWidth, sh = source->mHeight;
-    const int32_t sx = static_cast<int32_t>(rng() % sw), sy = static_cast<int32_t>(rng() % sh);
-    const IntRect srcRect(sx, sy, 1 + static_cast<int32_t>(rng() % (sw - sx)), 1 + static_cast<int32_t>(rng() % (sh - sy)));
+    // Half of the time the whole source, else a random part of it.
+    const bool whole = rng() % 2 == 0;
+    const int32_t sx = whole ? 0 : static_cast<int32_t>(rng() % sw), sy = whole ? 0 : static_cast<int32_t>(rng() % sh);
+    const int32_t cw = whole ? sw : 1 + static_cast<int32_t>(rng() % (sw - sx));
+    const int32_t ch = whole ? sh : 1 + static_cast<int32_t>(rng() % (sh - sy));
+    const IntRect srcRect(sx, sy, cw, ch);
     const int32_t x = static_cast<int32_t>(rng() % (kWidth + 20)) - 10 - (sw > kWidth / 2 ? kWidth / 2 : 0);
     const int32_t y = static_cast<int32_t>(rng() % (kHeight + 20)) - 10;
     const IntRect all(0, 0, kWidth, kHeight);
@@ -159,7 +163,7 @@ TEST_P(SurfaceVectorKernels, EveryInstructionSetMatchesTheScalarFormulas) {
     for (int round = 0; round < 240; ++round) {
         const int kind = round % 5, colorKind = round / 5 % 4;
         const int32_t mode = round / 20 % 2;
-        const bool longRuns = round % 7 == 0;
+        const bool longRuns = round % 3 == 0;
         auto source = RandomSource(rng, longRuns ? 300 : 1 + static_cast<int32_t>(rng() % 37),
                                    1 + static_cast<int32_t>(rng() % 23), round % 6 == 5, longRuns);
         std::string what;
