@@ -2,6 +2,7 @@
 // normal blit, the additive blit, and their mirrored forms.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "graphics/DDImage.h"
 #include "graphics/SurfaceKernelRows.h"
@@ -67,6 +68,25 @@ surface_rows::Rows KernelRows(const SurfacePixels& s, const MemoryImage* source,
             runs + first,
             static_cast<size_t>(r.width),
             static_cast<size_t>(r.height)};
+}
+
+// Rows the row kernels cannot read in place, mirrored or through a palette: each row is first
+// gathered in destination order, then drawn without run lengths.
+template <class Draw>
+void GatheredRows(const SurfacePixels& s, const MemoryImage& source, const uint32_t* native, const uint8_t* indices,
+                  int32_t x, int32_t y, const IntRect& r, bool mirrored, Draw draw) {
+    const size_t width = static_cast<size_t>(r.width);
+    thread_local std::vector<uint32_t> gathered;
+    gathered.resize(width);
+    for (int32_t j = 0; j < r.height; ++j) {
+        const size_t row = static_cast<size_t>(r.y + j) * source.mWidth + r.x;
+        for (size_t k = 0; k < width; ++k) {
+            const size_t at = row + (mirrored ? width - 1 - k : k);
+            gathered[k] = indices != nullptr ? native[indices[at]] : native[at];
+        }
+        auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y + j) * s.pitch) + x;
+        draw(surface_rows::Rows::One(out, gathered.data(), nullptr, width));
+    }
 }
 
 // One pixel of the alpha-run path: s a display-format premultiplied word.
@@ -178,13 +198,19 @@ void DDImage::BlitAlphaRuns(MemoryImage* source, int32_t x, int32_t y, const Int
     if (ClipSurfaceBlit(s.width, s.height, *source, x, y, r, mirrored)) {
         const uint8_t* indices = source->IsPalettized() ? source->mColorIndices.get() : nullptr;
         const Tinting tint = MakeTint(color);
-        const surface_rows::Kernels* kernels = s.bytes && !mirrored && !indices ? surface_rows::Active() : nullptr;
+        const surface_rows::Kernels* kernels = s.bytes ? surface_rows::Active() : nullptr;
         if (kernels != nullptr) {
-            const surface_rows::Rows rows = KernelRows(s, source, native, runs, x, y, r);
-            if (tint.white)
-                kernels->over(rows);
+            const surface_rows::Tint rowTint = RowTint(s, tint);
+            auto draw = [&](const surface_rows::Rows& rows) {
+                if (tint.white)
+                    kernels->over(rows);
+                else
+                    kernels->tinted(rows, rowTint);
+            };
+            if (mirrored || indices != nullptr)
+                GatheredRows(s, *source, native, indices, x, y, r, mirrored, draw);
             else
-                kernels->tinted(rows, RowTint(s, tint));
+                draw(KernelRows(s, source, native, runs, x, y, r));
             UnlockSurface();
             return;
         }
@@ -236,9 +262,12 @@ void DDImage::BlitAdditiveRuns(MemoryImage* source, int32_t x, int32_t y, const 
         const uint8_t* indices = source->IsPalettized() ? source->mColorIndices.get() : nullptr;
         const bool white = color.IsWhite();
         const Tinting tint = MakeTint(color);
-        const surface_rows::Kernels* kernels = s.bytes && white && !mirrored && !indices ? surface_rows::Active() : nullptr;
+        const surface_rows::Kernels* kernels = s.bytes && white ? surface_rows::Active() : nullptr;
         if (kernels != nullptr) {
-            kernels->add(KernelRows(s, source, native, runs, x, y, r));
+            if (mirrored || indices != nullptr)
+                GatheredRows(s, *source, native, indices, x, y, r, mirrored, kernels->add);
+            else
+                kernels->add(KernelRows(s, source, native, runs, x, y, r));
             UnlockSurface();
             return;
         }
