@@ -128,10 +128,10 @@ void Run(Screen& screen, Case which, const char* name, int size) {
             g.DrawImage(&src, 0, 0);
     };
     std::function<void()> theirsOp;
-    uint32_t* pixels = static_cast<uint32_t*>(target->mLockedSurfaceDesc.surface);
-    const int pitch = target->mLockedSurfaceDesc.pitch;
 
 #if HAVE_PIXMAN
+    uint32_t* pixels = static_cast<uint32_t*>(target->mLockedSurfaceDesc.surface);
+    const int pitch = target->mLockedSurfaceDesc.pitch;
     std::vector<uint32_t> pSrc = Premultiply(srcPixels);
     pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, pSrc.data(), sw * 4);
     std::vector<uint32_t> copy(pixels, pixels + static_cast<size_t>(pitch / 4) * 768);
