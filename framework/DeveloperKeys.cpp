@@ -6,8 +6,11 @@
 
 #include "framework/FileUtils.h"
 #include "framework/Format.h"
+#include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TexturePieceSet.h"
+#include "platform/DirectDraw.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -70,7 +73,18 @@ ImageMemoryRow DescribeImageMemory(MemoryImage& image) {
     const int64_t n = static_cast<int64_t>(row.width) * row.height;
     if (image.mBits) row.bits = 4 * n;
     if (image.IsPalettized()) row.palettized = n + 1024;
-    // Surfaces and textures belong to the display and its 3D path; a memory image has none.
+    if (auto* surfaceImage = dynamic_cast<DDImage*>(&image)) {
+        if (platform::DisplaySurface* surface = surfaceImage->GetSurface()) {
+            platform::DDSurfaceDesc desc;
+            if (surface->GetSurfaceDesc(&desc) == platform::DD_OK) {
+                row.surface = static_cast<int64_t>(desc.pitch) * desc.height;
+            }
+        }
+    }
+    if (image.mTextureRecord != nullptr) {
+        row.textureType = image.mTextureRecord->mTextureType;
+        row.texture = image.mTextureRecord->mTexMemSize;
+    }
     if (image.NativeAlpha) row.nativeAlpha = image.IsPalettized() ? 1024 : 4 * n;
     if (image.RLAlpha) row.rlAlpha = n;
     if (image.RLAdditive) row.rlAdditive = n;

@@ -16,11 +16,13 @@
 #include "framework/VornAppBase.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
+#include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/Font.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
+#include "graphics/TexturePieceSet.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -179,13 +181,23 @@ void VornAppBase::DrawDeveloperOverlays() {
 }
 
 void VornAppBase::ShowMemoryReport() {
-    // No video-memory or texture figures exist here: the display is drawn in software.
+    // No video-memory figures exist here: surfaces live in main memory.
     MemoryReportFacts facts;
     facts.is3D = Is3DAccelerated();
     facts.support = Is3DAccelerationRecommended() ? "Recommended" : Is3DAccelerationSupported() ? "Supported" : "Unsupported";
     {
-        std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+        CritSectGuard guard(DisplayLock());
         facts.imageCount = static_cast<int32_t>(mMemoryImageSet.size());
+        for (MemoryImage* image : mMemoryImageSet) {
+            const TexturePieceSet* record = image->mTextureRecord;
+            if (record == nullptr) continue;
+            facts.textureTotal += record->mTexMemSize;
+            const int slot = record->mTextureType == 1 ? 0 : record->mTextureType == 2 ? 1
+                           : record->mTextureType == 4 ? 2 : record->mTextureType == 8 ? 3 : -1;
+            if (slot < 0) continue;
+            ++facts.textureCount[slot];
+            facts.textureBytes[slot] += record->mTexMemSize;
+        }
     }
     facts.soundCount = mSoundManager != nullptr ? mSoundManager->GetNumSounds() : 0;
     ShowMessageBoxAnsi(BuildMemoryReportText(facts), "Video Stats", platform::MB_OK);
@@ -211,7 +223,7 @@ void VornAppBase::DumpImages() {
     const std::string folder = GetAppDataFolder() + "_dump";
     if (!RecreateDumpFolder(folder)) return;
 
-    std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
+    CritSectGuard guard(DisplayLock());
     std::vector<MemoryImage*> images(mMemoryImageSet.begin(), mMemoryImageSet.end());
     std::vector<ImageMemoryRow> rows;
     rows.reserve(images.size());

@@ -9,7 +9,9 @@
 #include <sstream>
 
 #include "framework/SystemUtils.h"
+#include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
+#include "graphics/TexturePieceSet.h"
 #include "graphics/MemoryImage.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
@@ -92,6 +94,26 @@ TEST(DeveloperKeys, ImageSizes) {
     EXPECT_EQ(row.Total(), row.bits + 40 + 1024 + 1024 + 40);
 }
 
+TEST(DeveloperKeys, ImageSizesOfSurfacesAndTextures) {
+    TestApp app;
+    DDImage* screen = app.mDDInterface->GetScreenImage();
+    ASSERT_NE(screen, nullptr);
+    ImageMemoryRow row = DescribeImageMemory(*screen);
+    EXPECT_GE(row.surface, int64_t(640) * 480 * 4);  // the screen's surface, pitch x height
+
+    MemoryImage textured(nullptr);
+    textured.Create(8, 8);
+    TexturePieceSet pieces;
+    pieces.mTextureType = 4;
+    pieces.mTexMemSize = 128;
+    textured.mTextureRecord = &pieces;
+    row = DescribeImageMemory(textured);
+    textured.mTextureRecord = nullptr;  // the record is not the image's to free
+    EXPECT_EQ(row.textureType, 4);
+    EXPECT_EQ(row.texture, 128);
+    EXPECT_EQ(row.surface, 0);
+}
+
 TEST(DeveloperKeys, ImageListLayout) {
     ImageMemoryRow big;
     big.name = "images\\big.png";
@@ -148,18 +170,23 @@ TEST(DeveloperKeys, ShiftF11DumpsEveryImageLargestFirst) {
 
     const fs::path dump = data.dir.Path() / "_dump";
     const std::string html = ReadWholeFile(dump / "imagelist.html");
-    // The screen (640 x 480) comes before the small image.
-    const size_t screenRow = html.find("640 x 480<BR>1,228,800 bytes");
+    // The screen (640 x 480, its pixels and its surface) comes before the small image.
+    const size_t screenRow = html.find("640 x 480<BR>2,457,600 bytes");
     const size_t smallRow = html.find("2 x 2<BR>16 bytes");
     ASSERT_NE(screenRow, std::string::npos) << html;
     ASSERT_NE(smallRow, std::string::npos) << html;
     EXPECT_LT(screenRow, smallRow);
-    EXPECT_NE(html.find("<TD>small</TD>"), std::string::npos);
-    auto full = ImageLib::LoadPNG((dump / "img0001.png").string());
+    // The small image's files are the ones its row links to.
+    const size_t nameCell = html.find("<TD>small</TD>");
+    ASSERT_NE(nameCell, std::string::npos);
+    const size_t link = html.rfind("<A HREF=img", nameCell);
+    ASSERT_NE(link, std::string::npos);
+    const std::string number = html.substr(link + 11, 4);
+    auto full = ImageLib::LoadPNG((dump / ("img" + number + ".png")).string());
     ASSERT_NE(full, nullptr);
     EXPECT_EQ(full->GetWidth(), 2);
     EXPECT_EQ(full->GetBits()[3], 0xFF00FF00u);
-    auto thumb = ImageLib::LoadJPEG((dump / "thumb0001.jpg").string());
+    auto thumb = ImageLib::LoadJPEG((dump / ("thumb" + number + ".jpg")).string());
     ASSERT_NE(thumb, nullptr);
     EXPECT_EQ(thumb->GetWidth(), 64);
     EXPECT_TRUE(fs::exists(dump / "thumb0000.jpg"));
