@@ -8,6 +8,7 @@
 #include "framework/AppAudioBackends.h"
 #include "framework/AppCursorMasks.h"
 #include "framework/AppResourceHost.h"
+#include "framework/DemoHttpHook.h"
 #include "framework/Format.h"
 #include "framework/PathUtils.h"
 #include "framework/Random.h"
@@ -103,6 +104,9 @@ VornAppBase::~VornAppBase() {
         (void)asked;
     }
 
+    WriteDemoFile();
+    if (mDemoHttpHook) GetGlobalHTTPTransfer().SetDemoHook(nullptr);
+
     for (Dialog* dialog : mDialogList) {
         mWidgetManager->RemoveWidget(dialog);
         delete dialog;
@@ -182,6 +186,7 @@ void VornAppBase::Init() {
 
     mRandomSeed = mClock->GetTickCount();
     SRand(mRandomSeed);
+    BeginDemo();
     std::srand(mClock->GetTickCount());
 
     std::string error;
@@ -225,6 +230,7 @@ void VornAppBase::Init() {
     }
 
     CreateMainWindow();
+    ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr && !mNoSound) mSoundManager = CreateAppSoundManager(mProductName);
     SetSfxVolume(mSfxVolume);
@@ -472,6 +478,7 @@ void VornAppBase::StartLoadingThread() {
     mMainThreadBoosted = true;
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     mLoadingThreadStarted = true;
+    mDemo.mLoadingComplete = false;  // the replay waits for this load's own hand-over
     mLoadingThread.Join();  // the previous load has ended
     mLoadingThread.Start([this] { LoadingThreadEntry(); });
 }
@@ -513,7 +520,12 @@ void VornAppBase::CursorThreadProc() {
             std::lock_guard<std::recursive_mutex> guard(mDisplayLock);
             if (mMainWindow && mDDInterface != nullptr) {
                 int x = 0, y = 0;
-                mMainWindow->GetPointerPosition(x, y);
+                if (mPlayingDemo) {
+                    x = mDemo.mMouseX;
+                    y = mDemo.mMouseY;
+                } else {
+                    mMainWindow->GetPointerPosition(x, y);
+                }
                 if (mDrawCount > 0) {
                     lastX = mDDInterface->mCursorDrawnX;
                     lastY = mDDInterface->mCursorDrawnY;

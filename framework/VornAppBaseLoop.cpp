@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/DemoCommandId.h"
 #include "framework/VornAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
@@ -226,11 +227,20 @@ void VornAppBase::ResetUpdateTimer() {
 
 bool VornAppBase::ProcessUpdate() {
     if (mIdlePaused) return false;
-    if (!mPlayingDemo && mLoadingThreadDone && !mLoadingHandedOver) {
+    auto handOver = [this] {
         platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);
         mLoadingHandedOver = true;
         mMainThreadBoosted = false;
         OnLoadingFinished();
+    };
+    if (mPlayingDemo) {
+        // The replay hands a load over where the recording did, and lets the player run
+        // the commands due now before the next update.
+        if (mLoadingThreadDone && !mLoadingHandedOver && mDemo.mLoadingComplete) handOver();
+        if (mLoadingHandedOver != mDemo.mLoadingComplete || ReadDemoStepDelta()) return false;
+    } else if (mLoadingThreadDone && !mLoadingHandedOver) {
+        handOver();
+        if (IsRecordingDemo()) RecordDemoCommand(DemoCommandId::kLoadingFinished);
     }
     UpdateFrame();
     return true;
