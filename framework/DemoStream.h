@@ -42,6 +42,7 @@ public:
         mHeaderPending = true;
         mTransferIdRead = false;
     }
+    bool HeaderPending() const { return mHeaderPending; }
     bool IsShortCommand() const { return mShort; }
     int32_t CommandId() const { return mId; }
     bool AtEnd() const { return mCommands.AtEnd(); }

@@ -132,7 +132,10 @@ bool VornAppBase::ReadDemoStepDelta() { return mDemo.ReadStepDelta(mUpdateCount)
 void VornAppBase::RunDemoPlayback() {
     if (!mPlayingDemo) return;
     while (!mShutdown) {
-        if (mUpdateCount != mDemo.NextCommandUpdate() || mDemo.AtEnd()) return;
+        if (mUpdateCount != mDemo.NextCommandUpdate()) return;
+        // The end of the stream ends playback once no header read ahead waits to run: the
+        // last command may end exactly at the last bit.
+        if (mDemo.HeaderPending() && mDemo.AtEnd()) return;
         if (!ReadDemoStepDelta()) return;
         // The zero bits after the last command are no command: playback has ended.
         if (mDemo.HeaderIsPadding()) return;
