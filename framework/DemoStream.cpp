@@ -175,6 +175,14 @@ void DemoStream::SkipPayload() {
         return;
     }
     switch (mId) {
+        case kMousePosition: ReadBits(24, false); break;
+        case kActivate: ReadBits(1, false); break;
+        case kMinimise:
+        case kKeyDown:
+        case kKeyUp:
+        case kMouseWheel: ReadBits(8, false); break;
+        case kChar: ReadBits(ReadBits(1, false) != 0 ? 16 : 8, false); break;
+        case kDisplayMode: ReadBits(16, false); break;
         case kRegistryRead:
             if (ReadBits(1, false) != 0) {
                 ReadLong();

@@ -57,7 +57,7 @@ public:
     // Reads count bytes into out (when not null), stopping at the stream's end; the bytes
     // not there read as 0.
     void ReadBytes(uint32_t count, uint8_t* out);
-    // Reads over the payload of the current command, which its own reader did not take.
+    // Reads over the payload of the current command (one its own reader did not take).
     void SkipPayload();
     // Playback of an HTTP result: when the current command is due, is the long result
     // command and carries transferId, its result and body are taken. Otherwise the command

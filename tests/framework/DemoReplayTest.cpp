@@ -195,7 +195,6 @@ TEST_F(DemoReplay, ACrashSavesTheDemoOnceAndEndsRecording) {
         lastId = stream.CommandId();
         stream.TakeHeader();
         stream.SkipPayload();
-        if (lastId == DemoCommandId::kKeyDown) stream.ReadBits(8, false);
     }
     EXPECT_EQ(lastId, DemoCommandId::kGapFiller);
     EXPECT_EQ(stream.NextCommandUpdate(), contents.endUpdate);
