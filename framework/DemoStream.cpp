@@ -164,7 +164,8 @@ void DemoStream::ReadBytes(uint32_t count, uint8_t* out) {
             out[i] = 0;
             continue;
         }
-        const uint8_t b = mCommands.ReadByte();
+        // Bit by bit, so that a last partial byte still moves the read position to the end.
+        const uint8_t b = static_cast<uint8_t>(mCommands.ReadBits(8, false));
         if (out != nullptr) out[i] = b;
     }
 }

@@ -55,7 +55,8 @@ public:
     int32_t ReadLong() { return mCommands.ReadLong(); }
     std::string ReadString() { return mCommands.ReadString(); }
     // Reads count bytes into out (when not null), stopping at the stream's end; the bytes
-    // not there read as 0.
+    // not there read as 0. A length from a damaged stream therefore costs no more than the
+    // stream is long.
     void ReadBytes(uint32_t count, uint8_t* out);
     // Reads over the payload of the current command (one its own reader did not take).
     void SkipPayload();

@@ -103,7 +103,7 @@ void VornAppBase::SyncDemoBuffer(Buffer& buffer) {
         mDemo.TakeHeader();
         const uint32_t length = static_cast<uint32_t>(mDemo.ReadLong());
         buffer.Clear();
-        for (uint32_t i = 0; i < length && !mDemo.AtEnd(); ++i) buffer.WriteByte(mDemo.ReadByte());
+        for (uint32_t i = 0; i < length && !mDemo.AtEnd(); ++i) buffer.WriteByte(static_cast<uint8_t>(mDemo.ReadBits(8, false)));
     }
 }
 
@@ -343,8 +343,12 @@ bool VornAppBase::HandleDemoDialogInput(const DeferredMessage& m) {
 }
 
 int32_t VornAppBase::ShowJumpToTimeDialog() {
-    // The last entry is kept beside the settings, outside the demo stream.
-    SettingsStore store(mRegistryKey);
+    // The last entry is kept with the settings, but read and written outside the demo stream.
+    if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
+        mSettingsStore = std::make_unique<SettingsStore>(mRegistryKey);
+        mSettingsStoreKey = mRegistryKey;
+    }
+    SettingsStore& store = *mSettingsStore;
     char text[kJumpTimeReadLimit] = {};
     uint32_t type = 0, size = kJumpTimeReadLimit - 1;
     std::string last;

@@ -127,6 +127,19 @@ TEST(DemoStream, SkippedPayloadsKeepTheStreamInStep) {
     EXPECT_EQ(play.CommandId(), Id::kKeyDown);
 }
 
+TEST(DemoStream, ALengthBeyondTheStreamCostsNoMoreThanTheStream) {
+    DemoStream rec;
+    rec.WriteCommand(0, false, Id::kBufferSync);
+    rec.WriteLong(-1);    // 4 GB claimed
+    rec.WriteBits(5, 3);  // a partial byte left
+    DemoStream play;
+    play.StartPlayback(rec.Commands());
+    ASSERT_TRUE(play.ReadStepDelta(0));
+    play.TakeHeader();
+    play.SkipPayload();
+    EXPECT_TRUE(play.AtEnd());
+}
+
 TEST(DemoStream, HttpResultWaitsForItsTransfer) {
     DemoStream rec;
     rec.WriteCommand(5, false, Id::kHttpResult);
