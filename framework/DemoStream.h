@@ -72,6 +72,8 @@ public:
     // the file at updateCount through a temporary name. Async-signal-safe: no heap, no locks.
     bool SaveOnCrash(int32_t updateCount);
     bool Crashed() const { return mCrashed.load(std::memory_order_relaxed); }
+    // Recording began (the crash path is prepared): there is a demo to save.
+    bool RecordingBegun() const { return !mCrashPath.empty(); }
 
     const Buffer& Commands() const { return mCommands; }
     int64_t BitsWritten() const { return mBitsWritten; }

@@ -247,7 +247,8 @@ bool VornAppBase::ReadDemoFile(std::string& error) {
 }
 
 void VornAppBase::WriteDemoFile() {
-    if (!IsRecordingDemo()) return;
+    // Only a recording that began at the start of the run has a demo to save.
+    if (!IsRecordingDemo() || !mDemo.RecordingBegun()) return;
     const std::string folder = GetDirectoryOf(mDemoFileName);
     if (!folder.empty()) MakeDirectoryPath(folder);
     SaveDemoFile(mDemoFileName, BuildDemoFileHead(mRandomSeed, mProductVersion, mDemo.mMarkers), mUpdateCount,
