@@ -9,6 +9,7 @@
 #include "framework/AppCursorMasks.h"
 #include "framework/AppResourceHost.h"
 #include "framework/CrashReporter.h"
+#include "framework/DemoHttpHook.h"
 #include "framework/Format.h"
 #include "framework/PathUtils.h"
 #include "framework/Random.h"
@@ -84,6 +85,7 @@ VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
 VornAppBase::~VornAppBase() {
     // A crash from here on reports no fields of a half-destroyed object.
     if (GetCrashApplication() == this) SetCrashApplication(nullptr);
+    if (mRecordingDemo) SetSaveDemoOnCrash(nullptr, nullptr);
     VornAppBase::Shutdown();
 
     // Hardware-acceleration confirmation.
@@ -121,6 +123,9 @@ VornAppBase::~VornAppBase() {
         if (platform::ShowMessageBox(text, caption, platform::MB_YESNO | platform::MB_ICONQUESTION) == platform::IDNO)
             RegistryWriteBoolean("Is3D", false);
     }
+
+    WriteDemoFile();
+    if (mDemoHttpHook) GetGlobalHTTPTransfer().SetDemoHook(nullptr);
 
     for (Dialog* dialog : mDialogList) {
         mWidgetManager->RemoveWidget(dialog);
@@ -212,6 +217,7 @@ void VornAppBase::Init() {
 
     mRandomSeed = mClock->GetTickCount();
     SRand(mRandomSeed);
+    BeginDemo();
     std::srand(mClock->GetTickCount());
 
     std::string error;
@@ -255,6 +261,7 @@ void VornAppBase::Init() {
     }
 
     CreateMainWindow();
+    ReadDemoDisplayMode();
 
     if (mSoundManager == nullptr && !mNoSound) mSoundManager = CreateAppSoundManager(mProductName);
     SetSfxVolume(mSfxVolume);
@@ -512,6 +519,7 @@ void VornAppBase::StartLoadingThread() {
     mMainThreadBoosted = true;
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     mLoadingThreadStarted = true;
+    mDemo.mLoadingComplete = false;  // the replay waits for this load's own hand-over
     mLoadingThread.Join();  // the previous load has ended
     mLoadingThread.Start([this] { LoadingThreadEntry(); });
 }
@@ -552,9 +560,15 @@ void VornAppBase::CursorThreadProc() {
         {
             CritSectGuard guard(DisplayLock());
             if (mMainWindow && mPresenter && mDDInterface != nullptr) {
-                int windowX = 0, windowY = 0, x = 0, y = 0;
-                mMainWindow->GetPointerPosition(windowX, windowY);
-                mPresenter->MapPointer(windowX, windowY, x, y);
+                int x = 0, y = 0;
+                if (mPlayingDemo) {
+                    x = mDemo.mMouseX;
+                    y = mDemo.mMouseY;
+                } else {
+                    int windowX = 0, windowY = 0;
+                    mMainWindow->GetPointerPosition(windowX, windowY);
+                    mPresenter->MapPointer(windowX, windowY, x, y);
+                }
                 if (mDrawCount > 0) {
                     lastX = mDDInterface->mCursorOldX;
                     lastY = mDDInterface->mCursorOldY;

@@ -21,6 +21,7 @@
 
 #include "framework/AppString.h"
 #include "framework/CriticalSection.h"
+#include "framework/DemoStream.h"
 #include "framework/Ratio.h"
 #include "framework/Rect.h"
 #include "framework/widgets/ButtonListener.h"
@@ -31,6 +32,8 @@
 
 class AppResourceHost;
 class DDImage;
+class Buffer;
+class DemoHttpHook;
 class DDInterface;
 class Dialog;
 class Font;
@@ -209,12 +212,37 @@ public:
     bool mOverlayRestart = false;
     uint32_t mLastDemoTimeDraw = 0;
 
-    // Demo playback steps between updates; a later part fills it.
-    virtual void RunDemoPlayback() {}
-    // A value recorded while a demo is recorded and replaced by the recorded one while a demo
-    // plays (the 3D self-test's verdict); nothing to do without demo support.
-    virtual void SyncDemoString(std::string& /*value*/) {}
-    virtual void DemoSyncBool(bool& /*value*/) {}
+
+    // ---- Demo recording and playback (VornAppBaseDemo.cpp) ----
+    // Executes every recorded command due at the current update.
+    virtual void RunDemoPlayback();
+    // Recording: the update delta of the command about to be written.
+    void WriteDemoStepDelta();
+    // Playback: reads the next header when one is pending; true when it is due now.
+    bool ReadDemoStepDelta();
+    // Recording stores the buffer's bytes; playback replaces them with the recorded ones.
+    void SyncDemoBuffer(Buffer& buffer);
+    virtual void SyncDemoString(std::string& value);
+    virtual void DemoSyncBool(bool& value);
+    bool ReadDemoFile(std::string& error);
+    void WriteDemoFile();
+    int32_t ShowJumpToTimeDialog();
+    int32_t ShowMarkerListDialog();
+    // The crash path: closes and saves the demo being recorded (command 31 last) and ends
+    // recording and playback. Async-signal-safe: uses only what BeginDemo prepared.
+    void SaveDemoOnCrash();
+    // The crash reporter's hook around SaveDemoOnCrash: saves and names the file saved.
+    static bool SaveDemoFromCrashHandler(void* context, char* savedPath, size_t capacity);
+    // Recording, and no crash has stopped it.
+    bool IsRecordingDemo() const { return mRecordingDemo && !mDemo.Crashed(); }
+    // Start of a run: reads the demo to play (a failure ends the program) or prepares the
+    // crash path of the one recorded, and hooks the HTTP transfer to the demo.
+    void BeginDemo();
+    // Playback: the display mode recorded at the first display initialisation.
+    void ReadDemoDisplayMode();
+    // Recording: the commands of one deferred message.
+    void RecordDemoMessage(const DeferredMessage& message);
+    void RecordDemoCommand(int32_t id);
 
     // ---- Window procedure and deferred input (VornAppBaseInput.cpp) ----
     // The window procedure: every message of the event pump and of the single-instance
@@ -419,6 +447,12 @@ public:
     std::string mDemoFileName = "vornapp.dmo";
     bool mPlayingDemo = false, mRecordingDemo = false;
 
+    // ---- Demo ----
+    DemoStream mDemo;
+    std::unique_ptr<DemoHttpHook> mDemoHttpHook;
+    // While a playback dialog is up, live input goes to its own manager.
+    WidgetManager* mDemoDialogManager = nullptr;
+
     // ---- Services ----
     int32_t mCursorNumber = 0;
     std::array<Image*, 13> mCursorImages{};
@@ -443,6 +477,9 @@ protected:
     void HandleTimerMessage(const DeferredMessage& message);
     void ApplyWindowedPosition();
     void ShowSystemCursorFor(int32_t number);
+    void ExecuteDemoCommand(bool isShort, int32_t id);
+    int32_t RunDemoDialog(Dialog* dialog);
+    bool HandleDemoDialogInput(const DeferredMessage& message);
 
     platform::Clock* mClock;
     std::unique_ptr<platform::EventPump> mEventPump;

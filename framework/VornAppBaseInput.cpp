@@ -2,6 +2,7 @@
 // handled one per loop step on the main thread, between fixed updates.
 #include <algorithm>
 
+#include "framework/DemoCommandId.h"
 #include "framework/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/DDInterface.h"
@@ -113,6 +114,7 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
     }
 
     if (mPopupShown) return 0;  // input made to dismiss a system box is lost
+    if (mDemoDialogManager != nullptr && HandleDemoDialogInput(m)) return 0;  // a playback dialog is up
 
     const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     const bool keyUp = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
@@ -141,6 +143,10 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
                     break;
                 case 'M':
                 case 'm': mFastForward = true; break;
+                case 'L':
+                case 'l': ShowMarkerListDialog(); break;
+                case 'J':
+                case 'j': ShowJumpToTimeDialog(); break;
                 case 'S':
                 case 's':
                     if (GetMusicVolume() != 0) {
@@ -195,6 +201,7 @@ bool VornAppBase::HandleQueuedMessages() {
     mDeferredMessages.pop_front();
     const uint32_t mainWindow = MainWindowId();
     const bool onMain = m.window == mainWindow || m.window == 0;
+    if (IsRecordingDemo() && !mShutdown) RecordDemoMessage(m);
 
     if (!mPlayingDemo) {
         switch (m.message) {
@@ -300,6 +307,7 @@ void VornAppBase::HandleTimerMessage(const DeferredMessage&) {
     if (mMainWindow->IsPointerInside() && mDDInterface != nullptr)
         inside = x >= 0 && y >= 0 && x < mDDInterface->mDisplayWidth && y < mDDInterface->mDisplayHeight;
     if (inside != mMouseInWindow) {
+        if (IsRecordingDemo()) RecordDemoCommand(inside ? DemoCommandId::kMouseEnter : DemoCommandId::kMouseLeave);
         if (!inside) {
             mWidgetManager->MapMouseToWidgets(x, y);
             mWidgetManager->MouseLeftWindow();
@@ -318,6 +326,7 @@ void VornAppBase::DispatchMouseMessage(const DeferredMessage& m) {
     mLastInputTime = mLastTimerTick;
     mWidgetManager->MouseMove(x, y);
     if (!mMouseInWindow) {
+        if (IsRecordingDemo()) RecordDemoCommand(DemoCommandId::kMouseEnter);
         mMouseInWindow = true;
         UpdateCursor();
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/CrashReporter.h"
+#include "framework/DemoCommandId.h"
 #include "framework/VornAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
@@ -228,11 +229,20 @@ void VornAppBase::ResetUpdateTimer() {
 
 bool VornAppBase::ProcessUpdate() {
     if (mIdlePaused) return false;
-    if (!mPlayingDemo && mLoadingThreadDone && !mLoadingHandedOver) {
+    auto handOver = [this] {
         platform::SetCurrentThreadPriority(platform::ThreadPriority::Normal);
         mLoadingHandedOver = true;
         mMainThreadBoosted = false;
         OnLoadingFinished();
+    };
+    if (mPlayingDemo) {
+        // The replay hands a load over where the recording did, and lets the player run
+        // the commands due now before the next update.
+        if (mLoadingThreadDone && !mLoadingHandedOver && mDemo.mLoadingComplete) handOver();
+        if (mLoadingHandedOver != mDemo.mLoadingComplete || ReadDemoStepDelta()) return false;
+    } else if (mLoadingThreadDone && !mLoadingHandedOver) {
+        handOver();
+        if (IsRecordingDemo()) RecordDemoCommand(DemoCommandId::kLoadingFinished);
     }
     // About once a second the fault handler gets fresh application fields.
     if (mUpdateCount % 100 == 0) PrepareCrashReport();

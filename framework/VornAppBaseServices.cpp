@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "framework/DemoCommandId.h"
 #include "framework/Format.h"
 #include "framework/StringConvert.h"
 #include "framework/VornAppBase.h"
@@ -347,6 +348,11 @@ bool VornAppBase::Is3DAccelerationRecommended() const {
 
 void VornAppBase::RecordDisplayMode() {
     if (mDDInterface != nullptr) mRefreshRate = static_cast<int32_t>(mDDInterface->mRefreshRate);
+    if (IsRecordingDemo()) {
+        RecordDemoCommand(DemoCommandId::kDisplayMode);
+        mDemo.WriteBoolean(mWindowed);
+        mDemo.WriteByte(static_cast<uint8_t>(mRefreshRate));
+    }
 }
 
 void VornAppBase::SetVideoMemoryScreenImage(bool flag) {

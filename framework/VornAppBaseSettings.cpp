@@ -4,7 +4,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "framework/DemoStandIn.h"
+#include "framework/DemoCommandId.h"
+#include "framework/DemoNumberedFiles.h"
 #include "framework/Format.h"
 #include "framework/StringConvert.h"
 #include "framework/SystemUtils.h"
@@ -34,6 +35,11 @@ bool IsRootedName(const std::string& name) {
     return name.size() >= 2 && (name[1] == ':' || (name.size() >= 3 && name[2] == '\\'));
 }
 
+// The numbered demo files' prefix: the base name in the data folder, unless it names its own.
+std::string NumberedDemoPrefix(const std::string& baseName) {
+    return IsRootedName(baseName) ? baseName : GetAppDataFolder() + baseName;
+}
+
 }  // namespace
 
 void VornAppBase::SetSettingsStore(std::unique_ptr<platform::SettingsStore> store) {
@@ -48,14 +54,24 @@ void VornAppBase::SetProcessCommandLine(const std::string& arguments) {
 
 bool VornAppBase::RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size) {
     if (mRegistryKey.empty()) return false;
-    if (mPlayingDemo && mWindowClosing) return true;
+    if (mPlayingDemo) {
+        if (mWindowClosing) return true;
+        ReadDemoStepDelta();
+        mDemo.TakeHeader();
+        return mDemo.ReadBits(1, false) != 0;
+    }
     if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
         mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
         mSettingsStoreKey = mRegistryKey;
     }
     std::string key, value;
     SplitValueName(name, key, value);
-    return mSettingsStore->Write(key, value, type, data, size);
+    const bool ok = mSettingsStore->Write(key, value, type, data, size);
+    if (IsRecordingDemo()) {
+        RecordDemoCommand(DemoCommandId::kRegistryWrite);
+        mDemo.WriteBits(ok ? 1 : 0, 1);
+    }
+    return ok;
 }
 
 bool VornAppBase::RegistryWriteString(const std::string& name, const std::string& text) {
@@ -75,14 +91,42 @@ bool VornAppBase::RegistryWriteBoolean(const std::string& name, bool flag) {
 
 bool VornAppBase::RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size) {
     if (mRegistryKey.empty()) return false;
-    if (mPlayingDemo && mWindowClosing) return false;
+    if (mPlayingDemo) {
+        if (mWindowClosing) return false;
+        ReadDemoStepDelta();
+        mDemo.TakeHeader();
+        if (mDemo.ReadBits(1, false) == 0) return false;
+        type = static_cast<uint32_t>(mDemo.ReadLong());
+        const uint32_t recorded = static_cast<uint32_t>(mDemo.ReadLong());
+        // A record larger than the caller's buffer (only a foreign file holds one) is read
+        // over, and the read fails: nothing is written past the buffer.
+        const bool fits = data == nullptr || recorded <= size;
+        mDemo.ReadBytes(recorded, fits ? static_cast<uint8_t*>(data) : nullptr);
+        size = recorded;
+        return fits;
+    }
     if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
         mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
         mSettingsStoreKey = mRegistryKey;
     }
     std::string key, value;
     SplitValueName(name, key, value);
-    return mSettingsStore->Read(key, value, type, data, size) == platform::SettingsResult::Ok;
+    const bool ok = mSettingsStore->Read(key, value, type, data, size) == platform::SettingsResult::Ok;
+    if (IsRecordingDemo()) {
+        RecordDemoCommand(DemoCommandId::kRegistryRead);
+        mDemo.WriteBits(ok ? 1 : 0, 1);
+        if (ok) {
+            mDemo.WriteLong(static_cast<int32_t>(type));
+            mDemo.WriteLong(static_cast<int32_t>(size));
+            // A size query has no bytes; zeros keep the record whole.
+            if (data != nullptr) {
+                mDemo.WriteBytes(static_cast<const uint8_t*>(data), static_cast<int32_t>(size));
+            } else {
+                for (uint32_t i = 0; i < size; ++i) mDemo.WriteByte(0);
+            }
+        }
+    }
+    return ok;
 }
 
 bool VornAppBase::RegistryReadInteger(const std::string& name, int32_t& value) {
@@ -202,17 +246,18 @@ void VornAppBase::ApplyCommandLineOption(const std::string& name, const std::str
     } else if (name == "-recnum") {
         int n = std::atoi(value.c_str());
         if (n <= 0) n = 5;
-        const int32_t k = GetNumberedDemoFile(mDemoBaseName, n, true);
-        std::string file = mDemoBaseName + FormatString("%d.dmo", k + 1);
-        if (!IsRootedName(file)) file = GetAppDataFolder() + file;
-        mDemoFileName = file;
+        // Numbered demos are scanned, recorded and played in one folder: the data folder.
+        const std::string prefix = NumberedDemoPrefix(mDemoBaseName);
+        const int32_t k = GetNumberedDemoFile(prefix, n, true);
+        mDemoFileName = prefix + FormatString("%d.dmo", k + 1);
         mRecordingDemo = true;
         mPlayingDemo = false;
     } else if (name == "-playnum") {
         int n = std::atoi(value.c_str()) - 1;
         if (n < 0) n = 0;
-        const int32_t k = GetNumberedDemoFile(mDemoBaseName, n, false);
-        mDemoFileName = mDemoBaseName + FormatString("%d.dmo", k - n);
+        const std::string prefix = NumberedDemoPrefix(mDemoBaseName);
+        const int32_t k = GetNumberedDemoFile(prefix, n, false);
+        mDemoFileName = prefix + FormatString("%d.dmo", k - n);
         mPlayingDemo = true;
         mRecordingDemo = false;
     } else if (name == "-demofile") {

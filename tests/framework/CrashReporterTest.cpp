@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "framework/Buffer.h"
+#include "framework/DemoFile.h"
 #include "framework/VornAppBase.h"
 #include "platform/FaultTrap.h"
 #include "platform/FaultTrapOutput.h"
@@ -160,3 +161,32 @@ TEST(CrashReporter, ReadsTheAttachedDemoWhole) {
 }
 
 }  // namespace
+
+// With the application's own demo recorder, the crash path saves the demo being recorded and
+// the saved file reads back as a demo.
+TEST(CrashReporter, AFaultSavesTheDemoBeingRecorded) {
+    testing_support::TempDir dir;
+    const pid_t child = fork();
+    if (child == 0) {
+        rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
+        platform::SetWorkingFolder(dir.Str());
+        static BoxesToFile boxes(dir.Str() + "/boxes.txt");
+        platform::SetMessageBoxBackend(&boxes);
+        auto* app = new CrashingApp();
+        app->mRecordingDemo = true;
+        app->mDemoFileName = dir.Str() + "/recorded.dmo";
+        app->BeginDemo();
+        if (!InstallCrashHandler()) _exit(3);
+        PrepareCrashReport();
+        platform::RaiseFaultOnPurpose();
+        _exit(4);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGSEGV);
+    DemoFileContents demo;
+    std::string error;
+    EXPECT_TRUE(LoadDemoFile(dir.Str() + "/recorded.dmo", CrashingApp().mProductVersion, demo, error)) << error;
+}

@@ -146,7 +146,7 @@ TEST(PresenterWindowX11, WindowShowsTheFrameAndFullScreenMapsThePointerBack) {
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     ResetDisplaySettings();
     std::string error;
-    auto pump = CreateEventPump(&error);
+    auto pump = testing_support::RetryOnBusyDisplay([&] { return CreateEventPump(&error); });
     ASSERT_NE(pump, nullptr) << error;
     {
         WindowOptions options;

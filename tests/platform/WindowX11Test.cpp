@@ -83,7 +83,7 @@ protected:
 
 TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
     std::string error;
-    auto pump = CreateEventPump(&error);
+    auto pump = testing_support::RetryOnBusyDisplay([&] { return CreateEventPump(&error); });
     ASSERT_NE(pump, nullptr) << error;
     WindowOptions options;
     options.title = "VornX11Test" + std::to_string(getpid());
@@ -151,7 +151,7 @@ TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
 
 TEST_F(WindowX11, SystemAndImageCursors) {
     std::string error;
-    auto pump = CreateEventPump(&error);
+    auto pump = testing_support::RetryOnBusyDisplay([&] { return CreateEventPump(&error); });
     ASSERT_NE(pump, nullptr) << error;
     const SystemCursor shapes[] = {SystemCursor::Arrow,    SystemCursor::IBeam,  SystemCursor::Wait,
                                    SystemCursor::No,       SystemCursor::SizeAll, SystemCursor::SizeNESW,

@@ -4,10 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace testing_support {
+
+void PauseBeforeDisplayRetry() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
 
 SharedDisplayLock::SharedDisplayLock() {
     const char* display = std::getenv("DISPLAY");

@@ -5,6 +5,8 @@
 
 namespace testing_support {
 
+void PauseBeforeDisplayRetry();  // half a second
+
 class SharedDisplayLock {
 public:
     SharedDisplayLock();  // waits until no other test holds the display
@@ -15,5 +17,16 @@ public:
 private:
     int mFd = -1;
 };
+
+// Runs `connect` until it succeeds or about five seconds have passed: a busy virtual X server
+// can refuse a new client for a moment while the whole suite runs at once.
+template <typename Connect>
+auto RetryOnBusyDisplay(Connect connect) -> decltype(connect()) {
+    for (int attempt = 0;; ++attempt) {
+        auto result = connect();
+        if (result || attempt == 9) return result;
+        PauseBeforeDisplayRetry();
+    }
+}
 
 }  // namespace testing_support

@@ -1,0 +1,271 @@
+// A scripted run of a test application recorded to a demo file and replayed to the same
+// state, update for update: window input, registry traffic, random draws, two loads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "framework/DemoCommandId.h"
+#include "framework/DemoHttpHook.h"
+#include "framework/Random.h"
+#include "platform/SystemFacts.h"
+#include "tests/framework/VornAppTestApp.h"
+
+using namespace platform;
+
+namespace {
+
+WindowMessage Msg(uint32_t message, uint32_t wParam = 0, int32_t lParam = 0) {
+    WindowMessage m;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
+
+int32_t At(int x, int y) { return static_cast<int32_t>(MakeLParam(x, y)); }
+
+// Logs its state after every update: the update count, a random draw, registry results,
+// the input its screen widget saw, focus and loads.
+class ScriptApp : public TestApp {
+public:
+    void UpdateFrame() override {
+        TestApp::UpdateFrame();
+        std::string line = std::to_string(mUpdateCount) + " rand " + std::to_string(Rand() % 100000);
+        if (mUpdateCount % 7 == 0) line += RegistryWriteInteger("Counter", mUpdateCount) ? " w1" : " w0";
+        if (mUpdateCount % 5 == 0) {
+            // Two reads in the same update replay in order.
+            int32_t counter = -1, missing = -1;
+            const bool a = RegistryReadInteger("Counter", counter);
+            const bool b = RegistryReadInteger("Missing", missing);
+            line += " read " + std::to_string(a) + ":" + std::to_string(counter) + " " + std::to_string(b);
+        }
+        line += " input " + std::to_string(screen.events.size());
+        if (!screen.events.empty()) line += " " + screen.events.back();
+        line += " focus " + std::to_string(gotFocus) + "/" + std::to_string(lostFocus);
+        line += " min " + std::to_string(mMinimised);
+        if (mUpdateCount == 150) {
+            // A second load, started from an update as a game starts one.
+            mLoadingThreadStarted = false;
+            mLoadingThreadDone = false;
+            mLoadingHandedOver = false;
+            StartLoadingThread();
+            line += " load";
+        }
+        log.push_back(line);
+    }
+    void OnLoadingFinished() override {
+        TestApp::OnLoadingFinished();
+        log.push_back("handed over at " + std::to_string(mUpdateCount));
+    }
+    // Runs loop steps until the clock reaches `until` or the run ends. A replay that waits
+    // for a command that never comes stops the clock: the step limit ends that.
+    void RunTo(uint32_t until) {
+        for (int steps = 0; steps < 200000; ++steps) {
+            if (mShutdown || static_cast<int32_t>(clock.GetTickCount() - until) >= 0) return;
+            RunLoopStep();
+        }
+    }
+    std::vector<std::string> log;
+};
+
+struct ScriptStep {
+    uint32_t atMs;
+    WindowMessage message;
+};
+
+const std::vector<ScriptStep>& Script() {
+    static const std::vector<ScriptStep> script = {
+        {30, Msg(WM_MOUSEMOVE, 0, At(10, 10))},
+        {45, Msg(WM_MOUSEMOVE, 0, At(300, 200))},
+        {47, Msg(WM_MOUSEMOVE, 0, At(320, 180))},
+        {60, Msg(WM_LBUTTONDOWN, 0, At(320, 180))},
+        {95, Msg(WM_LBUTTONUP, 0, At(321, 181))},
+        {400, Msg(WM_KEYDOWN, 'A')},
+        {400, Msg(WM_CHAR, 'a')},
+        {430, Msg(WM_KEYUP, 'A')},
+        {700, Msg(WM_CHAR, 0x263A)},
+        {900, Msg(WM_MOUSEWHEEL, static_cast<uint32_t>(-240) << 16, At(320, 180))},
+        {1200, Msg(WM_RBUTTONDBLCLK, 0, At(10, 470))},
+        {1201, Msg(WM_RBUTTONUP, 0, At(10, 470))},
+        {1500, Msg(WM_ACTIVATEAPP, 0)},
+        {1800, Msg(WM_ACTIVATEAPP, 1)},
+        {2000, Msg(WM_SIZE, SIZE_MINIMIZED)},
+        {2300, Msg(WM_SIZE, SIZE_RESTORED)},
+        {2600, Msg(WM_MBUTTONDOWN, 0, At(100, 100))},
+        {2650, Msg(WM_MBUTTONUP, 0, At(100, 100))},
+        {3000, Msg(WM_CLOSE)},
+    };
+    return script;
+}
+
+class DemoReplay : public ::testing::Test {
+protected:
+    std::string DemoPath() const { return dir.Str() + "/run.dmo"; }
+    testing_support::TempDir dir;
+};
+
+TEST_F(DemoReplay, AScriptedRunReplaysUpdateForUpdate) {
+    std::vector<std::string> recorded;
+    int32_t recordedUpdates = 0;
+    {
+        ScriptApp app;
+        app.mRandomSeed = 4242;
+        SRand(app.mRandomSeed);
+        app.mRecordingDemo = true;
+        app.mDemoFileName = DemoPath();
+        app.BeginDemo();
+        app.RecordDisplayMode();  // the display initialisation of a started run
+        app.StartLoadingThread();
+        const uint32_t start = app.clock.GetTickCount();
+        for (const ScriptStep& step : Script()) {
+            app.RunTo(start + step.atMs);
+            app.AppWindowProc(step.message);
+        }
+        app.RunTo(start + 5000);
+        ASSERT_TRUE(app.mShutdown);
+        recorded = app.log;
+        recordedUpdates = app.mUpdateCount;
+    }  // the destructor writes the file
+    ASSERT_TRUE(std::filesystem::exists(DemoPath()));
+
+    SRand(1);  // the file restores the seed
+    ScriptApp app;
+    app.mPlayingDemo = true;
+    app.mDemoFileName = DemoPath();
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    EXPECT_EQ(app.mRandomSeed, 4242u);
+    EXPECT_EQ(app.mDemoEndUpdate, recordedUpdates);
+    app.ReadDemoDisplayMode();
+    app.StartLoadingThread();
+    // Nothing live reaches the replay; the recorded close ends it.
+    app.RunTo(app.clock.GetTickCount() + 20000);
+    EXPECT_TRUE(app.mShutdown) << app.log.size() << " of " << recorded.size() << " updates; last "
+                               << (app.log.empty() ? "" : app.log.back()) << "; recorded "
+                               << recorded[std::min(app.log.size(), recorded.size() - 1)];
+
+    for (size_t i = 0; i < recorded.size() && i < app.log.size(); ++i) ASSERT_EQ(app.log[i], recorded[i]) << "line " << i;
+    ASSERT_EQ(app.log.size(), recorded.size());
+    // The script did reach the widgets, the registry and both loads.
+    const std::string all = [&] {
+        std::string s;
+        for (const std::string& line : recorded) s += line + "\n";
+        return s;
+    }();
+    EXPECT_NE(all.find("char 9786"), std::string::npos);
+    EXPECT_NE(all.find("down 10,470 -2"), std::string::npos);
+    EXPECT_NE(all.find("down 100,100 3"), std::string::npos);
+    EXPECT_NE(all.find("wheel -2"), std::string::npos);
+    EXPECT_NE(all.find("read 1:"), std::string::npos);
+    EXPECT_NE(all.find("focus 1/1"), std::string::npos);
+    EXPECT_NE(all.find("min 1"), std::string::npos);
+    EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(),
+                            [](const std::string& l) { return l.rfind("handed over", 0) == 0; }),
+              2);
+}
+
+TEST_F(DemoReplay, ACrashSavesTheDemoOnceAndEndsRecording) {
+    {
+        ScriptApp app;
+        app.mRecordingDemo = true;
+        app.mDemoFileName = DemoPath();
+        app.BeginDemo();
+        app.RunTo(app.clock.GetTickCount() + 500);
+        app.AppWindowProc(Msg(WM_KEYDOWN, 'Q'));
+        app.RunTo(app.clock.GetTickCount() + 500);
+        app.SaveDemoOnCrash();
+        EXPECT_FALSE(app.mRecordingDemo);
+        EXPECT_FALSE(app.mPlayingDemo);
+        EXPECT_FALSE(app.IsRecordingDemo());
+    }
+    // The destructor did not write the file again: it still ends with the crash's filler.
+    DemoFileContents contents;
+    std::string error;
+    ASSERT_TRUE(LoadDemoFile(DemoPath(), platform::ProgramVersion(), contents, error)) << error;
+    EXPECT_GE(contents.endUpdate, 99);
+    DemoStream stream;
+    stream.StartPlayback(std::move(contents.commands));
+    int32_t lastId = -1;
+    while (!stream.AtEnd()) {
+        stream.ReadStepDelta(0);
+        if (stream.HeaderIsPadding()) break;
+        lastId = stream.CommandId();
+        stream.TakeHeader();
+        stream.SkipPayload();
+    }
+    EXPECT_EQ(lastId, DemoCommandId::kGapFiller);
+    EXPECT_EQ(stream.NextCommandUpdate(), contents.endUpdate);
+}
+
+TEST_F(DemoReplay, AfterTheWindowClosedRegistryCallsLeaveTheStreamAlone) {
+    ScriptApp app;
+    app.mPlayingDemo = true;
+    app.mWindowClosing = true;
+    uint32_t type = 0, size = 4;
+    int32_t value = 0;
+    EXPECT_FALSE(app.RegistryRead("Counter", type, &value, size));
+    EXPECT_TRUE(app.RegistryWriteInteger("Counter", 3));
+    EXPECT_EQ(app.mDemo.NextCommandUpdate(), 0);
+}
+
+TEST_F(DemoReplay, ARecordedReadLargerThanTheBufferFailsWithoutWritingPastIt) {
+    DemoStream rec;
+    rec.WriteCommand(0, false, DemoCommandId::kRegistryRead);
+    rec.WriteBits(1, 1);
+    rec.WriteLong(kSettingBinary);
+    rec.WriteLong(8);
+    const uint8_t bytes[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    rec.WriteBytes(bytes, 8);
+    rec.WriteCommand(0, false, DemoCommandId::kRegistryWrite);
+    rec.WriteBits(1, 1);
+
+    ScriptApp app;
+    app.mPlayingDemo = true;
+    app.mDemo.StartPlayback(rec.Commands());
+    uint8_t small[5] = {0, 0, 0, 0, 0xEE};
+    uint32_t type = 0, size = 4;
+    EXPECT_FALSE(app.RegistryRead("Blob", type, small, size));
+    EXPECT_EQ(small[0], 0);
+    EXPECT_EQ(small[4], 0xEE);
+    // The record was read over whole: the next one is the write.
+    EXPECT_TRUE(app.RegistryWriteInteger("Other", 1));
+}
+
+TEST_F(DemoReplay, SyncedValuesAndHttpResultsComeFromTheStream) {
+    {
+        ScriptApp app;
+        app.mRecordingDemo = true;
+        app.mDemoFileName = DemoPath();
+        app.BeginDemo();
+        std::string reason = "no 3D";
+        bool fresh = true;
+        app.SyncDemoString(reason);
+        app.DemoSyncBool(fresh);
+        app.mDemoHttpHook->RecordResult(12, 1, "reply");
+        app.WriteDemoFile();
+    }
+    ScriptApp app;
+    app.mPlayingDemo = true;
+    app.mDemoFileName = DemoPath();
+    std::string error;
+    ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+    std::string reason = "live";
+    bool fresh = false;
+    app.SyncDemoString(reason);
+    app.DemoSyncBool(fresh);
+    EXPECT_EQ(reason, "no 3D");
+    EXPECT_TRUE(fresh);
+    DemoHttpHook hook(&app);
+    EXPECT_TRUE(hook.IsPlayingBack());
+    int result = 0;
+    std::string body;
+    EXPECT_FALSE(hook.TakeRecordedResult(11, result, body));
+    ASSERT_TRUE(hook.TakeRecordedResult(12, result, body));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(body, "reply");
+}
+
+}  // namespace
