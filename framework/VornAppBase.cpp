@@ -8,6 +8,7 @@
 #include "framework/AppAudioBackends.h"
 #include "framework/AppCursorMasks.h"
 #include "framework/AppResourceHost.h"
+#include "framework/CrashReporter.h"
 #include "framework/Format.h"
 #include "framework/PathUtils.h"
 #include "framework/Random.h"
@@ -57,6 +58,7 @@ bool IsRootedName(const std::string& name) {
 VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
     gVornApp = this;
     gWidgetAppServices = this;
+    SetCrashApplication(this);
     // The program's version is a build constant; there is no version resource to read.
     mProductVersion = platform::ProgramVersion();
     mProgramFolder = platform::ProgramFolder();
@@ -80,6 +82,8 @@ VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
 }
 
 VornAppBase::~VornAppBase() {
+    // A crash from here on reports no fields of a half-destroyed object.
+    if (GetCrashApplication() == this) SetCrashApplication(nullptr);
     VornAppBase::Shutdown();
 
     // Hardware-acceleration confirmation.
@@ -131,6 +135,8 @@ VornAppBase::~VornAppBase() {
     mWidgetManager = nullptr;
     delete mResourceManager;
     mResourceManager = nullptr;
+    mOverlayImage.reset();
+    mDemoTimeImage.reset();
     {
         CritSectGuard guard(DisplayLock());
         for (auto& entry : mSharedImages) {

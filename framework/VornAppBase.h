@@ -102,7 +102,8 @@ public:
     virtual std::string GetProductVersion(const std::string& path);
     virtual void HideApplication();
     virtual std::string GetCrashInfo();
-    virtual void AddCrashReportFields(std::string& /*report*/) {}
+    // Extra fields of the crash upload, by name.
+    virtual void AddCrashReportFields(std::map<std::string, std::string>& /*fields*/) {}
     virtual void Shutdown();
     virtual void ParseCommandLine();
     virtual void ParseCommandLineArgs(const std::string& text);
@@ -152,8 +153,8 @@ public:
     virtual void GotFocus() {}
     virtual void LostFocus() {}
     virtual bool IsSysCharHandled(uint32_t character);
-    // Developer keys (a later part); false: the key goes on to the widgets.
-    virtual bool DebugKeyDown(int32_t /*key*/) { return false; }
+    // Developer keys (VornAppBaseDeveloperKeys.cpp); false: the key goes on to the widgets.
+    virtual bool DebugKeyDown(int32_t key);
     virtual bool KeyDownHook(int32_t /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
     virtual void OnCloseRequest() {}
     virtual void On3DTestFinished() {}
@@ -189,6 +190,25 @@ public:
     void AccumulateElapsedTime();
     void ResetUpdateTimer();
     void UpdateScreenSaverIdle(uint32_t now);
+    // ---- Developer overlays, reports and dumps (VornAppBaseDeveloperKeys.cpp) ----
+    void DrawFpsOverlay();
+    void DrawMouseCoordsOverlay(int32_t x, int32_t y);
+    void DrawDemoTimeOverlay();
+    void ShowMemoryReport();
+    void TakeScreenshot();
+    void DumpImages();
+    // The draw pass's two overlay steps: render the overlays, then put them on the screen.
+    void PrepareDeveloperOverlays();
+    void DrawDeveloperOverlays();
+    bool mShowOverlay = false;
+    int32_t mOverlayMode = 0;  // 0 frames per second, 1 mouse position
+    std::unique_ptr<MemoryImage> mOverlayImage;   // shared by the two overlays
+    std::unique_ptr<MemoryImage> mDemoTimeImage;
+    int32_t mOverlayFrameCount = 0;
+    int32_t mOverlayFps = 0;
+    bool mOverlayRestart = false;
+    uint32_t mLastDemoTimeDraw = 0;
+
     // Demo playback steps between updates; a later part fills it.
     virtual void RunDemoPlayback() {}
     // A value recorded while a demo is recorded and replaced by the recorded one while a demo

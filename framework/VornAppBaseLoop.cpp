@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "framework/CrashReporter.h"
 #include "framework/VornAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
@@ -233,6 +234,8 @@ bool VornAppBase::ProcessUpdate() {
         mMainThreadBoosted = false;
         OnLoadingFinished();
     }
+    // About once a second the fault handler gets fresh application fields.
+    if (mUpdateCount % 100 == 0) PrepareCrashReport();
     UpdateFrame();
     return true;
 }
@@ -269,6 +272,7 @@ bool VornAppBase::DrawIfDirty() {
         mDrawSkipped = true;
         return false;
     }
+    PrepareDeveloperOverlays();
 
     const uint32_t start = mClock->GetTickCount();
     if (start - mLastIdleCheck > 1000) {
@@ -294,6 +298,7 @@ bool VornAppBase::DrawIfDirty() {
     ++mDrawCount;
     mDrawSkipped = false;
     mDrawTime += static_cast<int32_t>(mClock->GetTickCount() - start);
+    DrawDeveloperOverlays();
 
     if (mWaitForVSync && mWindowStyleWindowed && mVSyncInWindow && mDDInterface != nullptr) {
         const uint32_t since = mClock->GetTickCount() - mLastDrawTime;

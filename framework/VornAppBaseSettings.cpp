@@ -9,6 +9,7 @@
 #include "framework/StringConvert.h"
 #include "framework/SystemUtils.h"
 #include "framework/VornAppBase.h"
+#include "platform/FaultTrap.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -217,9 +218,7 @@ void VornAppBase::ApplyCommandLineOption(const std::string& name, const std::str
     } else if (name == "-demofile") {
         mDemoFileName = IsRootedName(value) ? value : GetAppDataFolder() + value;
     } else if (name == "-crash") {
-        // The crash reporter (a later part) takes over here; until then a deliberate fault
-        // ends the program the way an unhandled one would.
-        std::abort();
+        platform::RaiseFaultOnPurpose();
     } else if (name == "-screensaver") {
         mScreenSaverMode = true;
     } else if (name == "-changedir") {

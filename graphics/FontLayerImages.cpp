@@ -7,7 +7,6 @@
 #include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
 #include "graphics/VornAppBase.h"
-#include "platform/DebugOutput.h"
 
 int32_t SharedLayerImage::GetWidth() const {
     const Image* image = mHandle.GetImage();
@@ -92,7 +91,7 @@ FontDataHost MakeFontDataHost(VornAppBase* app) {
     FontDataHost host;
     host.loadImage = [app](const std::string& path) { return LoadSharedLayerImage(app, path); };
     if (app != nullptr) {
-        host.showError = [](const std::string& text) { platform::DebugOutput(text + "\r\n"); };
+        host.showError = [app](const std::string& text) { app->ShowFatalErrorAnsi(text); };
     }
     return host;
 }

@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/DisplayLock.h"
 
 namespace {
 
@@ -71,9 +73,12 @@ print('%02x%02x%02x' % (raw[2], raw[1], raw[0]))
 
 class SmokeProgramX11 : public ::testing::Test {
 protected:
+    std::unique_ptr<testing_support::SharedDisplayLock> displayLock_;
+
     void SetUp() override {
         if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
         if (Shell("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool not installed";
+        displayLock_ = std::make_unique<testing_support::SharedDisplayLock>();
         smoke_ = fs::path(testing_support::TestDataDir()).parent_path() / "tools" / "vorn_smoke" / "vorn_smoke";
         ASSERT_TRUE(fs::exists(smoke_)) << smoke_;
         for (const char* name : {"config", "runtime", "data"}) fs::create_directories(folder_.Path() / name);

@@ -9,6 +9,7 @@
 #include "framework/AppResourceHost.h"
 #include "framework/resources/ResourceManager.h"
 #include "graphics/DDImage.h"
+#include "graphics/FontData.h"
 #include "graphics/FontLayerImages.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
@@ -17,6 +18,7 @@
 #include "graphics/SysFont.h"
 #include "platform/DirectDraw.h"
 #include "platform/DisplayPresenter.h"
+#include "platform/MessageBox.h"
 #include "tests/framework/VornAppTestApp.h"
 
 using namespace platform;
@@ -234,3 +236,21 @@ TEST(VornAppImages, FullScreenPointerPositionsAreMappedBackIntoTheFrame) {
 }
 
 }  // namespace
+
+TEST(VornAppImages, FontDescriptorErrorsAreShownInAFatalErrorBox) {
+    TestApp app;
+    platform::ScriptedMessageBoxes boxes;
+    platform::ScopedMessageBoxBackend scope(boxes);
+    const FontDataHost host = MakeFontDataHost(&app);
+    FontData font;
+    const std::string text = "CreateLayer Main;\nLayerSetImage Main 'missing.png';\n";
+    std::vector<uint8_t> bytes;
+    for (char c : text) {
+        bytes.push_back(static_cast<uint8_t>(c));
+        bytes.push_back(0);
+    }
+    font.LoadFromBytes(&host, "fonts/Bad.txt", bytes.data(), bytes.size());
+    EXPECT_FALSE(font.IsLoaded());
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find("Failed to Load Image"), std::string::npos) << boxes.requests()[0].text;
+}

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "framework/CrashReporter.h"
 #include "framework/VornAppBase.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
@@ -127,6 +128,8 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // First of all, so that a fault anywhere after it writes a report.
+    InstallCrashHandler();
     std::string arguments;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) arguments += ' ';
@@ -138,6 +141,7 @@ int main(int argc, char** argv) {
     app->Init();
     app->Start();
     delete app;
+    RestoreCrashHandler();
     Report("closed");
     return 0;
 }
