@@ -1,8 +1,10 @@
 // The smoke program as a person runs it, under the test's X server: it starts and shows its
 // window, takes a click and a key sent to the window, makes a second copy hand over to it,
-// and ends with code 0 on a close request from the window system.
+// and ends with code 0 on a close request from the window system; and, started with -dialog,
+// shows a modal dialog in its window that a click on a button closes with that button's result.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +40,15 @@ bool WaitFor(Predicate ready, int seconds = 30) {
 }
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Whether an RRGGBB text is within a few steps of the colour on every channel.
+bool NearColor(const std::string& rgb, int r, int g, int b) {
+    if (rgb.size() != 6 || rgb.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
+    const int want[3] = {r, g, b};
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(std::stoi(rgb.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16) - want[c]) > 4) return false;
+    return true;
+}
 
 // Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
 const char* const kCloseRequestScript = R"(import sys
@@ -84,8 +95,8 @@ protected:
     fs::path File(const char* name) const { return folder_.Path() / name; }
 
     // Starts the program in the background; its output, pid and exit code land in files.
-    void Launch() {
-        const std::string command = "( " + env_ + "'" + smoke_.string() + "' > '" + File("out").string() +
+    void Launch(const std::string& arguments = "") {
+        const std::string command = "( " + env_ + "'" + smoke_.string() + "' " + arguments + " > '" + File("out").string() +
                                     "' 2> '" + File("err").string() + "' & echo $! > '" + File("pid").string() +
                                     "'; wait $!; echo $? > '" + File("rc").string() + "' ) > /dev/null 2>&1 &";
         ASSERT_EQ(Shell(command), 0);
@@ -96,6 +107,25 @@ protected:
 
     bool OutputHas(const std::string& line) {
         return WaitFor([&] { return ReadAll(File("out")).find(line) != std::string::npos; }, 15);
+    }
+
+    // The program's window once it is mapped, as xdotool names it.
+    std::string MappedWindow() {
+        const std::string pidText = ReadAll(File("pid"));
+        const std::string pid = pidText.substr(0, pidText.find('\n'));
+        if (Shell("xdotool search --sync --onlyvisible --pid " + pid + " > '" + File("window").string() + "'") != 0)
+            return std::string();
+        const std::string window = ReadAll(File("window"));
+        return window.substr(0, window.find('\n'));
+    }
+
+    // One pixel of the window as the X server shows it, as RRGGBB.
+    std::string Pixel(const std::string& window, int x, int y) {
+        if (!fs::exists(File("pixel.py"))) std::ofstream(File("pixel.py")) << kPixelScript;
+        Shell("/usr/bin/python3 '" + File("pixel.py").string() + "' " + window + " " + std::to_string(x) + " " +
+              std::to_string(y) + " > '" + File("pixel").string() + "' 2>&1");
+        const std::string text = ReadAll(File("pixel"));
+        return text.substr(0, text.find('\n'));
     }
 
     void TearDown() override {
@@ -112,11 +142,7 @@ protected:
 
 TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
     Launch();
-    const std::string pid = ReadAll(File("pid")).substr(0, ReadAll(File("pid")).find('\n'));
-    // The window of this process, once it is mapped.
-    ASSERT_EQ(Shell("xdotool search --sync --onlyvisible --pid " + pid + " > '" + File("window").string() + "'"), 0);
-    std::string window = ReadAll(File("window"));
-    window = window.substr(0, window.find('\n'));
+    const std::string window = MappedWindow();
     ASSERT_FALSE(window.empty());
 
     // Input sent to the window reaches the program's widgets.
@@ -133,13 +159,7 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
 
     // The frame drawn after the click reaches the screen: a white square where it landed, the
     // drifting colour elsewhere.
-    std::ofstream(File("pixel.py")) << kPixelScript;
-    auto pixel = [&](int x, int y) {
-        Shell("/usr/bin/python3 '" + File("pixel.py").string() + "' " + window + " " + std::to_string(x) + " " +
-              std::to_string(y) + " > '" + File("pixel").string() + "' 2>&1");
-        const std::string text = ReadAll(File("pixel"));
-        return text.substr(0, text.find('\n'));
-    };
+    auto pixel = [&](int x, int y) { return Pixel(window, x, y); };
     // (The screen kernels store an opaque channel of 255 as 254.)
     auto nearWhite = [](const std::string& rgb) {
         if (rgb.size() != 6) return false;
@@ -160,6 +180,52 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
     std::ofstream(File("close.py")) << kCloseRequestScript;
     ASSERT_EQ(Shell("/usr/bin/python3 '" + File("close.py").string() + "' " + window), 0)
         << "sending the close request needs python3-xlib";
+    ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("rc")).empty(); })) << "the program did not end";
+    EXPECT_EQ(ReadAll(File("rc")), "0\n") << ReadAll(File("err"));
+    EXPECT_NE(ReadAll(File("out")).find("closed"), std::string::npos);
+}
+
+// Covers: a modal dialog opened by the application shows in the real window (its frame and
+// buttons reach the screen), a click sent by an X client on its second button closes it, the
+// waiting code gets that button's id and the application's listener hears dialog id + 3000.
+TEST_F(SmokeProgramX11, DialogInTheWindowClosesWithTheClickedButton) {
+    Launch("-dialog");
+    const std::string window = MappedWindow();
+    ASSERT_FALSE(window.empty());
+
+    // Where the program placed the dialog and its "NO" button, in window coordinates.
+    ASSERT_TRUE(OutputHas("dialog button 1001 ")) << ReadAll(File("out"));
+    auto rectAfter = [&](const std::string& prefix) {
+        const std::string out = ReadAll(File("out"));
+        std::istringstream line(out.substr(out.find(prefix) + prefix.size()));
+        int x = -1, y = -1, w = 0, h = 0;
+        line >> x >> y >> w >> h;
+        return std::array<int, 4>{x, y, w, h};
+    };
+    const auto dialog = rectAfter("dialog at ");
+    const auto no = rectAfter("dialog button 1001 ");
+    ASSERT_GT(no[2], 8);
+    ASSERT_GT(no[3], 8);
+
+    // The dialog is on the screen: its grey frame fill and the light face of the button.
+    EXPECT_TRUE(WaitFor([&] { return NearColor(Pixel(window, dialog[0] + 16, dialog[1] + 16), 80, 80, 80); }, 10))
+        << Pixel(window, dialog[0] + 16, dialog[1] + 16);
+    EXPECT_TRUE(WaitFor([&] { return NearColor(Pixel(window, no[0] + 4, no[1] + 4), 212, 212, 212); }, 10))
+        << Pixel(window, no[0] + 4, no[1] + 4);
+
+    // A click in the middle of the button answers the dialog.
+    const std::string x = std::to_string(no[0] + no[2] / 2), y = std::to_string(no[1] + no[3] / 2);
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        Shell("xdotool windowfocus --sync " + window + " > /dev/null 2>&1");
+        Shell("xdotool mousemove --window " + window + " " + x + " " + y + " click 1 > /dev/null 2>&1");
+        answered = OutputHas("dialog result ");
+    }
+    ASSERT_TRUE(answered) << ReadAll(File("out"));
+    EXPECT_NE(ReadAll(File("out")).find("button release 3007\n"), std::string::npos) << ReadAll(File("out"));
+    EXPECT_NE(ReadAll(File("out")).find("dialog result 1001\n"), std::string::npos) << ReadAll(File("out"));
+
+    // The program then ends cleanly on its own.
     ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("rc")).empty(); })) << "the program did not end";
     EXPECT_EQ(ReadAll(File("rc")), "0\n") << ReadAll(File("err"));
     EXPECT_NE(ReadAll(File("out")).find("closed"), std::string::npos);

@@ -2,11 +2,14 @@
 // window, draws a frame through a drawing context whenever its screen is dirty, reports the
 // input it receives on standard output (one line per event), and ends with code 0 when the
 // window is asked to close. A second copy hands over to the first and ends.
+// With -dialog it opens a modal "YES"/"NO" dialog on its first update, reports where the
+// dialog and its buttons are, waits for an answer, reports it and ends.
 #include <cstdio>
 #include <string>
 
 #include "framework/CrashReporter.h"
 #include "framework/VornAppBase.h"
+#include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
 #include "graphics/Graphics.h"
 
@@ -80,10 +83,46 @@ public:
         VornAppBase::HandleNotifyMessage(wParam, lParam);
     }
 
+    void ApplyCommandLineOption(const std::string& name, const std::string& value) override {
+        if (name == "-dialog")
+            mAskAtStart = true;
+        else
+            VornAppBase::ApplyCommandLineOption(name, value);
+    }
+
+    void UpdateFrame() override {
+        VornAppBase::UpdateFrame();
+        if (!mAskAtStart) return;
+        mAskAtStart = false;
+        AskAndQuit();
+    }
+
+    // What the application hears of the dialog's buttons (dialog id + 2000 / + 3000).
+    void ButtonRelease(int32_t id) override { Report("button release " + std::to_string(id)); }
+
     ~SmokeApp() override { mWidgetManager->RemoveWidget(&mScreen); }
 
 private:
+    static constexpr int32_t kDialogId = 7;
+
+    static std::string Where(const Widget& w) {
+        return std::to_string(w.mX) + " " + std::to_string(w.mY) + " " + std::to_string(w.mWidth) + " " +
+               std::to_string(w.mHeight);
+    }
+
+    // Waits for the answer in nested loop steps, as a game does from inside its update.
+    void AskAndQuit() {
+        Dialog* dialog = OpenDialog(kDialogId, true, u"Vorn", u"Is this the smoke program?", u"", 1);
+        Report("dialog at " + Where(*dialog));
+        Report("dialog button 1000 " + Where(*dialog->mYesButton));
+        Report("dialog button 1001 " + Where(*dialog->mNoButton));
+        const int32_t result = dialog->WaitForResult(true);
+        Report("dialog result " + std::to_string(result));
+        Shutdown();
+    }
+
     SmokeScreen mScreen;
+    bool mAskAtStart = false;
 };
 
 }  // namespace
