@@ -58,10 +58,10 @@ struct V256 {
                                         11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
         return _mm256_shuffle_epi8(v, pick);
     }
-    // Each pixel's alpha in both 16-bit lanes.
-    V256_FN R AlphaPairs(R v) {
-        const R pick = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,
-                                        3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    // Each pixel's alpha in the high byte of both 16-bit lanes.
+    V256_FN R AlphaHighPairs(R v) {
+        const R pick = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15,
+                                        -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
         return _mm256_shuffle_epi8(v, pick);
     }
     V256_FN R Select(R mask, R a, R b) { return _mm256_blendv_epi8(b, a, mask); }

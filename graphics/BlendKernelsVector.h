@@ -132,43 +132,76 @@ BLEND_TARGET void BlitTintedRows(const Rows& r, const Tint& tint, TintedRowsFn s
     }
 }
 
-// The additive amount S·s >> 8 of every channel (alpha byte 0), in place in 16-bit lanes: blue
-// and red times (s, s) shifted down, green times s with the low byte dropped.
+// The additive amount S·s >> 8 of every channel (alpha byte 0), in place in 16-bit lanes. With
+// m = s << 8 in both lanes of a pixel, the high half of c·m is c·s >> 8: blue and red sit in the
+// low bytes of the two lanes and come out where they belong; green, taken as c << 8, comes out
+// as c·s, whose high byte is the amount, already in place.
 template <class V>
 BLEND_TARGET inline typename V::R AlphaScaled(typename V::R s) {
-    const auto pairs = V::AlphaPairs(s);
-    const auto blueRed = V::Srli16(V::Mullo16(V::And(s, V::Set32(0xFF00FF)), pairs), 8);
-    const auto green = V::And(V::Mullo16(V::Srli16(s, 8), pairs), V::Set32(0xFF00));
-    return V::Or(blueRed, green);
+    const auto m = V::AlphaHighPairs(s);
+    const auto blueRed = V::Mulhi16(V::And(s, V::Set32(0xFF00FF)), m);
+    const auto green = V::Mulhi16(V::And(s, V::Set32(0xFF00)), m);
+    return V::Or(blueRed, V::And(green, V::Set32(0xFF00)));
+}
+
+// The additive amount of opaque pixels: c·255 >> 8 is c − 1 (0 for 0), and the alpha byte
+// 255 − 255 = 0.
+template <class V>
+BLEND_TARGET inline typename V::R OpaqueScaled(typename V::R s) {
+    return V::SubsU8(s, V::Set32(0xFF010101u));
+}
+
+// The additive amount of any pixels; without alpha the colour itself.
+template <class V, bool kHasAlpha>
+BLEND_TARGET inline typename V::R AddAmount(typename V::R s) {
+    if constexpr (kHasAlpha)
+        return AlphaScaled<V>(s);
+    else
+        return V::And(s, V::Set32(0xFFFFFF));
 }
 
 // Additive blocks: the clamp table is a saturating add, the destination alpha stays (the added
-// alpha byte is 0). Sources with alpha skip transparent stretches four blocks at a time; finer
+// alpha byte is 0). On rows long enough to hold them, sources with alpha skip transparent
+// stretches and add opaque ones without multiplying, four blocks at a time; on shorter rows the
 // tests cost more in mispredicted branches than they save.
 template <class V, bool kHasAlpha>
 BLEND_TARGET void AddRows(const Rows& r, AddRowsFn tail) {
     constexpr size_t kChunk = 4 * V::kPixels;
-    for (size_t y = 0; y < r.height; ++y) {
+    constexpr size_t kClassifyWidth = 128;
+    const bool classify = kHasAlpha && r.width >= kClassifyWidth;
+    // Rows that follow each other in both images are one long row.
+    const bool joined = r.dstPitch == r.width && r.srcPitch == r.width;
+    const size_t width = joined ? r.width * r.height : r.width;
+    const size_t height = joined ? 1 : r.height;
+    for (size_t y = 0; y < height; ++y) {
         uint32_t* dst = r.dst + y * r.dstPitch;
         const uint32_t* src = r.src + y * r.srcPitch;
         size_t i = 0;
-        if constexpr (kHasAlpha) {
-            for (; i + kChunk <= r.width; i += kChunk) {
+        if (classify) {
+            for (; i + kChunk <= width; i += kChunk) {
                 typename V::R s[4];
                 for (int k = 0; k < 4; ++k) s[k] = V::Load(src + i + k * V::kPixels);
                 if (V::AllAlphaZero(V::Or(V::Or(s[0], s[1]), V::Or(s[2], s[3])))) continue;
-                for (int k = 0; k < 4; ++k) {
-                    uint32_t* out = dst + i + k * V::kPixels;
-                    V::Store(out, V::AddsU8(V::Load(out), AlphaScaled<V>(s[k])));
+                uint32_t* out = dst + i;
+                if (V::AllAlphaFull(V::And(V::And(s[0], s[1]), V::And(s[2], s[3])))) {
+                    for (int k = 0; k < 4; ++k, out += V::kPixels)
+                        V::Store(out, V::AddsU8(V::Load(out), OpaqueScaled<V>(s[k])));
+                } else {
+                    for (int k = 0; k < 4; ++k, out += V::kPixels)
+                        V::Store(out, V::AddsU8(V::Load(out), AlphaScaled<V>(s[k])));
                 }
             }
         }
-        for (; i + V::kPixels <= r.width; i += V::kPixels) {
-            const auto s = V::Load(src + i);
-            const auto add = kHasAlpha ? AlphaScaled<V>(s) : V::And(s, V::Set32(0xFFFFFF));
-            V::Store(dst + i, V::AddsU8(V::Load(dst + i), add));
+        for (; i + 2 * V::kPixels <= width; i += 2 * V::kPixels) {
+            const auto s0 = V::Load(src + i), s1 = V::Load(src + i + V::kPixels);
+            V::Store(dst + i, V::AddsU8(V::Load(dst + i), AddAmount<V, kHasAlpha>(s0)));
+            V::Store(dst + i + V::kPixels, V::AddsU8(V::Load(dst + i + V::kPixels), AddAmount<V, kHasAlpha>(s1)));
         }
-        if (i < r.width) tail(Rows::One(dst + i, src + i, r.width - i), kHasAlpha);
+        if (i + V::kPixels <= width) {
+            V::Store(dst + i, V::AddsU8(V::Load(dst + i), AddAmount<V, kHasAlpha>(V::Load(src + i))));
+            i += V::kPixels;
+        }
+        if (i < width) tail(Rows::One(dst + i, src + i, width - i), kHasAlpha);
     }
 }
 
