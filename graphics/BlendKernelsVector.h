@@ -237,6 +237,36 @@ BLEND_TARGET void AddTintedRows(const Rows& r, const Tint& tint, AddTintedRowsFn
     }
 }
 
+// Copies rows of at least one block: the first block unaligned, then blocks aligned on the
+// destination, the last block overlapping the one before (a copy may write a pixel twice).
+// Narrower rows go to the scalar copy.
+template <class V>
+BLEND_TARGET void CopyRows(const Rows& r, RowsFn narrow) {
+    const bool joined = r.dstPitch == r.width && r.srcPitch == r.width;
+    const size_t width = joined ? r.width * r.height : r.width;
+    const size_t height = joined ? 1 : r.height;
+    if (width < V::kPixels) {
+        narrow(r);
+        return;
+    }
+    constexpr size_t kBlockBytes = V::kPixels * sizeof(uint32_t);
+    for (size_t y = 0; y < height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        V::Store(dst, V::Load(src));
+        size_t i = (kBlockBytes - reinterpret_cast<uintptr_t>(dst) % kBlockBytes) % kBlockBytes /
+                   sizeof(uint32_t);
+        if (i == 0) i = V::kPixels;
+        for (; i + 4 * V::kPixels <= width; i += 4 * V::kPixels) {
+            typename V::R v[4];
+            for (int k = 0; k < 4; ++k) v[k] = V::Load(src + i + k * V::kPixels);
+            for (int k = 0; k < 4; ++k) V::Store(dst + i + k * V::kPixels, v[k]);
+        }
+        for (; i + V::kPixels <= width; i += V::kPixels) V::Store(dst + i, V::Load(src + i));
+        if (i < width) V::Store(dst + width - V::kPixels, V::Load(src + width - V::kPixels));
+    }
+}
+
 // The kernel table of one instruction set. Each including file defines Narrower(), the table
 // that finishes the rows.
 template <class V>
@@ -264,7 +294,8 @@ struct VectorKernels {
         else
             AddTintedRows<V, false>(r, t, Narrower().addTinted);
     }
-    static constexpr KernelTable kTable = {Blit, BlitTinted, BlitOntoOpaque, Add, AddTinted};
+    BLEND_TARGET static void Copy(const Rows& r) { CopyRows<V>(r, kScalarKernels.copy); }
+    static constexpr KernelTable kTable = {Blit, BlitTinted, BlitOntoOpaque, Add, AddTinted, Copy};
 };
 
 }  // namespace
