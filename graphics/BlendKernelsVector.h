@@ -294,7 +294,15 @@ struct VectorKernels {
         else
             AddTintedRows<V, false>(r, t, Narrower().addTinted);
     }
-    BLEND_TARGET static void Copy(const Rows& r) { CopyRows<V>(r, kScalarKernels.copy); }
+    BLEND_TARGET static void Copy(const Rows& r) {
+        // Copies larger than the caches are bound by memory; there 256-bit moves measured slower
+        // than 128-bit ones.
+        constexpr size_t kCachedPixels = 256 * 1024;
+        if (V::kPixels > 4 && r.width * r.height > kCachedPixels)
+            Narrower().copy(r);
+        else
+            CopyRows<V>(r, kScalarKernels.copy);
+    }
     static constexpr KernelTable kTable = {Blit, BlitTinted, BlitOntoOpaque, Add, AddTinted, Copy};
 };
 
