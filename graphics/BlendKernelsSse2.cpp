@@ -54,6 +54,8 @@ struct V128 {
     static R Select(R mask, R a, R b) {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
+    // Byte 1 of each pixel from `green`, the others from `other` (whose byte 1 is 0).
+    static R WithGreenByte(R other, R green) { return _mm_or_si128(other, And(green, Set32(0xFF00))); }
     static R SelectGreen(R other, R green) { return Select(Set16x4(0, 0xFFFF, 0, 0), green, other); }
     static R SelectBlue(R other, R blue) { return Select(Set16x4(0xFFFF, 0, 0, 0), blue, other); }
     static bool AllZero(R v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, Zero())) == 0xFFFF; }

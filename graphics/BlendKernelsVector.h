@@ -141,7 +141,7 @@ BLEND_TARGET inline typename V::R AlphaScaled(typename V::R s) {
     const auto m = V::AlphaHighPairs(s);
     const auto blueRed = V::Mulhi16(V::And(s, V::Set32(0xFF00FF)), m);
     const auto green = V::Mulhi16(V::And(s, V::Set32(0xFF00)), m);
-    return V::Or(blueRed, V::And(green, V::Set32(0xFF00)));
+    return V::WithGreenByte(blueRed, green);
 }
 
 // The additive amount of opaque pixels: c·255 >> 8 is c − 1 (0 for 0), and the alpha byte
