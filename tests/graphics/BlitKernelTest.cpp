@@ -350,6 +350,12 @@ TEST(BlendRowKernels, EveryInstructionSetMatchesTheReference) {
 TEST(BlendRowKernels, ArithmeticShortcutsHoldForEveryInput) {
     for (uint32_t x = 0; x < 65536; ++x) ASSERT_EQ(x / 255, (x * 0x8081u) >> 23) << x;
     for (uint32_t c = 0; c < 256; ++c) ASSERT_EQ(c * 255 >> 8, c == 0 ? 0 : c - 1) << c;
+    // The additive amount c·a >> 8 as the high half of 16-bit products with a << 8.
+    for (uint32_t c = 0; c < 256; ++c)
+        for (uint32_t a = 0; a < 256; ++a) {
+            ASSERT_EQ((c * (a << 8)) >> 16, c * a >> 8) << c << " " << a;
+            ASSERT_EQ(((c << 8) * (a << 8)) >> 16 & 0xFF00, (c * a >> 8) << 8) << c << " " << a;
+        }
     // Onto an opaque destination the new alpha is 255 and the weight the source alpha.
     for (uint32_t a = 1; a < 256; ++a) {
         const uint32_t o = 255 + (255 - 255) * a / 255;
