@@ -1,11 +1,13 @@
 // Throughput of the surface kernels (drawing into a 32-bit screen surface) against pixman doing
 // the nearest equivalent operation on the same pixels, and the cost of presenting a 1024 x 768
 // frame through SDL's software path on the dummy video driver.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "graphics/DDImage.h"
@@ -42,7 +44,8 @@ std::vector<uint32_t> MakeSprite(int w, int h) {
     return p;
 }
 
-double Measure(double pixelsPerCall, const std::function<void()>& op) {
+// Millions of pixels (or calls, for one pixel per call) per second over at least `minSeconds`.
+double Measure(double pixelsPerCall, const std::function<void()>& op, double minSeconds = 0.25) {
     using Clock = std::chrono::steady_clock;
     op();
     long calls = 0;
@@ -52,8 +55,13 @@ double Measure(double pixelsPerCall, const std::function<void()>& op) {
         for (int i = 0; i < 8; ++i) op();
         calls += 8;
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.25);
+    } while (seconds < minSeconds);
     return pixelsPerCall * calls / seconds / 1e6;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 #if HAVE_PIXMAN
@@ -68,7 +76,7 @@ std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
 }
 #endif
 
-enum class Case { kBlend, kAdditive, kTinted, kStretched, kRotated };
+enum class Case { kBlend, kAdditive, kTinted, kFaded, kStretched, kRotated };
 
 struct Screen {
     VornAppBase app;
@@ -104,22 +112,26 @@ void Run(Screen& screen, Case which, const char* name, int size) {
         g.SetTintImages(true);
         g.SetColor(RgbaColor(200, 150, 100, 200));
     }
+    if (which == Case::kFaded) {
+        g.SetTintImages(true);
+        g.SetColor(RgbaColor(255, 255, 255, 128));
+    }
     g.SetFastStretch(true);
     const double angle = 0.3;
     target->LockSurface();  // one lock for the run, as a frame holds it
-    const double ours = Measure(double(w) * h, [&] {
+    const std::function<void()> oursOp = [&] {
         if (stretched)
             g.DrawImageStretched(&src, 0, 0, w, h);
         else if (which == Case::kRotated)
             g.DrawImageRotatedAtFloat(&src, 100, 100, w / 2.0f, h / 2.0f, angle);
         else
             g.DrawImage(&src, 0, 0);
-    });
+    };
+    std::function<void()> theirsOp;
+
+#if HAVE_PIXMAN
     uint32_t* pixels = static_cast<uint32_t*>(target->mLockedSurfaceDesc.surface);
     const int pitch = target->mLockedSurfaceDesc.pitch;
-
-    double theirs = 0;
-#if HAVE_PIXMAN
     std::vector<uint32_t> pSrc = Premultiply(srcPixels);
     pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, pSrc.data(), sw * 4);
     std::vector<uint32_t> copy(pixels, pixels + static_cast<size_t>(pitch / 4) * 768);
@@ -128,9 +140,15 @@ void Run(Screen& screen, Case which, const char* name, int size) {
     pixman_op_t op = which == Case::kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     int dx = 0, dy = 0;
     if (which == Case::kTinted) {
-        const pixman_color_t tint = {200 * 257, 150 * 257, 100 * 257, 200 * 257};
+        // Per-channel mask: the source is multiplied by the tint premultiplied by its alpha,
+        // as ours is (the destination keeps a weight per channel there, one weight here).
+        const pixman_color_t tint = {157 * 257, 118 * 257, 78 * 257, 200 * 257};
         mask = pixman_image_create_solid_fill(&tint);
         pixman_image_set_component_alpha(mask, 1);
+    }
+    if (which == Case::kFaded) {
+        const pixman_color_t half = {128 * 257, 128 * 257, 128 * 257, 128 * 257};
+        mask = pixman_image_create_solid_fill(&half);
     }
     if (stretched) {
         pixman_transform_t t;
@@ -150,17 +168,28 @@ void Run(Screen& screen, Case which, const char* name, int size) {
         pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         dx = dy = 100;
     }
-    theirs = Measure(double(w) * h, [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, dx, dy, w, h); });
+    theirsOp = [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, dx, dy, w, h); };
+#endif
+    // Short turns of ours and theirs, alternating, so that both see the same load of a shared
+    // machine; medians of the turns.
+    std::vector<double> ours, theirs, ratios;
+    for (int turn = 0; turn < 9; ++turn) {
+        ours.push_back(Measure(double(w) * h, oursOp, 0.03));
+        if (!theirsOp) continue;
+        theirs.push_back(Measure(double(w) * h, theirsOp, 0.03));
+        ratios.push_back(ours.back() / theirs.back());
+    }
+#if HAVE_PIXMAN
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
 #endif
     target->UnlockSurface();
-    if (theirs > 0)
-        std::printf("%-10s %4dx%-4d %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f\n", name, size, size, ours, theirs,
-                    ours / theirs);
+    if (theirsOp)
+        std::printf("%-10s %4dx%-4d %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f\n", name, size, size,
+                    Median(ours), Median(theirs), Median(ratios));
     else
-        std::printf("%-10s %4dx%-4d %9.1f Mpx/s   (pixman not linked)\n", name, size, size, ours);
+        std::printf("%-10s %4dx%-4d %9.1f Mpx/s   (pixman not linked)\n", name, size, size, Median(ours));
 }
 
 // Milliseconds per presented 1024 x 768 frame: a blit of the draw surface to the primary, which
@@ -206,17 +235,34 @@ void MeasurePresent() {
 
 }  // namespace
 
-int main() {
+// Optional arguments: a case name and a size, to run (or profile) one case alone.
+int main(int argc, char** argv) {
+    const std::string only = argc > 1 ? argv[1] : "";
+    const int onlySize = argc > 2 ? std::atoi(argv[2]) : 0;
     {
         Screen screen;
         const std::pair<Case, const char*> cases[] = {{Case::kBlend, "blend"},
                                                       {Case::kAdditive, "additive"},
                                                       {Case::kTinted, "tinted"},
+                                                      {Case::kFaded, "faded"},
                                                       {Case::kStretched, "stretched"},
                                                       {Case::kRotated, "rotated"}};
+        if (only.empty())
+            std::printf(
+                "Sprite with transparent corners, soft edge and a translucent ring drawn onto the 32-bit\n"
+                "screen; pixman draws the same premultiplied pixels onto an x8r8g8b8 copy:\n"
+                "  blend      straight alpha over            pixman OVER a8r8g8b8\n"
+                "  additive   additive mode                  pixman ADD\n"
+                "  tinted     colour (200,150,100,200)       pixman OVER, solid component-alpha mask\n"
+                "  faded      colour (255,255,255,128)       pixman OVER, solid mask of alpha 128\n"
+                "  stretched  half-size source, 2x nearest   pixman OVER, scale transform, NEAREST\n"
+                "  rotated    0.3 rad about the centre       pixman OVER, affine transform, BILINEAR\n"
+                "Mpx/s counts the size x size pixels of one drawing; medians of 9 alternating turns.\n");
         for (const auto& [which, name] : cases)
-            for (int size : {64, 256, 512}) Run(screen, which, name, size);
+            for (int size : {64, 256, 512})
+                if ((only.empty() || only == name) && (onlySize == 0 || onlySize == size))
+                    Run(screen, which, name, size);
     }
-    MeasurePresent();
+    if (only.empty() || only == "present") MeasurePresent();
     return 0;
 }

@@ -126,6 +126,14 @@ public:
                                     const RgbaColor& color);
     virtual void BlitMirroredAdditive(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
                                       const RgbaColor& color);
+    // Lays 8-bit coverage onto the surface in the colour's red, green and blue (its alpha is
+    // not used), the way the system's anti-aliased text reaches a screen: full coverage gives
+    // the colour itself, partial coverage mixes it with what is there. Coverage byte (i, j),
+    // at coverage[j * pitch + i], lands on (x + i, y + j); nothing outside clip changes.
+    // Text goes onto a 3D target too, after the pending 3D drawing.
+    void DrawTextCoverage(const uint8_t* coverage, int32_t pitch, int32_t x, int32_t y,
+                          int32_t width, int32_t height, const RgbaColor& color,
+                          const IntRect& clip);
     virtual bool LockSurface();
     virtual bool UnlockSurface();
     virtual platform::HResult SetSurface(const platform::DisplaySurfacePtr& surface);

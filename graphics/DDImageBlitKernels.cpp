@@ -2,11 +2,10 @@
 // normal blit, the additive blit, and their mirrored forms.
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <vector>
 
 #include "graphics/DDImage.h"
+#include "graphics/SurfaceKernelRows.h"
 #include "graphics/SurfaceKernels.h"
 
 using namespace platform;
@@ -47,6 +46,47 @@ Tinting MakeTint(const RgbaColor& color) {
     for (int c = 0; c < 3; ++c) tint.t[c] = tint.a * SurfacePixels::Channel(color, c) / 255;
     tint.grey = tint.t[0] == tint.t[1] && tint.t[1] == tint.t[2];
     return tint;
+}
+
+// The tint of the row kernels, by byte of a `bytes` surface.
+surface_rows::Tint RowTint(const SurfacePixels& s, const Tinting& tint) {
+    surface_rows::Tint out;
+    out.a = static_cast<uint16_t>(tint.a);
+    if (s.bytes)
+        for (int c = 0; c < 3; ++c) out.t[s.ByteOf(c)] = static_cast<uint16_t>(tint.t[c]);
+    return out;
+}
+
+// The clipped blit as rows for the row kernels.
+surface_rows::Rows KernelRows(const SurfacePixels& s, const MemoryImage* source, const uint32_t* native,
+                              const uint8_t* runs, int32_t x, int32_t y, const IntRect& r) {
+    const size_t first = static_cast<size_t>(r.y) * source->mWidth + r.x;
+    return {reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y) * s.pitch) + x,
+            s.pitch,
+            native + first,
+            static_cast<size_t>(source->mWidth),
+            runs + first,
+            static_cast<size_t>(r.width),
+            static_cast<size_t>(r.height)};
+}
+
+// Rows the row kernels cannot read in place, mirrored or through a palette: each row is first
+// gathered in destination order, then drawn without run lengths.
+template <class Draw>
+void GatheredRows(const SurfacePixels& s, const MemoryImage& source, const uint32_t* native, const uint8_t* indices,
+                  int32_t x, int32_t y, const IntRect& r, bool mirrored, Draw draw) {
+    const size_t width = static_cast<size_t>(r.width);
+    thread_local std::vector<uint32_t> gathered;
+    gathered.resize(width);
+    for (int32_t j = 0; j < r.height; ++j) {
+        const size_t row = static_cast<size_t>(r.y + j) * source.mWidth + r.x;
+        for (size_t k = 0; k < width; ++k) {
+            const size_t at = row + (mirrored ? width - 1 - k : k);
+            gathered[k] = indices != nullptr ? native[indices[at]] : native[at];
+        }
+        auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y + j) * s.pitch) + x;
+        draw(surface_rows::Rows::One(out, gathered.data(), nullptr, width));
+    }
 }
 
 // One pixel of the alpha-run path: s a display-format premultiplied word.
@@ -158,39 +198,28 @@ void DDImage::BlitAlphaRuns(MemoryImage* source, int32_t x, int32_t y, const Int
     if (ClipSurfaceBlit(s.width, s.height, *source, x, y, r, mirrored)) {
         const uint8_t* indices = source->IsPalettized() ? source->mColorIndices.get() : nullptr;
         const Tinting tint = MakeTint(color);
+        const surface_rows::Kernels* kernels = s.bytes ? surface_rows::Active() : nullptr;
+        if (kernels != nullptr) {
+            const surface_rows::Tint rowTint = RowTint(s, tint);
+            auto draw = [&](const surface_rows::Rows& rows) {
+                if (tint.white)
+                    kernels->over(rows);
+                else
+                    kernels->tinted(rows, rowTint);
+            };
+            if (mirrored || indices != nullptr)
+                GatheredRows(s, *source, native, indices, x, y, r, mirrored, draw);
+            else
+                draw(KernelRows(s, source, native, runs, x, y, r));
+            UnlockSurface();
+            return;
+        }
         for (int32_t j = 0; j < r.height; ++j) {
             const size_t row = static_cast<size_t>(r.y + j) * source->mWidth + r.x;
             for (int32_t i = 0; i < r.width;) {
                 const uint32_t first = indices ? native[indices[row + i]] : native[row + i];
                 const int32_t run = std::max<int32_t>(1, std::min<int32_t>(runs[row + i], r.width - i));
-                if (first >= 0x1000000 && tint.white && !s.sixteen && !mirrored && !indices) {
-                    // 32-bit, untinted: opaque runs are copies, partial runs a two-lane blend.
-                    auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y + j) * s.pitch) + x + i;
-                    const uint32_t* in = native + row + i;
-                    if (first >= 0xFF000000u) {
-                        std::memcpy(out, in, static_cast<size_t>(run) * 4);
-                    } else {
-                        int32_t k = 0;
-#if defined(__SSE2__)
-                        const __m128i zero = _mm_setzero_si128(), rgb = _mm_set1_epi32(0x00FFFFFF);
-                        for (; k + 4 <= run; k += 4) {
-                            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-                            const __m128i d = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k)), rgb);
-                            const __m128i keep32 = _mm_sub_epi32(_mm_set1_epi32(256), _mm_srli_epi32(w, 24));
-                            const __m128i keep16 = _mm_packs_epi32(keep32, keep32);
-                            const __m128i pairs = _mm_unpacklo_epi16(keep16, keep16);
-                            const __m128i keepLo = _mm_unpacklo_epi32(pairs, pairs), keepHi = _mm_unpackhi_epi32(pairs, pairs);
-                            const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), keepLo), 8);
-                            const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), keepHi), 8);
-                            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k), _mm_add_epi32(_mm_packus_epi16(lo, hi), w));
-                        }
-#endif
-                        for (; k < run; ++k) {
-                            const uint32_t w = in[k], d = out[k], keep = 256 - (w >> 24);
-                            out[k] = w + ((((d & 0xFF00FF) * keep) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * keep) >> 8) & 0xFF00);
-                        }
-                    }
-                } else if (first >= 0x1000000) {
+                if (first >= 0x1000000) {
                     const bool opaque = first >= 0xFF000000u;
                     for (int32_t k = i; k < i + run; ++k) {
                         const uint32_t word = indices ? native[indices[row + k]] : native[row + k];
@@ -233,34 +262,21 @@ void DDImage::BlitAdditiveRuns(MemoryImage* source, int32_t x, int32_t y, const 
         const uint8_t* indices = source->IsPalettized() ? source->mColorIndices.get() : nullptr;
         const bool white = color.IsWhite();
         const Tinting tint = MakeTint(color);
+        const surface_rows::Kernels* kernels = s.bytes && white ? surface_rows::Active() : nullptr;
+        if (kernels != nullptr) {
+            if (mirrored || indices != nullptr)
+                GatheredRows(s, *source, native, indices, x, y, r, mirrored, kernels->add);
+            else
+                kernels->add(KernelRows(s, source, native, runs, x, y, r));
+            UnlockSurface();
+            return;
+        }
         for (int32_t j = 0; j < r.height; ++j) {
             const size_t row = static_cast<size_t>(r.y + j) * source->mWidth + r.x;
             for (int32_t i = 0; i < r.width;) {
                 const uint32_t first = indices ? native[indices[row + i]] : native[row + i];
                 const int32_t run = std::max<int32_t>(1, std::min<int32_t>(runs[row + i], r.width - i));
-                if ((first & 0xFFFFFF) != 0 && white && !s.sixteen && !mirrored && !indices &&
-                    s.bits[0] == 8 && s.bits[1] == 8 && s.bits[2] == 8) {
-                    // 8-bit channels: the clamp tables are a saturating add, the top byte cleared.
-                    auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(y + j) * s.pitch) + x + i;
-                    const uint32_t* in = native + row + i;
-                    const uint32_t rgb = s.m[0] | s.m[1] | s.m[2];
-                    int32_t k = 0;
-#if defined(__SSE2__)
-                    const __m128i mask = _mm_set1_epi32(static_cast<int>(rgb));
-                    for (; k + 4 <= run; k += 4) {
-                        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + k));
-                        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + k));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-                                         _mm_and_si128(_mm_adds_epu8(_mm_and_si128(d, mask), _mm_and_si128(w, mask)), mask));
-                    }
-#endif
-                    for (; k < run; ++k) {
-                        uint32_t o = 0;
-                        for (int c = 0; c < 3; ++c)
-                            o |= std::min((out[k] & s.m[c]) + (in[k] & s.m[c]), s.m[c]);
-                        out[k] = o & rgb;
-                    }
-                } else if ((first & 0xFFFFFF) != 0) {
+                if ((first & 0xFFFFFF) != 0) {
                     for (int32_t k = i; k < i + run; ++k) {
                         const uint32_t word = indices ? native[indices[row + k]] : native[row + k];
                         const int32_t dx = mirrored ? x + r.width - 1 - k : x + k;

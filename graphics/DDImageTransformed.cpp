@@ -2,12 +2,14 @@
 // images.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "graphics/BlitGeometry.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
 #include "graphics/SoftwareTriangles.h"
 #include "graphics/SourceRows.h"
+#include "graphics/SurfaceKernelRows.h"
 #include "graphics/SurfaceKernels.h"
 
 using namespace platform;
@@ -29,6 +31,46 @@ bool CutSpan(int64_t p, int64_t dp, int64_t size, int64_t& first, int64_t& last)
         return false;
     }
     return true;
+}
+
+// The nearest-sampled stretch on a `bytes` surface in normal mode: the source columns are the
+// same for every row, so each sampled row is gathered once (and kept while the source row
+// repeats) and blended by a row kernel.
+void StretchRowsByKernel(const surface_rows::Kernels& kernels, const SurfacePixels& s, const MemoryImage* source,
+                         const uint32_t* native, const uint8_t* indices, const IntRect& dest, int64_t rowAcc,
+                         int64_t rowStep, int64_t colAcc, int64_t colStep, bool mirrored, const RgbaColor& color) {
+    if (dest.width <= 0 || dest.height <= 0) return;
+    const size_t width = static_cast<size_t>(dest.width);
+    thread_local std::vector<uint32_t> columns, sampled;
+    columns.resize(width);
+    sampled.resize(width);
+    for (size_t j = 0; j < width; ++j, colAcc += colStep) {
+        const size_t at = mirrored ? width - 1 - j : j;
+        columns[at] = static_cast<uint32_t>(std::clamp<int64_t>(colAcc >> 16, 0, source->mWidth - 1));
+    }
+    const bool white = color.IsWhite();
+    surface_rows::Tint tint;
+    tint.a = static_cast<uint16_t>(ClampChannel(color.alpha));
+    for (int c = 0; c < 3; ++c)
+        tint.t[s.ByteOf(c)] = static_cast<uint16_t>(tint.a * SurfacePixels::Channel(color, c) / 255);
+    int32_t gathered = -1;
+    for (int32_t i = 0; i < dest.height; ++i, rowAcc += rowStep) {
+        const int32_t sy = static_cast<int32_t>(std::clamp<int64_t>(rowAcc >> 16, 0, source->mHeight - 1));
+        if (sy != gathered) {
+            const size_t row = static_cast<size_t>(sy) * source->mWidth;
+            if (indices != nullptr)
+                for (size_t j = 0; j < width; ++j) sampled[j] = native[indices[row + columns[j]]];
+            else
+                for (size_t j = 0; j < width; ++j) sampled[j] = native[row + columns[j]];
+            gathered = sy;
+        }
+        auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(dest.y + i) * s.pitch) + dest.x;
+        const surface_rows::Rows rows = surface_rows::Rows::One(out, sampled.data(), nullptr, width);
+        if (white)
+            kernels.over(rows);
+        else
+            kernels.tintedSampled(rows, tint);
+    }
 }
 
 int64_t Fixed(double v) {
@@ -101,6 +143,12 @@ void DDImage::BlitRotatedSurface(MemoryImage* src, float x, float y, const IntRe
         tAdd[ch] = white ? 255 : t[ch] * a / 255;
     }
     const bool packed = white && s.rgbOrder && s.sixteen && s.K != 0;
+    const surface_rows::Kernels* rowKernels = s.bytes && normal ? surface_rows::Active() : nullptr;
+    surface_rows::RotatedColor rowColor;
+    rowColor.white = white;
+    rowColor.redLow = s.bytes && s.ByteOf(0) == 0;
+    rowColor.red = static_cast<uint16_t>(t[0]), rowColor.green = static_cast<uint16_t>(t[1]);
+    rowColor.blue = static_cast<uint16_t>(t[2]), rowColor.alpha = static_cast<uint16_t>(a);
 
     for (int32_t row = 0; row < height; ++row) {
         const int32_t Y = top + row;
@@ -117,6 +165,14 @@ void DDImage::BlitRotatedSurface(MemoryImage* src, float x, float y, const IntRe
             continue;
         first = std::max<int64_t>(first, inside.x - left);
         last = std::min<int64_t>(last, inside.x + inside.width - 1 - left);
+        if (rowKernels != nullptr) {
+            if (first > last) continue;
+            auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(Y) * s.pitch) + left + first;
+            rowKernels->rotated({out, rows.Row(0), rows.Pitch(), u + first * du, v + first * dv, du, dv,
+                                 static_cast<size_t>(last - first + 1)},
+                                rowColor);
+            continue;
+        }
         for (int64_t i = first; i <= last; ++i) {
             const int64_t pu = u + i * du, pv = v + i * dv;
             const uint32_t* t0 = rows.Row(static_cast<int32_t>(pv >> 16)) + (pu >> 16);
@@ -258,22 +314,16 @@ void DDImage::BlitStretchedNearest(MemoryImage* source, const IntRect& destIn, c
     // Rows and columns cut off by the surface still advance the sample position.
     int64_t rowAcc = Fixed(srcReal.y) + rowStep * (dest.y - destIn.y);
     const int32_t skipped = mirrored ? (destIn.x + destIn.width) - (dest.x + dest.width) : dest.x - destIn.x;
+    const surface_rows::Kernels* rowKernels = s.bytes && normal ? surface_rows::Active() : nullptr;
+    if (rowKernels != nullptr) {
+        StretchRowsByKernel(*rowKernels, s, source, native, indices, dest, rowAcc, rowStep,
+                            colStart + colStep * skipped, colStep, mirrored, color);
+        UnlockSurface();
+        return;
+    }
     for (int32_t i = 0; i < dest.height; ++i, rowAcc += rowStep) {
         const int32_t sy = static_cast<int32_t>(std::clamp<int64_t>(rowAcc >> 16, 0, source->mHeight - 1));
         int64_t colAcc = colStart + colStep * skipped;
-        if (!s.sixteen && normal && white && !indices) {
-            // 32-bit, untinted: transparent samples skipped, the rest a two-lane blend.
-            const uint32_t* in = native + static_cast<size_t>(sy) * source->mWidth;
-            auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(dest.y + i) * s.pitch);
-            for (int32_t j = 0; j < dest.width; ++j, colAcc += colStep) {
-                const uint32_t w = in[std::clamp<int64_t>(colAcc >> 16, 0, source->mWidth - 1)];
-                if (w < 0x1000000) continue;
-                const int32_t X = mirrored ? dest.x + dest.width - 1 - j : dest.x + j;
-                const uint32_t d = out[X], keep = 256 - (w >> 24);
-                out[X] = w + ((((d & 0xFF00FF) * keep) >> 8) & 0xFF00FF) + ((((d & 0xFF00) * keep) >> 8) & 0xFF00);
-            }
-            continue;
-        }
         for (int32_t j = 0; j < dest.width; ++j, colAcc += colStep) {
             const int32_t sx = static_cast<int32_t>(std::clamp<int64_t>(colAcc >> 16, 0, source->mWidth - 1));
             const size_t at = static_cast<size_t>(sy) * source->mWidth + sx;

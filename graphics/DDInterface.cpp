@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
 #include "graphics/DDImage.h"
 #include "graphics/VornAppBase.h"
 #include "platform/DirectXErrorName.h"

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "graphics/D3DInterface.h"
+#include "graphics/D3DTester.h"
 #include "graphics/DDImage.h"
 #include "graphics/DDInterface.h"
 #include "graphics/VornAppBase.h"

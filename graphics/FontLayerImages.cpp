@@ -4,20 +4,22 @@
 #include <mutex>
 
 #include "framework/StringUtils.h"
+#include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
 #include "graphics/VornAppBase.h"
 #include "platform/DebugOutput.h"
 
-MemoryLayerImage::MemoryLayerImage(std::unique_ptr<MemoryImage> image) : mImage(std::move(image)) {}
+int32_t SharedLayerImage::GetWidth() const {
+    const Image* image = mHandle.GetImage();
+    return image != nullptr ? image->GetWidth() : 0;
+}
 
-MemoryLayerImage::~MemoryLayerImage() = default;
+int32_t SharedLayerImage::GetHeight() const {
+    const Image* image = mHandle.GetImage();
+    return image != nullptr ? image->GetHeight() : 0;
+}
 
-int32_t MemoryLayerImage::GetWidth() const { return mImage->GetWidth(); }
-
-int32_t MemoryLayerImage::GetHeight() const { return mImage->GetHeight(); }
-
-Image* MemoryLayerImage::GetImage() const { return mImage.get(); }
+Image* SharedLayerImage::GetImage() const { return mHandle.GetImage(); }
 
 int32_t BorrowedLayerImage::GetWidth() const { return mImage != nullptr ? mImage->GetWidth() : 0; }
 
@@ -25,42 +27,65 @@ int32_t BorrowedLayerImage::GetHeight() const { return mImage != nullptr ? mImag
 
 namespace {
 
-// Layer images by upper-cased path. Descriptors are read on the loading thread while the main
-// thread may build fonts too, so the map has its own lock.
-struct SharedLayerImages {
+// Shared layer images by upper-cased path, for fonts made without an application. Descriptors are read on the loading thread while
+// the main thread may build fonts too, so the records have their own lock; handles count
+// without it.
+struct SharedLayerRecords {
     std::mutex lock;
-    std::map<std::string, std::weak_ptr<FontLayerImage>> byPath;
+    std::map<std::string, std::unique_ptr<SharedImage>> byPath;
 };
 
-SharedLayerImages& LayerImages() {
-    static SharedLayerImages images;
-    return images;
+// Never destroyed: a font in a static object may give its handle back after the end of main.
+SharedLayerRecords& LayerRecords() {
+    static auto* records = new SharedLayerRecords;
+    return *records;
+}
+
+// A surface image of the application's display holding the file's pixels, or null.
+DDImage* LoadLayerImage(VornAppBase* app, const std::string& path) {
+    std::unique_ptr<ImageLib::Image> file = LoadImageAnyFormat(path, true);
+    if (!file) return nullptr;
+    auto image = std::make_unique<DDImage>(app != nullptr ? app->mDDInterface : nullptr);
+    image->SetBits(file->GetBits(), file->GetWidth(), file->GetHeight(), false);
+    if (image->GetWidth() != file->GetWidth()) return nullptr;  // no memory for the pixels
+    return image.release();
 }
 
 }  // namespace
 
+SharedImageHandle GetSharedLayerImage(VornAppBase* app, const std::string& path, bool* isNew) {
+    // With an application the layers share its images with everything else loaded by name.
+    if (app != nullptr) return app->GetSharedImage(path, "", isNew);
+    SharedLayerRecords& records = LayerRecords();
+    std::lock_guard<std::mutex> hold(records.lock);
+    // Handles are only taken under the lock, so a record at 0 stays there until it goes.
+    for (auto it = records.byPath.begin(); it != records.byPath.end();) {
+        if (it->second->mRefCount.load() != 0) {
+            ++it;
+            continue;
+        }
+        delete it->second->mImage;
+        it = records.byPath.erase(it);
+    }
+    std::unique_ptr<SharedImage>& record = records.byPath[StringToUpper(path)];
+    const bool created = record == nullptr;
+    if (created) {
+        record = std::make_unique<SharedImage>();
+        record->mImage = LoadLayerImage(app, path);
+    }
+    if (isNew != nullptr) *isNew = created;
+    SharedImageHandle handle;
+    handle.AssignShared(record.get());
+    return handle;
+}
+
 std::shared_ptr<FontLayerImage> LoadSharedLayerImage(VornAppBase* app, const std::string& path) {
-    SharedLayerImages& images = LayerImages();
-    const std::string key = StringToUpper(path);
-    std::lock_guard<std::mutex> hold(images.lock);
-    auto found = images.byPath.find(key);
-    if (found != images.byPath.end()) {
-        if (auto image = found->second.lock()) return image;
-        images.byPath.erase(found);
-    }
-    std::unique_ptr<ImageLib::Image> file = LoadImageAnyFormat(path, true);
-    if (!file) return nullptr;
-    auto image = std::make_unique<MemoryImage>(app);
-    image->SetBits(file->GetBits(), file->GetWidth(), file->GetHeight(), true);
-    if (image->GetWidth() != file->GetWidth()) return nullptr;  // no memory for the pixels
-    image->ConvertToPalette();
-    auto shared = std::make_shared<MemoryLayerImage>(std::move(image));
-    // Entries of images no font holds any more go when the next image is added.
-    for (auto it = images.byPath.begin(); it != images.byPath.end();) {
-        it = it->second.expired() ? images.byPath.erase(it) : std::next(it);
-    }
-    images.byPath[key] = shared;
-    return shared;
+    bool isNew = false;
+    SharedImageHandle handle = GetSharedLayerImage(app, path, &isNew);
+    DDImage* image = handle.GetSharedImage();
+    if (image == nullptr) return nullptr;
+    if (isNew) image->ConvertToPalette();
+    return std::make_shared<SharedLayerImage>(handle);
 }
 
 FontDataHost MakeFontDataHost(VornAppBase* app) {

@@ -1,26 +1,27 @@
 #pragma once
-// The images behind font layers: files loaded through the image file layer into memory images
-// and shared by path, and callers' own images lent to a font.
+// The images behind font layers: shared images of the image files a descriptor names, and
+// callers' own images lent to a font.
 #include <memory>
 #include <string>
 
 #include "graphics/FontData.h"
+#include "graphics/SharedImage.h"
 
 class Image;
-class MemoryImage;
 class VornAppBase;
 
-// A layer image the font layer owns a share of.
-class MemoryLayerImage : public FontLayerImage {
+// A layer image held through a shared-image handle, which counts in the shared image for as
+// long as the layer holds it.
+class SharedLayerImage : public FontLayerImage {
 public:
-    explicit MemoryLayerImage(std::unique_ptr<MemoryImage> image);
-    ~MemoryLayerImage() override;
+    explicit SharedLayerImage(const SharedImageHandle& handle) : mHandle(handle) {}
     int32_t GetWidth() const override;
     int32_t GetHeight() const override;
     Image* GetImage() const override;
+    const SharedImageHandle& GetHandle() const { return mHandle; }
 
 private:
-    std::unique_ptr<MemoryImage> mImage;
+    SharedImageHandle mHandle;
 };
 
 // A caller's image, neither shared nor owned.
@@ -35,9 +36,15 @@ private:
     Image* mImage;
 };
 
-// The image file at `path` as a memory image of the application, shared with every other layer
-// that names the same file (letter case aside) while any of them holds it. An image loaded by
-// this request is put into 8-bit palette form. Null when the file does not load.
+// The shared image of the file at `path` (letter case aside) with the empty variant, a surface
+// image on the application's display: found, or made and loaded by this request (isNew). The
+// handle's image is null when the file does not load. With an application the record is the
+// application's (VornAppBase::GetSharedImage); without one, a record no handle counts in any
+// more is deleted with its image at a later request.
+SharedImageHandle GetSharedLayerImage(VornAppBase* app, const std::string& path, bool* isNew);
+
+// The layer image of the file at `path`; an image loaded by this request is put into 8-bit
+// palette form. Null when the file does not load.
 std::shared_ptr<FontLayerImage> LoadSharedLayerImage(VornAppBase* app, const std::string& path);
 
 // Loading hooks of a descriptor read for `app`: images through LoadSharedLayerImage, errors

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "graphics/DDInterface.h"
+#include "graphics/TexturePieceSet.h"
 #include "graphics/VornAppBase.h"
 
 namespace {
@@ -117,8 +118,11 @@ uint32_t* MemoryImage::GetBits() {
             bits[i] = argb;
         }
     } else {
-        // A Direct3D texture would be read back here; without one the picture is transparent.
-        std::fill_n(bits.get(), pixels, 0u);
+        // The picture may be held only by the image's Direct3D textures; without them it is
+        // transparent.
+        mBits = std::move(bits);
+        if (!ReadTextureIntoBits(this)) std::fill_n(mBits.get(), pixels, 0u);
+        return mBits.get();
     }
     mBits = std::move(bits);
     return mBits.get();

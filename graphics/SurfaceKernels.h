@@ -22,6 +22,7 @@ struct SurfacePixels {
     uint32_t K = 0;    // packing constant of 5-6-5 or 5-5-5, 0 for other layouts
     uint32_t RB = 0;   // the outer channels of a packed layout
     bool rgbOrder = false;
+    bool bytes = false;  // 32-bit with 8-bit channels in the low three bytes (either order)
 
     SurfacePixels(const platform::DDSurfaceDesc& lock, const DDInterface& display) {
         base = static_cast<uint8_t*>(lock.surface);
@@ -37,7 +38,12 @@ struct SurfacePixels {
         if (sixteen && m[1] == 0x7E0) K = 0x7E0F81F, RB = 0xF81F;
         if (sixteen && m[1] == 0x3E0) K = 0x3E07C1F, RB = 0x7C1F;
         rgbOrder = gRgbOrder.load(std::memory_order_relaxed);
+        bytes = !sixteen && lock.pixelFormat.rgbBitCount == 32 && (m[0] | m[1] | m[2]) == 0xFFFFFF;
+        for (uint32_t mask : m) bytes = bytes && (mask == 0xFF || mask == 0xFF00 || mask == 0xFF0000);
     }
+
+    // The byte (0..2) holding channel c of a `bytes` surface.
+    int ByteOf(int c) const { return m[c] == 0xFF ? 0 : m[c] == 0xFF00 ? 1 : 2; }
 
     bool Inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
     uint32_t Get(int32_t x, int32_t y) const {

@@ -1,8 +1,10 @@
 #include "graphics/SysFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "graphics/DDImage.h"
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 #include "graphics/VornAppBase.h"
@@ -16,6 +18,22 @@ constexpr int32_t kDotsPerInch = 96;
 // A value over `background` after coverage `cover` (0..255) of colour `ink` is laid on it.
 int32_t Lay(int32_t background, int32_t ink, int32_t cover) {
     return (background * (255 - cover) + ink * cover + 127) / 255;
+}
+
+// A position truncated toward zero, kept far inside the int range.
+int64_t TruncToInt(double v) {
+    constexpr double kLimit = 1 << 30;
+    if (std::isnan(v)) return 0;
+    return static_cast<int64_t>(std::clamp(v, -kLimit, kLimit));
+}
+
+// A rectangle of 64-bit terms cut to what an IntRect holds.
+IntRect ToRect(int64_t x, int64_t y, int64_t width, int64_t height) {
+    constexpr int64_t kLimit = int64_t{1} << 30;
+    return IntRect(static_cast<int32_t>(std::clamp(x, -kLimit, kLimit)),
+                   static_cast<int32_t>(std::clamp(y, -kLimit, kLimit)),
+                   static_cast<int32_t>(std::clamp<int64_t>(width, 0, kLimit)),
+                   static_cast<int32_t>(std::clamp<int64_t>(height, 0, kLimit)));
 }
 
 }  // namespace
@@ -89,9 +107,50 @@ int32_t SysFont::StringWidth(const std::u16string& text) {
 }
 
 void SysFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::u16string& text,
-                         const RgbaColor& color, const IntRect&) {
+                         const RgbaColor& color, const IntRect& clip) {
     if (!mFace || text.empty()) return;
+    // A surface image gets the text in its surface. One that cannot have a surface (its
+    // pixels have partial alpha, or it has no display) keeps the text in its memory pixels
+    // rather than losing it.
+    auto* surfaceImage = dynamic_cast<DDImage*>(g->mDestImage);
+    if (surfaceImage != nullptr && surfaceImage->GetSurface() != nullptr) {
+        DrawOntoSurface(g, surfaceImage, x, y, text, color, clip);
+        return;
+    }
     DrawOntoMemoryImage(g, x, y, text, color);
+}
+
+void SysFont::DrawOntoSurface(Graphics* g, DDImage* image, int32_t x, int32_t y,
+                              const std::u16string& text, const RgbaColor& color,
+                              const IntRect& clip) {
+    // The text's top lies one pixel below where a memory image has it.
+    const int64_t left = TruncToInt(static_cast<double>(x) + g->mTransX);
+    const int64_t top = TruncToInt(static_cast<double>(y) - mAscent + 1 + g->mTransY);
+    // Glyphs may reach past their advances and the font's height (overhangs, accents): the
+    // coverage takes a margin of one line height around the text and the shadow.
+    const int64_t margin = std::max(mHeight, 1);
+    const int64_t width = StringWidth(text);
+    const IntRect box = ToRect(left - margin, top - margin, width + 2 + 2 * margin,
+                               int64_t{mHeight} + 1 + 2 * margin);
+    const IntRect area =
+        box.Intersection(clip).Intersection(IntRect(0, 0, image->GetWidth(), image->GetHeight()));
+    if (area.width <= 0 || area.height <= 0) return;
+
+    const int32_t penX = static_cast<int32_t>(left - area.x);
+    const int32_t penY = static_cast<int32_t>(top - area.y);
+    const platform::TextClip whole{0, 0, area.width, area.height};
+    if (mDrawShadow) {
+        platform::CoverageBitmap shadow(area.width, area.height);
+        mFace->DrawString(shadow, penX + 1, penY + 1, text, whole);
+        if (mSimulateBold) mFace->DrawString(shadow, penX + 2, penY + 1, text, whole);
+        image->DrawTextCoverage(shadow.pixels.data(), area.width, area.x, area.y, area.width,
+                                area.height, RgbaColor(0, 0, 0), clip);
+    }
+    platform::CoverageBitmap body(area.width, area.height);
+    mFace->DrawString(body, penX, penY, text, whole);
+    if (mSimulateBold) mFace->DrawString(body, penX + 1, penY, text, whole);
+    image->DrawTextCoverage(body.pixels.data(), area.width, area.x, area.y, area.width, area.height,
+                            color, clip);
 }
 
 void SysFont::DrawOntoMemoryImage(Graphics* g, int32_t x, int32_t y, const std::u16string& text,

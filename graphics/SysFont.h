@@ -7,6 +7,7 @@
 
 #include "graphics/Font.h"
 
+class DDImage;
 class VornAppBase;
 
 namespace platform {
@@ -38,6 +39,8 @@ public:
 
 private:
     void Init(int32_t dotsPerInch);
+    void DrawOntoSurface(Graphics* g, DDImage* image, int32_t x, int32_t y,
+                         const std::u16string& text, const RgbaColor& color, const IntRect& clip);
     void DrawOntoMemoryImage(Graphics* g, int32_t x, int32_t y, const std::u16string& text,
                              const RgbaColor& color);
 

@@ -66,9 +66,12 @@ public:
     HResult GetEntries(uint32_t first, uint32_t count, uint32_t* entries) const;
     HResult SetEntries(uint32_t first, uint32_t count, const uint32_t* entries);
     const uint32_t* Entries() const { return mEntries; }
+    // Entries keep their top byte as alpha (palettes made with DDPCAPS_ALPHA, 0x400).
+    void KeepAlpha(bool keep) { mKeepAlpha = keep; }
 
 private:
-    uint32_t mEntries[256] = {};  // 0x00RRGGBB
+    uint32_t mEntries[256] = {};  // 0x00RRGGBB, or 0xAARRGGBB when alpha is kept
+    bool mKeepAlpha = false;
 };
 
 // Blits to a surface with a clipper are cut to the surface instead of being refused.
@@ -102,6 +105,7 @@ public:
     HResult GetAttachedSurface(uint32_t caps, DisplaySurfacePtr* out);
     HResult SetClipper(std::shared_ptr<DisplayClipper> clipper);
     HResult SetPalette(std::shared_ptr<DisplayPalette> palette);
+    const std::shared_ptr<DisplayPalette>& GetPalette() const { return mPalette; }
 
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }

@@ -25,11 +25,17 @@ std::vector<int32_t> MessageBoxButtons(uint32_t flags) {
 
 int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags,
                        const Window* owner) {
+    return ShowMessageBox(text, caption, flags, {}, owner);
+}
+
+int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags,
+                       const std::vector<std::string>& buttonLabels, const Window* owner) {
     MessageBoxRequest request;
     request.text = text;
     request.caption = caption;
     request.flags = flags;
     request.owner = owner;
+    request.buttonLabels = buttonLabels;
     MessageBoxBackend* backend = g_backend.load();
     return backend ? backend->Show(request) : SystemMessageBoxes().Show(request);
 }

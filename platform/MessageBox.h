@@ -41,6 +41,9 @@ struct MessageBoxRequest {
     std::string caption;  // UTF-8
     uint32_t flags = MB_OK;
     const Window* owner = nullptr;
+    // Labels for the set's buttons in their order, in place of the standard ones ("OK",
+    // "Yes", ...); empty or shorter lists keep the standard labels for the rest.
+    std::vector<std::string> buttonLabels;
 };
 
 // Whatever shows the boxes: the system's, or a scripted one in tests.
@@ -57,6 +60,9 @@ int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint
 int32_t ShowMessageBox(const std::u16string& text, const std::u16string& caption, uint32_t flags,
                        const Window* owner = nullptr);
 
+// A box whose buttons carry labels of their own; the answers stay those of the set.
+int32_t ShowMessageBox(const std::string& text, const std::string& caption, uint32_t flags,
+                       const std::vector<std::string>& buttonLabels, const Window* owner = nullptr);
 // Replaces the system boxes for the whole process (null puts them back). The backend must
 // outlive its use.
 void SetMessageBoxBackend(MessageBoxBackend* backend);

@@ -7,7 +7,7 @@ packages=(
   build-essential cmake pkg-config
   googletest libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
-  libsdl2-dev xvfb xauth xdotool
+  libsdl2-dev xvfb xauth xdotool python3-xlib
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev
   imagemagick
   libvorbisidec-dev libmpg123-dev vorbis-tools lame

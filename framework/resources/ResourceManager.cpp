@@ -111,7 +111,7 @@ int ResourceManager::CountGroupResources(const std::string& group, const ResMap&
 
 void ResourceManager::OnResourceLoaded(BaseRes*) {}
 
-ResourceImageHandle ResourceManager::GetImage(const std::string& id) {
+SharedImageHandle ResourceManager::GetImage(const std::string& id) {
     auto it = mImageMap.find(id);
     if (it == mImageMap.end()) return {};
     return static_cast<ImageRes*>(it->second.get())->mImage;
@@ -129,9 +129,9 @@ Font* ResourceManager::GetFont(const std::string& id) {
     return static_cast<FontRes*>(it->second.get())->mFont.get();
 }
 
-ResourceImageHandle ResourceManager::GetImageOrThrow(const std::string& id) {
-    ResourceImageHandle image = GetImage(id);
-    if (image != nullptr) return image;
+SharedImageHandle ResourceManager::GetImageOrThrow(const std::string& id) {
+    SharedImageHandle image = GetImage(id);
+    if (image.GetSharedImage() != nullptr) return image;
     Fail("Image resource not found: " + id);
     throw ResourceManagerException(GetErrorText());
 }

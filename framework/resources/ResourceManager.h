@@ -56,11 +56,11 @@ public:
     int GetNumSounds(const std::string& group) const { return CountGroupResources(group, mSoundMap); }
 
     // Empty handle, -1 or null for an id that is not registered (or not loaded).
-    ResourceImageHandle GetImage(const std::string& id);
+    SharedImageHandle GetImage(const std::string& id);
     int GetSoundId(const std::string& id);
     Font* GetFont(const std::string& id);
     // The loaded resource, or ResourceManagerException with the manager's error text.
-    virtual ResourceImageHandle GetImageOrThrow(const std::string& id);
+    virtual SharedImageHandle GetImageOrThrow(const std::string& id);
     virtual int GetSoundOrThrow(const std::string& id);
     virtual Font* GetFontOrThrow(const std::string& id);
 

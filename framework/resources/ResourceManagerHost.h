@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/SharedImage.h"
+
 class Font;
 class Image;
 class MemoryImage;
@@ -12,9 +14,6 @@ class MemoryImage;
 namespace audio {
 class SoundManager;
 }
-
-// A shared image as the application hands it out.
-using ResourceImageHandle = std::shared_ptr<MemoryImage>;
 
 // A system font as the manifest asks for it.
 struct SysFontRequest {
@@ -34,10 +33,10 @@ public:
 
     virtual ~ResourceManagerHost() = default;
 
-    // The shared image of (path, variant); isNew tells whether this request created the entry
-    // (only then is it loaded and finished by the caller). An empty handle when the image
-    // cannot be had.
-    virtual ResourceImageHandle GetSharedImage(const std::string& path, const std::string& variant,
+    // A handle on the application's shared image of (path, variant); isNew tells whether this
+    // request created the entry (only then is it loaded and finished by the caller). The
+    // handle's image is null when the file could not be loaded.
+    virtual SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant,
                                                bool* isNew) = 0;
     // Null when the application has no sound manager.
     virtual audio::SoundManager* GetSoundManager() = 0;

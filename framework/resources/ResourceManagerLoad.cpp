@@ -5,6 +5,7 @@
 #include "framework/SystemUtils.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/resources/ResourceManager.h"
+#include "graphics/DDImage.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
 
@@ -73,12 +74,12 @@ bool ResourceManager::ApplyAlphaGrid(MemoryImage* image, ImageRes* res) {
 
 bool ResourceManager::LoadImageResource(ImageRes* res) {
     bool isNew = false;
-    ResourceImageHandle handle;
+    SharedImageHandle handle;
     {
         AlphaColorScope alphaColor(static_cast<uint32_t>(res->mAlphaColor));
         if (mHost != nullptr) handle = mHost->GetSharedImage(res->mPath, res->mVariant, &isNew);
     }
-    MemoryImage* image = handle.get();
+    DDImage* image = handle.GetSharedImage();
     if (image == nullptr) return Fail("Failed to load image: " + res->mPath);
 
     if (isNew) {
@@ -87,14 +88,24 @@ bool ResourceManager::LoadImageResource(ImageRes* res) {
     }
 
     image->AnalyzeAlpha();
-    res->mImage = handle;
+    res->mImage.Assign(handle);
     image->mPurgeBits = res->mPurgeBits;
 
+    // A surface cannot hold partial alpha: only images without it are kept in a surface.
     if (res->mDDSurface) {
         image->AnalyzeAlpha();
-        if (!image->HasAlpha) image->mPurgeBits = true;
+        if (!image->HasAlpha) {
+            image->mWantDDSurface = true;
+            image->mPurgeBits = true;
+        }
     }
-    if (res->mPalletize) image->ConvertToPalette();
+    // An image in a surface already is palettised when it next comes back into memory.
+    if (res->mPalletize) {
+        if (image->mSurface == nullptr)
+            image->ConvertToPalette();
+        else
+            image->mWantPal = true;
+    }
     if (res->mA4R4G4B4) image->mTextureFlags |= kTextureA4R4G4B4;
     if (res->mA8R8G8B8) image->mTextureFlags |= kTextureA8R8G8B8;
     if (res->mMinimizeSubdivisions) image->mTextureFlags |= kTextureMinimizeSubdivisions;

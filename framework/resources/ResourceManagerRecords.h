@@ -35,10 +35,10 @@ public:
 class ImageRes : public BaseRes {
 public:
     ImageRes() : BaseRes(kImage) {}
-    void DeleteResource() override { mImage.reset(); }
-    bool IsLoaded() const override { return mImage != nullptr; }
+    void DeleteResource() override { mImage.Release(); }
+    bool IsLoaded() const override { return mImage.GetSharedImage() != nullptr; }
 
-    ResourceImageHandle mImage;
+    SharedImageHandle mImage;
     std::string mAlphaImage;
     std::string mAlphaGridImage;
     std::string mVariant;

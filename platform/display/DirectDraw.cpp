@@ -245,6 +245,7 @@ HResult DirectDraw::CreatePalette(uint32_t flags, const uint32_t* entries,
                                   std::shared_ptr<DisplayPalette>* out) {
     if (out == nullptr || entries == nullptr || !(flags & DDPCAPS_8BIT)) return DDERR_INVALIDPARAMS;
     auto palette = std::make_shared<DisplayPalette>();
+    palette->KeepAlpha((flags & 0x400) != 0);  // DDPCAPS_ALPHA
     palette->SetEntries(0, 256, entries);
     *out = palette;
     return DD_OK;

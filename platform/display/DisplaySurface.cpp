@@ -14,7 +14,7 @@ HResult DisplayPalette::GetEntries(uint32_t first, uint32_t count, uint32_t* ent
 
 HResult DisplayPalette::SetEntries(uint32_t first, uint32_t count, const uint32_t* entries) {
     if (entries == nullptr || first > 256 || count > 256 - first) return DDERR_INVALIDPARAMS;
-    for (uint32_t i = 0; i < count; ++i) mEntries[first + i] = entries[i] & 0xFFFFFF;
+    for (uint32_t i = 0; i < count; ++i) mEntries[first + i] = mKeepAlpha ? entries[i] : entries[i] & 0xFFFFFF;
     return DD_OK;
 }
 

@@ -45,7 +45,7 @@ public:
         for (size_t i = 0; i < answers.size(); ++i) {
             SDL_MessageBoxButtonData button{};
             button.buttonid = answers[i];
-            button.text = ButtonText(answers[i]);
+            button.text = i < request.buttonLabels.size() ? request.buttonLabels[i].c_str() : ButtonText(answers[i]);
             if (i == 0) button.flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
             if (answers[i] == escapeAnswer) button.flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
             buttons.push_back(button);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "graphics/Graphics.h"
@@ -121,6 +122,13 @@ TEST(SoftwareCursor, CursorThreadAgainstPresents) {
     for (int frame = 0; frame < 60; ++frame) {
         d.display.mDD->PresentIfDirty();
         EXPECT_TRUE(d.display.Redraw(nullptr));
+    }
+    // Between presents the cursor thread draws straight onto the screen and asks for a present.
+    // Back-to-back presents can leave it no such moment, and a busy machine may not schedule it
+    // at once: give it time outside a present before stopping it.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (d.presenter.PresentRequests() == 0 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     stop = true;
     cursorThread.join();

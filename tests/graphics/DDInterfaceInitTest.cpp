@@ -3,6 +3,7 @@
 
 #include "graphics/D3DInterface.h"
 #include "graphics/Graphics.h"
+#include "platform/Direct3DProfile.h"
 #include "platform/DirectXErrorName.h"
 #include "tests/graphics/SurfaceTestSupport.h"
 
@@ -99,8 +100,12 @@ TEST(DDInterfaceInit, TwentyFourBitDesktopIsRefusedWithoutText) {
 TEST(DDInterfaceInit, ThreeDWithoutARendererGivesSeven) {
     Fixture fx;
     fx.display.mIs3D = true;
+    platform::Direct3DProfile noDevice;
+    noDevice.available = false;
+    platform::SetDirect3DProfile(noDevice);
     EXPECT_EQ(fx.display.Init(&fx.presenter, true), 7);
-    EXPECT_EQ(fx.display.mErrorString, "3D init error: Direct3D is not available");
+    platform::ResetDirect3DProfile();
+    EXPECT_EQ(fx.display.mErrorString, "3D init error: QueryInterface IID_IDirect3D7: DDERR_UNSUPPORTED");
     EXPECT_EQ(DDInterface::ResultToString(7), "RESULT_UNKNOWN");
     EXPECT_EQ(DDInterface::ResultToString(-1), "RESULT_UNKNOWN");
     EXPECT_EQ(DDInterface::ResultToString(5), "RESULT_DISPCHANGE_FAIL");

@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/PathUtils.h"
+#include "framework/StringUtils.h"
+#include "graphics/DDImage.h"
 #include "graphics/FontData.h"
+#include "graphics/FontLayerImages.h"
 #include "graphics/Graphics.h"
 #include "graphics/ImageFont.h"
 #include "graphics/MemoryImage.h"
@@ -219,18 +223,41 @@ TEST_F(ImageFontTest, FontsSharingADescriptorKeepTheirOwnGlyphRectangles) {
 }
 
 TEST_F(ImageFontTest, LayerImagesAreSharedByPathAndPalettised) {
-    ImageFont first(kNoApp, scalablePath);
-    ImageFont second(kNoApp, scalablePath);
-    ASSERT_EQ(first.GetActiveLayers().size(), 1u);
-    Image* image = first.GetActiveLayers()[0].GetImage();
-    EXPECT_EQ(image, second.GetActiveLayers()[0].GetImage());
-    auto* memory = dynamic_cast<MemoryImage*>(image);
-    ASSERT_NE(memory, nullptr);
-    EXPECT_TRUE(memory->IsPalettized());
-    // Layers copied within a descriptor share their image too.
-    ImageFont layered(kNoApp, layeredPath);
-    const FontData* data = layered.GetFontData();
-    EXPECT_EQ(data->FindLayer(u"Under")->mImage, data->FindLayer(u"Over")->mImage);
+    // The path the descriptor's "LayerSetImage" names.
+    const std::string whitePath = ResolveRelativePath("white.png", GetDirectoryOf(scalablePath));
+    DDImage* image = nullptr;
+    {
+        ImageFont first(kNoApp, scalablePath);
+        ImageFont second(kNoApp, scalablePath);
+        ASSERT_EQ(first.GetActiveLayers().size(), 1u);
+        image = dynamic_cast<DDImage*>(first.GetActiveLayers()[0].GetImage());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image, second.GetActiveLayers()[0].GetImage());
+        EXPECT_TRUE(image->IsPalettized());
+
+        // One shared image per file, letter case aside; each font's layer image counts once.
+        bool isNew = true;
+        SharedImageHandle same = GetSharedLayerImage(kNoApp, StringToUpper(whitePath), &isNew);
+        EXPECT_FALSE(isNew);
+        EXPECT_EQ(same.GetSharedImage(), image);
+        EXPECT_EQ(same.mSharedImage->mRefCount.load(), 3);
+
+        // Layers copied within a descriptor share their image too.
+        ImageFont layered(kNoApp, layeredPath);
+        const FontData* data = layered.GetFontData();
+        EXPECT_EQ(data->FindLayer(u"Under")->mImage->GetImage(), data->FindLayer(u"Over")->mImage->GetImage());
+    }
+    // Once no font holds it, the image goes and the next font loads the file afresh.
+    bool isNew = false;
+    SharedImageHandle again = GetSharedLayerImage(kNoApp, whitePath, &isNew);
+    EXPECT_TRUE(isNew);
+    ASSERT_NE(again.GetSharedImage(), nullptr);
+    EXPECT_FALSE(again.GetSharedImage()->IsPalettized());
+    again.Release();
+    // A file that does not load gives an empty image and no layer.
+    SharedImageHandle missing = GetSharedLayerImage(kNoApp, ResolveRelativePath("none.png", GetDirectoryOf(scalablePath)), &isNew);
+    EXPECT_EQ(missing.GetSharedImage(), nullptr);
+    EXPECT_EQ(LoadSharedLayerImage(kNoApp, ResolveRelativePath("none.png", GetDirectoryOf(scalablePath))), nullptr);
 }
 
 TEST_F(ImageFontTest, CopyOfStaleFontBuildsItsLayersOnFirstUse) {

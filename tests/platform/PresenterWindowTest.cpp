@@ -19,6 +19,7 @@
 #include "platform/PresenterWindow.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/DisplayLock.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -139,6 +140,7 @@ TEST(PresenterWindowDummy, PresentsAndWakesThePumpFromAnotherThread) {
 TEST(PresenterWindowX11, WindowShowsTheFrameAndFullScreenMapsThePointerBack) {
     if (!HaveDisplay()) GTEST_SKIP() << "no X display";
     if (std::system("command -v import > /dev/null 2>&1") != 0) GTEST_SKIP() << "no screenshot tool";
+    testing_support::SharedDisplayLock displayLock;
     VORN_LSAN_OFF();  // the X client libraries keep their allocations for the process
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);

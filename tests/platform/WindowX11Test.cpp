@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "platform/EventPump.h"
 #include "platform/Window.h"
 #include "platform/WindowMessages.h"
+#include "tests/support/DisplayLock.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -63,8 +65,11 @@ void PumpFor(EventPump& pump, int ms, std::vector<WindowMessage>& seen) {
 
 class WindowX11 : public ::testing::Test {
 protected:
+    std::unique_ptr<testing_support::SharedDisplayLock> mDisplayLock;
+
     void SetUp() override {
         if (!HaveDisplay()) GTEST_SKIP() << "no X display";
+        mDisplayLock = std::make_unique<testing_support::SharedDisplayLock>();
         setenv("SDL_VIDEODRIVER", "x11", 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);  // see WindowTestSupport.h
     }

@@ -1,70 +1,108 @@
-// Opens the program's window, fills it with a slowly changing colour and runs until the
-// window is asked to close. Shows that window, events and presenting work on this machine.
-#include <algorithm>
+// The smoke program: a small application on the framework's application object. It opens the
+// window, draws a frame through a drawing context whenever its screen is dirty, reports the
+// input it receives on standard output (one line per event), and ends with code 0 when the
+// window is asked to close. A second copy hands over to the first and ends.
 #include <cstdio>
 #include <string>
-#include <vector>
 
-#include "platform/EventPump.h"
-#include "platform/Window.h"
+#include "framework/CrashReporter.h"
+#include "framework/VornAppBase.h"
+#include "framework/widgets/WidgetManager.h"
+#include "graphics/Graphics.h"
 
 namespace {
 
-constexpr int kWidth = 800;
-constexpr int kHeight = 600;
-constexpr uint32_t kFrameTimer = 100;
-
-uint32_t ColourAt(uint32_t tick) {
-    // A triangle wave per channel, out of phase, so the colour drifts through the hues.
-    auto wave = [](uint32_t t) {
-        const uint32_t p = t % 512;
-        return p < 256 ? p : 511 - p;
-    };
-    const uint32_t r = wave(tick);
-    const uint32_t g = wave(tick + 170);
-    const uint32_t b = wave(tick + 340);
-    return 0xFF000000u | (r << 16) | (g << 8) | b;
+void Report(const std::string& line) {
+    std::fputs((line + "\n").c_str(), stdout);
+    std::fflush(stdout);
 }
+
+// The whole window: a colour that drifts with time, a band that moves down, and a square
+// where the last click landed.
+class SmokeScreen : public Widget {
+public:
+    void Update() override {
+        Widget::Update();
+        if (++mTicks % 4 == 0) MarkDirty();
+    }
+
+    void Draw(Graphics* g) override {
+        auto wave = [](int t) { return t % 512 < 256 ? t % 512 : 511 - t % 512; };
+        const int t = mTicks / 2;
+        g->SetColor(RgbaColor(wave(t), wave(t + 170), wave(t + 340), 255));
+        g->FillRect(0, 0, mWidth, mHeight);
+        g->SetColor(RgbaColor(0, 0, 0, 96));
+        g->FillRect(0, (mTicks / 2) % mHeight, mWidth, 40);
+        g->SetColor(RgbaColor(255, 255, 255, 255));
+        g->FillRect(mClickX - 8, mClickY - 8, 16, 16);
+    }
+
+    void MouseDown(int32_t x, int32_t y, int32_t clickCount) override {
+        mClickX = x;
+        mClickY = y;
+        MarkDirty();
+        Report("mouse down " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(clickCount));
+    }
+    void MouseUp(int32_t x, int32_t y, int32_t clickCount) override {
+        Report("mouse up " + std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(clickCount));
+    }
+    void KeyDown(int32_t key) override { Report("key down " + std::to_string(key)); }
+    void KeyChar(char16_t c) override { Report("char " + std::to_string(static_cast<int>(c))); }
+
+private:
+    int mTicks = 0;
+    int32_t mClickX = -100, mClickY = -100;
+};
+
+class SmokeApp : public VornAppBase {
+public:
+    SmokeApp() {
+        mProductName = "VornSmoke";
+        mRegistryKey = "VornSmoke";
+        mTitle = u"Vorn";
+        mWidth = 800;
+        mHeight = 600;
+        mAutoStartLoadingThread = false;
+        mNoSound = true;  // the smoke test needs no sound device
+    }
+
+    void PostInit() override {
+        mScreen.Resize(0, 0, mWidth, mHeight);
+        mWidgetManager->AddWidget(&mScreen);
+        mWidgetManager->SetFocus(&mScreen);
+        Report("ready");
+    }
+
+    void GotFocus() override { Report("focus in"); }
+    void LostFocus() override { Report("focus out"); }
+    void HandleNotifyMessage(uint32_t wParam, int32_t lParam) override {
+        Report("notified");
+        VornAppBase::HandleNotifyMessage(wParam, lParam);
+    }
+
+    ~SmokeApp() override { mWidgetManager->RemoveWidget(&mScreen); }
+
+private:
+    SmokeScreen mScreen;
+};
 
 }  // namespace
 
-int main() {
-    std::string error;
-    std::unique_ptr<platform::EventPump> pump = platform::CreateEventPump(&error);
-    if (!pump) {
-        std::fprintf(stderr, "vorn_smoke: cannot start the event system: %s\n", error.c_str());
-        return 1;
+int main(int argc, char** argv) {
+    // First of all, so that a fault anywhere after it writes a report.
+    InstallCrashHandler();
+    std::string arguments;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) arguments += ' ';
+        arguments += argv[i];
     }
-    platform::WindowOptions options;
-    options.title = "Vorn";
-    options.width = kWidth;
-    options.height = kHeight;
-    std::unique_ptr<platform::Window> window = platform::CreateAppWindow(options, &error);
-    if (!window) {
-        std::fprintf(stderr, "vorn_smoke: cannot open the window: %s\n", error.c_str());
-        return 1;
-    }
+    VornAppBase::SetProcessCommandLine(arguments);
 
-    std::vector<uint32_t> frame(static_cast<size_t>(kWidth) * kHeight);
-    pump->SetTimer(kFrameTimer, 10);
-    uint32_t tick = 0;
-    bool running = true;
-    while (running) {
-        platform::WindowMessage message;
-        if (!pump->WaitMessage(message, 100)) continue;
-        if (message.message == platform::WM_CLOSE) {
-            running = false;
-        } else if (message.message == platform::WM_TIMER || message.message == platform::WM_PAINT) {
-            if (message.message == platform::WM_TIMER) ++tick;
-            const uint32_t colour = ColourAt(tick);
-            for (int y = 0; y < kHeight; ++y) {
-                // A darker band moving down shows that frames keep coming.
-                const bool band = ((y + static_cast<int>(tick)) / 40) % 8 == 0;
-                const uint32_t c = band ? ((colour >> 1) & 0x7F7F7F) | 0xFF000000u : colour;
-                std::fill_n(frame.begin() + static_cast<ptrdiff_t>(y) * kWidth, kWidth, c);
-            }
-            window->Present(frame.data(), kWidth, kHeight, kWidth * 4);
-        }
-    }
+    auto* app = new SmokeApp();
+    app->Init();
+    app->Start();
+    delete app;
+    RestoreCrashHandler();
+    Report("closed");
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "tests/framework/resources/ResourceManagerTestSupport.h"
+#include "tests/graphics/SurfaceTestSupport.h"
 
 namespace resource_test {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(GroupLoadTest, LoadsImagesWithAlphaGridAndAnimation) {
     ASSERT_TRUE(mManager->LoadResources("LOADING")) << mManager->GetErrorText();
     EXPECT_EQ(mManager->mLoadedGroups.count("loading"), 1u);
 
-    ResourceImageHandle plain = mManager->GetImageOrThrow("IMAGE_plain");
+    DDImage* plain = mManager->GetImageOrThrow("IMAGE_plain").GetSharedImage();
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->mWidth, 4);
     EXPECT_EQ(plain->GetBits()[5], Position(1, 1));
@@ -68,14 +69,14 @@ TEST_F(GroupLoadTest, LoadsImagesWithAlphaGridAndAnimation) {
 
     // The alpha image's blue becomes the alpha, pixel for pixel; the variant makes it a
     // shared image of its own.
-    ResourceImageHandle masked = mManager->GetImageOrThrow("IMAGE_MASKED");
+    DDImage* masked = mManager->GetImageOrThrow("IMAGE_MASKED").GetSharedImage();
     ASSERT_NE(masked, plain);
     EXPECT_EQ(masked->GetBits()[5], (Position(1, 1) & 0xFFFFFF) | uint32_t(11) << 24);
     EXPECT_EQ(plain->GetBits()[5], Position(1, 1));
     EXPECT_TRUE(masked->HasAlpha);
 
     // The grid's blue goes into every cel; the cel grid and the animation are the record's.
-    ResourceImageHandle grid = mManager->GetImageOrThrow("IMAGE_GRID");
+    DDImage* grid = mManager->GetImageOrThrow("IMAGE_GRID").GetSharedImage();
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->mNumRows, 2);
     EXPECT_EQ(grid->mNumCols, 2);
@@ -93,13 +94,13 @@ TEST_F(GroupLoadTest, LoadsImagesWithAlphaGridAndAnimation) {
     }
 
     // Palettised unless "nopal"; texture flags OR-ed in.
-    ResourceImageHandle pal = mManager->GetImageOrThrow("IMAGE_PAL");
+    DDImage* pal = mManager->GetImageOrThrow("IMAGE_PAL").GetSharedImage();
     EXPECT_TRUE(pal->IsPalettized());
     EXPECT_EQ(pal->mTextureFlags, 4 | 1);
     EXPECT_TRUE(pal->mPurgeBits);
 
     // A program-supplied image is neither loaded nor looked for.
-    EXPECT_EQ(mManager->GetImage("IMAGE_BYPROGRAM"), nullptr);
+    EXPECT_EQ(mManager->GetImage("IMAGE_BYPROGRAM").GetSharedImage(), nullptr);
     EXPECT_EQ(mHost.shared.size(), 4u);
     // The alpha colour is the record's while the file is read, and the default after.
     EXPECT_EQ(AlphaImageColor, 0xFFFFFFu);
@@ -123,7 +124,7 @@ TEST_F(GroupLoadTest, LoadsSoundsIntoTheSoundManager) {
     mManager->DeleteResources("Loading");
     EXPECT_EQ(mManager->GetSoundId("SOUND_CLICK"), -1);
     EXPECT_EQ(mHost.sounds.real.SoundData(click), nullptr);
-    EXPECT_EQ(mManager->GetImage("IMAGE_plain"), nullptr);
+    EXPECT_EQ(mManager->GetImage("IMAGE_plain").GetSharedImage(), nullptr);
     EXPECT_EQ(mManager->mLoadedGroups.count("Loading"), 0u);
     ASSERT_TRUE(mManager->LoadResources("Loading"));
     EXPECT_NE(mManager->GetSoundId("SOUND_CLICK"), -1);
@@ -218,7 +219,7 @@ TEST_P(LoadFailureTest, StopsTheGroupWithTheText) {
     EXPECT_TRUE(mManager->HadError());
     EXPECT_EQ(mManager->GetErrorText(), GetParam().error);
     // The group load stopped at the failing resource.
-    EXPECT_EQ(mManager->GetImage("AFTER"), nullptr);
+    EXPECT_EQ(mManager->GetImage("AFTER").GetSharedImage(), nullptr);
     EXPECT_EQ(mManager->mLoadedGroups.size(), 0u);
 }
 
@@ -286,7 +287,7 @@ TEST_F(LoadTest, GettersThrowWithTheFirstFailure) {
     // The plain getters stay quiet.
     EXPECT_EQ(mManager->GetSoundId("NOPE"), -1);
     EXPECT_EQ(mManager->GetFont("NOPE"), nullptr);
-    EXPECT_EQ(mManager->GetImage("NOPE"), nullptr);
+    EXPECT_EQ(mManager->GetImage("NOPE").GetSharedImage(), nullptr);
 }
 
 TEST_F(LoadTest, SharedImageLoadedOnceIsFinishedOnlyByItsCreator) {
@@ -297,9 +298,88 @@ TEST_F(LoadTest, SharedImageLoadedOnceIsFinishedOnlyByItsCreator) {
         <Image id="TWO" path="a.png" rows="1" cols="2" nopal />
         </Resources></ResourceManifest>)"));
     ASSERT_TRUE(mManager->LoadResources("G")) << mManager->GetErrorText();
-    EXPECT_EQ(mManager->GetImage("ONE"), mManager->GetImage("TWO"));
-    EXPECT_EQ(mManager->GetImage("ONE")->GetBits()[0] >> 24, 0x40u);
+    EXPECT_EQ(mManager->GetImage("ONE").GetSharedImage(), mManager->GetImage("TWO").GetSharedImage());
+    EXPECT_EQ(mManager->GetImage("ONE").GetSharedImage()->GetBits()[0] >> 24, 0x40u);
     EXPECT_EQ(mHost.alphaColorsSeen, (std::vector<uint32_t>{0x123456, 0xFFFFFF}));
+}
+
+// Each loaded record holds one reference on its shared image; unloading gives it back but the
+// image stays with the application until its clean-up, so loading again finds it as it was.
+TEST_F(LoadTest, RecordsCountInTheSharedImage) {
+    WritePng("a.png", 2, 2, Position);
+    ASSERT_TRUE(Parse(R"(<ResourceManifest><Resources id="G">
+        <Image id="ONE" path="a.png" nopal />
+        <Image id="TWO" path="a.png" nopal />
+        </Resources></ResourceManifest>)"));
+    ASSERT_TRUE(mManager->LoadResources("G")) << mManager->GetErrorText();
+    EXPECT_EQ(mHost.References("a.png"), 2);
+    DDImage* image = mManager->GetImage("ONE").GetSharedImage();
+    {
+        SharedImageHandle copy = mManager->GetImageOrThrow("TWO");
+        EXPECT_EQ(copy.GetSharedImage(), image);
+        EXPECT_EQ(mHost.References("a.png"), 3);
+    }
+    EXPECT_EQ(mHost.References("a.png"), 2);
+
+    mManager->DeleteResources("G");
+    EXPECT_EQ(mHost.References("a.png"), 0);
+    EXPECT_FALSE(mManager->Image("ONE")->IsLoaded());
+    EXPECT_EQ(mManager->GetImage("ONE").GetSharedImage(), nullptr);
+    ASSERT_TRUE(mManager->LoadResources("G"));
+    EXPECT_EQ(mManager->GetImage("ONE").GetSharedImage(), image);
+    EXPECT_EQ(mHost.References("a.png"), 2);
+    // A file that does not load leaves no reference behind.
+    ASSERT_TRUE(Parse(R"(<ResourceManifest><Resources id="H"><Image id="GONE" path="none.png" /></Resources></ResourceManifest>)",
+                      "more.xml"));
+    EXPECT_FALSE(mManager->LoadResources("H"));
+    EXPECT_EQ(mHost.References("none.png"), 0);
+}
+
+// "ddsurface" keeps an image without partial alpha in a surface of the display (its pixel copies
+// go), palettised first unless it has a surface already; an image with partial alpha stays in
+// memory.
+TEST_F(LoadTest, SurfaceImagesLiveInTheDisplaysSurfaces) {
+    surface_test::Display d(platform::ScreenFormat::R5G6B5);
+    ASSERT_EQ(d.result, 0);
+    mHost.display = &d.display;
+    WritePng("opaque.png", 3, 2, Position);
+    WritePng("soft.png", 3, 2, [](int x, int) { return x == 0 ? 0x80FFFFFFu : 0xFF000000u; });
+    ASSERT_TRUE(Parse(R"(<ResourceManifest><Resources id="G">
+        <Image id="OPAQUE" path="opaque.png" ddsurface />
+        <Image id="SOFT" path="soft.png" ddsurface nopal />
+        </Resources><Resources id="AGAIN">
+        <Image id="OPAQUE_AGAIN" path="opaque.png" />
+        </Resources></ResourceManifest>)"));
+    ASSERT_TRUE(mManager->LoadResources("G")) << mManager->GetErrorText();
+
+    DDImage* opaque = mManager->GetImage("OPAQUE").GetSharedImage();
+    ASSERT_NE(opaque, nullptr);
+    EXPECT_TRUE(opaque->mWantDDSurface);
+    EXPECT_TRUE(opaque->mPurgeBits);
+    ASSERT_NE(opaque->mSurface, nullptr);
+    EXPECT_EQ(opaque->mBits, nullptr);
+    EXPECT_FALSE(opaque->IsPalettized());
+    // The picture survives in the surface (16-bit: the low bits of each channel drop).
+    EXPECT_EQ(opaque->GetBits()[4], 0xFF000000u | ((Position(1, 1) & 0xF8FCF8u)));
+
+    DDImage* soft = mManager->GetImage("SOFT").GetSharedImage();
+    ASSERT_NE(soft, nullptr);
+    EXPECT_FALSE(soft->mWantDDSurface);
+    EXPECT_FALSE(soft->mPurgeBits);
+    EXPECT_EQ(soft->mSurface, nullptr);
+    EXPECT_EQ(soft->GetBits()[0], 0x80FFFFFFu);
+
+    // A record that palettises an image already in a surface leaves the conversion for later.
+    opaque->mWantPal = false;
+    ASSERT_NE(opaque->GetSurface(), nullptr);
+    ASSERT_TRUE(mManager->LoadResources("AGAIN")) << mManager->GetErrorText();
+    EXPECT_EQ(mManager->GetImage("OPAQUE_AGAIN").GetSharedImage(), opaque);
+    EXPECT_NE(opaque->mSurface, nullptr);
+    EXPECT_FALSE(opaque->IsPalettized());
+    EXPECT_TRUE(opaque->mWantPal);
+
+    mManager.reset();
+    mHost.shared.clear();
 }
 
 }  // namespace

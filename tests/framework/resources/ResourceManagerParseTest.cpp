@@ -128,7 +128,7 @@ TEST_F(ParseTest, ManifestWithEveryKindRegistersRecordsByGroup) {
     EXPECT_EQ(mManager->GetNumSounds("Game"), 0);
 
     // Nothing is loaded yet: the plain getters come back empty.
-    EXPECT_EQ(mManager->GetImage("IMAGE_title"), nullptr);
+    EXPECT_EQ(mManager->GetImage("IMAGE_title").GetSharedImage(), nullptr);
     EXPECT_EQ(mManager->GetSoundId("SOUND_CLICK"), -1);
     EXPECT_EQ(mManager->GetFont("FONT_SYS"), nullptr);
 }

@@ -15,6 +15,7 @@
 
 #include "framework/audio/DSoundManager.h"
 #include "framework/resources/ResourceManager.h"
+#include "graphics/DDImage.h"
 #include "graphics/Font.h"
 #include "graphics/ImageLib.h"
 #include "graphics/MemoryImage.h"
@@ -78,24 +79,36 @@ class FakeHost : public ResourceManagerHost {
 public:
     RecordingSoundManager sounds;
     bool threeD = false;
-    std::map<std::pair<std::string, std::string>, ResourceImageHandle> shared;
+    // The application's shared images: one record per (path, variant), owning its surface
+    // image, made on the display when one is given.
+    struct SharedRecord {
+        SharedImage record;
+        std::unique_ptr<DDImage> image;
+    };
+    std::map<std::pair<std::string, std::string>, std::unique_ptr<SharedRecord>> shared;
+    DDInterface* display = nullptr;
     std::vector<uint32_t> alphaColorsSeen;
     std::vector<std::string> missingDescriptors;  // descriptor paths whose load "fails"
 
-    ResourceImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* isNew) override {
+    SharedImageHandle GetSharedImage(const std::string& path, const std::string& variant, bool* isNew) override {
         alphaColorsSeen.push_back(AlphaImageColor);
-        auto key = std::make_pair(path, variant);
-        auto it = shared.find(key);
-        if (isNew != nullptr) *isNew = it == shared.end();
-        if (it != shared.end()) return it->second;
-        std::unique_ptr<ImageLib::Image> pixels = LoadImageAnyFormat(path, true);
-        ResourceImageHandle image;
-        if (pixels) {
-            image = std::make_shared<MemoryImage>();
-            image->SetBits(pixels->GetBits(), pixels->GetWidth(), pixels->GetHeight(), true);
+        std::unique_ptr<SharedRecord>& entry = shared[std::make_pair(path, variant)];
+        if (isNew != nullptr) *isNew = entry == nullptr;
+        if (entry == nullptr) {
+            entry = std::make_unique<SharedRecord>();
+            if (std::unique_ptr<ImageLib::Image> pixels = LoadImageAnyFormat(path, true)) {
+                entry->image = std::make_unique<DDImage>(display);
+                entry->image->SetBits(pixels->GetBits(), pixels->GetWidth(), pixels->GetHeight(), true);
+                entry->record.mImage = entry->image.get();
+            }
         }
-        shared[key] = image;
-        return image;
+        SharedImageHandle handle;
+        handle.AssignShared(&entry->record);
+        return handle;
+    }
+    int References(const std::string& path, const std::string& variant = "") {
+        auto it = shared.find(std::make_pair(path, variant));
+        return it == shared.end() ? -1 : it->second->record.mRefCount.load();
     }
     audio::SoundManager* GetSoundManager() override { return &sounds; }
     bool Is3DAccelerated() override { return threeD; }

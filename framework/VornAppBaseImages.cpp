@@ -1,0 +1,136 @@
+// The application's images: the set of memory images kept under the display lock, the images
+// shared by name, image files, copies of images, and the fonts and screen lock the widgets use.
+#include <memory>
+
+#include "framework/StringUtils.h"
+#include "framework/VornAppBase.h"
+#include "graphics/DDImage.h"
+#include "graphics/DDInterface.h"
+#include "graphics/Graphics.h"
+#include "graphics/ImageLib.h"
+#include "graphics/MemoryImage.h"
+#include "graphics/SharedImage.h"
+#include "graphics/SysFont.h"
+
+CriticalSection& VornAppBase::DisplayLock() {
+    // One lock for surfaces and images: image registration and surface generation run on the
+    // loading thread while the main thread draws, and take the two in either order.
+    return mDDInterface != nullptr ? mDDInterface->mCritSect : mOwnLock;
+}
+
+// ---- Memory images ----
+
+void VornAppBase::AddMemoryImage(MemoryImage* image) {
+    CritSectGuard guard(DisplayLock());
+    mMemoryImageSet.insert(image);
+}
+
+void VornAppBase::RemoveMemoryImage(MemoryImage* image) {
+    {
+        CritSectGuard guard(DisplayLock());
+        mMemoryImageSet.erase(image);
+    }
+    RemoveImageTexture(image);
+}
+
+void VornAppBase::RemoveImageTexture(MemoryImage* image) {
+    if (mDDInterface != nullptr) mDDInterface->RemoveImageTexture(image);
+}
+
+void VornAppBase::ApplyImageDeferredFlags() {
+    CritSectGuard guard(DisplayLock());
+    for (MemoryImage* image : mMemoryImageSet) image->ApplyDeferredFlags();
+}
+
+void VornAppBase::DeleteImageNativeCaches() {
+    CritSectGuard guard(DisplayLock());
+    for (MemoryImage* image : mMemoryImageSet) image->DeleteNativeCaches();
+}
+
+void VornAppBase::DeleteImageCachesAndTextures() {
+    CritSectGuard guard(DisplayLock());
+    for (MemoryImage* image : mMemoryImageSet) image->DeleteCachesAndTexture();
+}
+
+// ---- Shared images ----
+
+SharedImageHandle VornAppBase::GetSharedImage(const std::string& name, const std::string& variant,
+                                              bool* isNew) {
+    const std::string upperName = StringToUpper(name);
+    const std::string upperVariant = StringToUpper(variant);
+    SharedImageHandle handle;
+    bool created = false;
+    {
+        CritSectGuard guard(DisplayLock());
+        SharedImage*& record = mSharedImages[{upperName, upperVariant}];
+        if (record == nullptr) {
+            record = new SharedImage();
+            created = true;
+        }
+        handle.AssignShared(record);
+    }
+    if (isNew != nullptr) *isNew = created;
+    // Loading runs outside the lock; only the request that made the entry loads it.
+    if (created) {
+        SharedImage* record = handle.mSharedImage;
+        if (!upperName.empty() && upperName[0] == '!')
+            record->mImage = new DDImage(mDDInterface);
+        else
+            record->mImage = GetImage(name, false);
+    }
+    return handle;
+}
+
+void VornAppBase::DeleteUnusedSharedImages() {
+    CritSectGuard guard(DisplayLock());
+    if (!mPurgeSharedImages) return;
+    for (auto it = mSharedImages.begin(); it != mSharedImages.end();) {
+        if (it->second->mRefCount == 0) {
+            delete it->second->mImage;
+            delete it->second;
+            it = mSharedImages.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    mPurgeSharedImages = false;
+}
+
+// ---- Images ----
+
+DDImage* VornAppBase::GetImage(const std::string& fileName, bool flag) {
+    std::unique_ptr<ImageLib::Image> loaded = LoadImageAnyFormat(fileName, true);
+    if (!loaded) return nullptr;
+    auto* image = new DDImage(mDDInterface);
+    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), flag);
+    image->mName = fileName;
+    return image;
+}
+
+DDImage* CopyImageRect(VornAppBase* app, Image* image, const IntRect& rect) {
+    auto* copy = new DDImage(app != nullptr ? app->mDDInterface : nullptr);
+    copy->Create(rect.width, rect.height);
+    Graphics g(copy);
+    g.DrawImage(image, -rect.x, -rect.y);
+    copy->CopyAttributes(*image);
+    return copy;
+}
+
+DDImage* CopyImage(VornAppBase* app, Image* image) {
+    return CopyImageRect(app, image, IntRect(0, 0, image->GetWidth(), image->GetHeight()));
+}
+
+// ---- What the widgets ask for ----
+
+Font* VornAppBase::CreateSysFont(const std::string& faceName, int32_t pointSize, int32_t charSet) {
+    return new SysFont(this, faceName, pointSize, charSet);
+}
+
+bool VornAppBase::LockScreenSurface(Image* screen) {
+    auto* surfaceImage = dynamic_cast<DDImage*>(screen);
+    return surfaceImage != nullptr && surfaceImage->LockSurface();
+}
+
+void VornAppBase::UnlockScreenSurface(Image* screen) {
+    if (auto* surfaceImage = dynamic_cast<DDImage*>(screen)) surfaceImage->UnlockSurface();
+}

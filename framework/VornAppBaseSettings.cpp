@@ -1,0 +1,231 @@
+// Settings in the application's key of the settings store, the framework's string table and
+// the command line.
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "framework/DemoStandIn.h"
+#include "framework/Format.h"
+#include "framework/StringConvert.h"
+#include "framework/SystemUtils.h"
+#include "framework/VornAppBase.h"
+#include "platform/FaultTrap.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+std::mutex gCommandLineLock;
+std::string gCommandLine;
+
+// "Sub\Value" addresses a value of a sub-key.
+void SplitValueName(const std::string& name, std::string& key, std::string& value) {
+    const size_t slash = name.rfind('\\');
+    if (slash == std::string::npos) {
+        key.clear();
+        value = name;
+    } else {
+        key = name.substr(0, slash);
+        value = name.substr(slash + 1);
+    }
+}
+
+bool IsRootedName(const std::string& name) {
+    if (!name.empty() && name[0] == '/') return true;
+    return name.size() >= 2 && (name[1] == ':' || (name.size() >= 3 && name[2] == '\\'));
+}
+
+}  // namespace
+
+void VornAppBase::SetSettingsStore(std::unique_ptr<platform::SettingsStore> store) {
+    mSettingsStore = std::move(store);
+    mSettingsStoreKey = mRegistryKey;
+}
+
+void VornAppBase::SetProcessCommandLine(const std::string& arguments) {
+    std::lock_guard<std::mutex> guard(gCommandLineLock);
+    gCommandLine = arguments;
+}
+
+bool VornAppBase::RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size) {
+    if (mRegistryKey.empty()) return false;
+    if (mPlayingDemo && mWindowClosing) return true;
+    if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
+        mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
+        mSettingsStoreKey = mRegistryKey;
+    }
+    std::string key, value;
+    SplitValueName(name, key, value);
+    return mSettingsStore->Write(key, value, type, data, size);
+}
+
+bool VornAppBase::RegistryWriteString(const std::string& name, const std::string& text) {
+    return RegistryWrite(name, platform::kSettingString, text.data(), static_cast<uint32_t>(text.size()));
+}
+
+bool VornAppBase::RegistryWriteInteger(const std::string& name, int32_t value) {
+    uint8_t bytes[4];
+    const uint32_t v = static_cast<uint32_t>(value);
+    for (int i = 0; i < 4; ++i) bytes[i] = static_cast<uint8_t>(v >> (8 * i));
+    return RegistryWrite(name, platform::kSettingNumber32, bytes, 4);
+}
+
+bool VornAppBase::RegistryWriteBoolean(const std::string& name, bool flag) {
+    return RegistryWriteInteger(name, flag ? 1 : 0);
+}
+
+bool VornAppBase::RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size) {
+    if (mRegistryKey.empty()) return false;
+    if (mPlayingDemo && mWindowClosing) return false;
+    if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
+        mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
+        mSettingsStoreKey = mRegistryKey;
+    }
+    std::string key, value;
+    SplitValueName(name, key, value);
+    return mSettingsStore->Read(key, value, type, data, size) == platform::SettingsResult::Ok;
+}
+
+bool VornAppBase::RegistryReadInteger(const std::string& name, int32_t& value) {
+    uint8_t bytes[4] = {};
+    uint32_t type = 0;
+    uint32_t size = 4;
+    if (!RegistryRead(name, type, bytes, size) || type != platform::kSettingNumber32) return false;
+    uint32_t v = 0;
+    for (uint32_t i = 0; i < size && i < 4; ++i) v |= static_cast<uint32_t>(bytes[i]) << (8 * i);
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool VornAppBase::RegistryReadBoolean(const std::string& name, bool& flag) {
+    int32_t value = 0;
+    if (!RegistryReadInteger(name, value)) return false;
+    flag = value != 0;
+    return true;
+}
+
+void VornAppBase::RegistryEraseValue(const AppString& name) {
+    if (mRegistryKey.empty()) return;
+    if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
+        mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
+        mSettingsStoreKey = mRegistryKey;
+    }
+    std::string key, value;
+    SplitValueName(AppStringToString(name), key, value);
+    mSettingsStore->Erase(key, value);
+}
+
+void VornAppBase::ReadSettings() {
+    mSettingsRead = true;
+    auto it = mStringTable.find("RegistryKey");
+    if (it != mStringTable.end()) mRegistryKey = AppStringToString(it->second);
+    if (mRegistryKey.empty()) return;
+
+    int32_t value = 0;
+    if (RegistryReadInteger("MusicVolume", value)) mMusicVolume = value / 100.0;
+    if (RegistryReadInteger("SfxVolume", value)) mSfxVolume = value / 100.0;
+    if (RegistryReadInteger("Muted", value)) mMuteCount = value;
+    if (RegistryReadInteger("ScreenMode", value)) mWindowed = value == 0;
+    if (RegistryReadInteger("PreferredX", value)) mPreferredX = value;
+    if (RegistryReadInteger("PreferredY", value)) mPreferredY = value;
+    if (RegistryReadInteger("CustomCursors", value)) EnableCustomCursors(value != 0);
+    bool flag = false;
+    if (RegistryReadBoolean("WaitForVSync", flag)) mWaitForVSync = flag;
+    if (RegistryReadInteger("InProgress", value)) mLastRunEndedCleanly = value == 0;
+    if (!mScreenSaverMode) RegistryWriteInteger("InProgress", 1);
+}
+
+void VornAppBase::WriteSettings() {
+    RegistryWriteInteger("MusicVolume", static_cast<int32_t>(mMusicVolume * 100));
+    RegistryWriteInteger("SfxVolume", static_cast<int32_t>(mSfxVolume * 100));
+    RegistryWriteInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
+    RegistryWriteInteger("ScreenMode", mWindowed ? 0 : 1);
+    RegistryWriteInteger("PreferredX", mPreferredX);
+    RegistryWriteInteger("PreferredY", mPreferredY);
+    RegistryWriteInteger("CustomCursors", mCustomCursorsEnabled ? 1 : 0);
+    RegistryWriteInteger("InProgress", 0);
+    RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
+}
+
+AppString VornAppBase::GetString(const std::string& key, const AppString& defaultText) const {
+    auto it = mStringTable.find(key);
+    return it != mStringTable.end() ? it->second : defaultText;
+}
+
+void VornAppBase::SetString(const std::string& key, const AppString& text) { mStringTable[key] = text; }
+
+void VornAppBase::ParseCommandLine() {
+    std::string text;
+    {
+        std::lock_guard<std::mutex> guard(gCommandLineLock);
+        text = gCommandLine;
+    }
+    mCommandLineParsed = true;
+    ParseCommandLineArgs(text);
+}
+
+void VornAppBase::ParseCommandLineArgs(const std::string& text) {
+    std::string name, value;
+    bool inQuote = false;
+    bool afterEquals = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        bool tokenEnded = false;
+        if (c == '"') {
+            inQuote = !inQuote;
+            tokenEnded = !inQuote;
+        } else if (c == ' ') {
+            if (inQuote)
+                (afterEquals ? value : name) += c;
+            else
+                tokenEnded = true;
+        } else if (c == '=') {
+            afterEquals = true;
+        } else {
+            (afterEquals ? value : name) += c;
+        }
+        if ((tokenEnded || i + 1 == text.size()) && !name.empty()) {
+            ApplyCommandLineOption(name, value);
+            name.clear();
+            value.clear();
+            afterEquals = false;
+        }
+    }
+}
+
+void VornAppBase::ApplyCommandLineOption(const std::string& name, const std::string& value) {
+    if (name == "-play") {
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-record") {
+        mRecordingDemo = true;
+        mPlayingDemo = false;
+    } else if (name == "-recnum") {
+        int n = std::atoi(value.c_str());
+        if (n <= 0) n = 5;
+        const int32_t k = GetNumberedDemoFile(mDemoBaseName, n, true);
+        std::string file = mDemoBaseName + FormatString("%d.dmo", k + 1);
+        if (!IsRootedName(file)) file = GetAppDataFolder() + file;
+        mDemoFileName = file;
+        mRecordingDemo = true;
+        mPlayingDemo = false;
+    } else if (name == "-playnum") {
+        int n = std::atoi(value.c_str()) - 1;
+        if (n < 0) n = 0;
+        const int32_t k = GetNumberedDemoFile(mDemoBaseName, n, false);
+        mDemoFileName = mDemoBaseName + FormatString("%d.dmo", k - n);
+        mPlayingDemo = true;
+        mRecordingDemo = false;
+    } else if (name == "-demofile") {
+        mDemoFileName = IsRootedName(value) ? value : GetAppDataFolder() + value;
+    } else if (name == "-crash") {
+        platform::RaiseFaultOnPurpose();
+    } else if (name == "-screensaver") {
+        mScreenSaverMode = true;
+    } else if (name == "-changedir") {
+        mProgramFolder = value;
+    } else {
+        ShowFatalError(GetString("INVALID_COMMANDLINE_PARAM", u"Invalid command line parameter: ") +
+                       StringToAppString(name));
+        ExitProgram(0);
+    }
+}

@@ -1,0 +1,168 @@
+// The smoke program as a person runs it, under the test's X server: it starts and shows its
+// window, takes a click and a key sent to the window, makes a second copy hand over to it,
+// and ends with code 0 on a close request from the window system.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/support/TempDir.h"
+#include "tests/support/DisplayLock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Polls until the predicate holds or the time is up.
+template <typename Predicate>
+bool WaitFor(Predicate ready, int seconds = 30) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (ready()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ready();
+}
+
+int Shell(const std::string& command) { return std::system(command.c_str()); }
+
+// Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
+const char* const kCloseRequestScript = R"(import sys
+from Xlib import X, display, protocol
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+protocols = d.intern_atom('WM_PROTOCOLS')
+delete = d.intern_atom('WM_DELETE_WINDOW')
+w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
+             data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)
+d.flush()
+)";
+
+// Prints the colour of one pixel of a window as the X server shows it, as RRGGBB.
+const char* const kPixelScript = R"(import sys
+from Xlib import X, display
+d = display.Display()
+w = d.create_resource_object('window', int(sys.argv[1]))
+raw = w.get_image(int(sys.argv[2]), int(sys.argv[3]), 1, 1, X.ZPixmap, 0xffffffff).data
+print('%02x%02x%02x' % (raw[2], raw[1], raw[0]))
+)";
+
+class SmokeProgramX11 : public ::testing::Test {
+protected:
+    std::unique_ptr<testing_support::SharedDisplayLock> displayLock_;
+
+    void SetUp() override {
+        if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+        if (Shell("command -v xdotool > /dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool not installed";
+        displayLock_ = std::make_unique<testing_support::SharedDisplayLock>();
+        smoke_ = fs::path(testing_support::TestDataDir()).parent_path() / "tools" / "vorn_smoke" / "vorn_smoke";
+        ASSERT_TRUE(fs::exists(smoke_)) << smoke_;
+        for (const char* name : {"config", "runtime", "data"}) fs::create_directories(folder_.Path() / name);
+        fs::permissions(folder_.Path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+        env_ = "XDG_CONFIG_HOME='" + (folder_.Path() / "config").string() + "' XDG_RUNTIME_DIR='" +
+               (folder_.Path() / "runtime").string() + "' XDG_DATA_HOME='" + (folder_.Path() / "data").string() +
+               "' ";
+        // The X libraries that SDL loads are unloaded again at exit, and what they keep for
+        // the process can then no longer be told from a leak: the program's exit code is what
+        // is checked here (the application object's own leaks are the unit tests' business).
+        env_ += "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 ";
+    }
+
+    fs::path File(const char* name) const { return folder_.Path() / name; }
+
+    // Starts the program in the background; its output, pid and exit code land in files.
+    void Launch() {
+        const std::string command = "( " + env_ + "'" + smoke_.string() + "' > '" + File("out").string() +
+                                    "' 2> '" + File("err").string() + "' & echo $! > '" + File("pid").string() +
+                                    "'; wait $!; echo $? > '" + File("rc").string() + "' ) > /dev/null 2>&1 &";
+        ASSERT_EQ(Shell(command), 0);
+        ASSERT_TRUE(WaitFor([&] { return ReadAll(File("out")).find("ready") != std::string::npos; }))
+            << "the program did not start: " << ReadAll(File("err"));
+        ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("pid")).empty(); }));
+    }
+
+    bool OutputHas(const std::string& line) {
+        return WaitFor([&] { return ReadAll(File("out")).find(line) != std::string::npos; }, 15);
+    }
+
+    void TearDown() override {
+        // A program still running after a failure is ended by its pid.
+        if (fs::exists(File("pid")) && !fs::exists(File("rc")))
+            Shell("kill $(cat '" + File("pid").string() + "') > /dev/null 2>&1");
+        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); }, 10);
+    }
+
+    testing_support::TempDir folder_;
+    fs::path smoke_;
+    std::string env_;
+};
+
+TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
+    Launch();
+    const std::string pid = ReadAll(File("pid")).substr(0, ReadAll(File("pid")).find('\n'));
+    // The window of this process, once it is mapped.
+    ASSERT_EQ(Shell("xdotool search --sync --onlyvisible --pid " + pid + " > '" + File("window").string() + "'"), 0);
+    std::string window = ReadAll(File("window"));
+    window = window.substr(0, window.find('\n'));
+    ASSERT_FALSE(window.empty());
+
+    // Input sent to the window reaches the program's widgets.
+    bool clicked = false, typed = false;
+    for (int attempt = 0; attempt < 5 && !(clicked && typed); ++attempt) {
+        Shell("xdotool windowfocus --sync " + window + " > /dev/null 2>&1");
+        Shell("xdotool mousemove --window " + window + " 100 120 click 1 > /dev/null 2>&1");
+        Shell("xdotool key --window " + window + " a > /dev/null 2>&1");
+        clicked = OutputHas("mouse down 100 120 1");
+        typed = OutputHas("key down 65");
+    }
+    EXPECT_TRUE(clicked) << ReadAll(File("out"));
+    EXPECT_TRUE(typed) << ReadAll(File("out"));
+
+    // The frame drawn after the click reaches the screen: a white square where it landed, the
+    // drifting colour elsewhere.
+    std::ofstream(File("pixel.py")) << kPixelScript;
+    auto pixel = [&](int x, int y) {
+        Shell("/usr/bin/python3 '" + File("pixel.py").string() + "' " + window + " " + std::to_string(x) + " " +
+              std::to_string(y) + " > '" + File("pixel").string() + "' 2>&1");
+        const std::string text = ReadAll(File("pixel"));
+        return text.substr(0, text.find('\n'));
+    };
+    // (The screen kernels store an opaque channel of 255 as 254.)
+    auto nearWhite = [](const std::string& rgb) {
+        if (rgb.size() != 6) return false;
+        for (int c = 0; c < 3; ++c)
+            if (std::stoi(rgb.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16) < 0xF0) return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor([&] { return nearWhite(pixel(100, 120)); }, 10)) << pixel(100, 120);
+    EXPECT_FALSE(nearWhite(pixel(400, 300))) << pixel(400, 300);
+
+    // A second copy tells the first and ends at once with code 0.
+    const int second = Shell(env_ + "'" + smoke_.string() + "' > '" + File("out2").string() + "' 2>&1");
+    EXPECT_EQ(second, 0) << ReadAll(File("out2"));
+    EXPECT_EQ(ReadAll(File("out2")).find("ready"), std::string::npos);
+    EXPECT_TRUE(OutputHas("notified"));
+
+    // A close request ends the program cleanly.
+    std::ofstream(File("close.py")) << kCloseRequestScript;
+    ASSERT_EQ(Shell("/usr/bin/python3 '" + File("close.py").string() + "' " + window), 0)
+        << "sending the close request needs python3-xlib";
+    ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("rc")).empty(); })) << "the program did not end";
+    EXPECT_EQ(ReadAll(File("rc")), "0\n") << ReadAll(File("err"));
+    EXPECT_NE(ReadAll(File("out")).find("closed"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+#include "tests/graphics/D3DFixture.h"
+
+#include "graphics/D3DVertices.h"
+#include "graphics/TexturePieceSet.h"
+#include "raster/TriVertex.h"
+
+using namespace platform;
+
+namespace {
+
+class D3DDrawing : public D3DFixture {
+protected:
+    // Small textures, so that images split into pieces.
+    void OpenWithTextureLimit(uint32_t side) {
+        Direct3DProfile p;
+        p.maxTextureWidth = p.maxTextureHeight = side;
+        SetDirect3DProfile(p);
+        ASSERT_TRUE(Open());
+    }
+
+    static uint32_t Background(int x, int y) { return 0xFF000000u | (x * 2) << 16 | (y * 2) << 8 | ((x + y) & 0xFF); }
+
+    std::vector<uint32_t> BackgroundPixels() {
+        std::vector<uint32_t> p(kWidth * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) p[y * kWidth + x] = Background(x, y);
+        return p;
+    }
+
+    std::unique_ptr<MemoryImage> SoftwareTarget() {
+        auto target = std::make_unique<MemoryImage>(app.get());
+        const auto p = BackgroundPixels();
+        target->SetBits(p.data(), kWidth, kHeight, true);
+        return target;
+    }
+
+    void ExpectSame(MemoryImage& software, const std::vector<uint32_t>& frame) {
+        const uint32_t* bits = software.GetBits();
+        int differences = 0;
+        for (int i = 0; i < kWidth * kHeight; ++i)
+            if ((bits[i] & 0xFFFFFF) != frame[i] && differences++ < 5)
+                ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": software " << std::hex
+                              << (bits[i] & 0xFFFFFF) << " device " << frame[i];
+        EXPECT_EQ(differences, 0);
+    }
+};
+
+uint32_t Sprite(int x, int y) {
+    const int k = (x * 7 + y * 3) % 5;
+    const uint32_t alpha = k == 0 ? 0 : (k == 1 ? 0x80 : (k == 2 ? 0x3C : 0xFF));
+    return alpha << 24 | ((x * 9) & 0xFF) << 16 | ((y * 11) & 0xFF) << 8 | ((x * y) & 0xFF);
+}
+
+uint32_t Opaque(int x, int y) { return 0xFF000000u | Sprite(x, y); }
+
+TEST_F(D3DDrawing, BlitsMatchTheSoftwarePathAcrossTexturePieces) {
+    OpenWithTextureLimit(32);
+    auto sprite = MakeImage(70, 50, &Sprite);
+    auto opaque = MakeImage(45, 37, &Opaque);
+    opaque->mTextureFlags = 8;  // as images from files: full colour, never R5G6B5
+    struct Case {
+        MemoryImage* image;
+        IntRect src;
+        int x, y, mode;
+    } cases[] = {{sprite.get(), {0, 0, 70, 50}, 10, 7, 0},  {sprite.get(), {5, 3, 60, 40}, 40, 30, 0},
+                 {opaque.get(), {0, 0, 45, 37}, 3, 50, 0},  {opaque.get(), {0, 0, 45, 37}, 70, 2, 1},
+                 {sprite.get(), {33, 31, 30, 19}, -5, -4, 0}};
+    for (const Case& c : cases) {
+        PaintBackground(BackgroundPixels());
+        auto software = SoftwareTarget();
+        software->Blit(c.image, c.x, c.y, c.src, gWhiteColor, c.mode);
+        Screen().Blit(c.image, c.x, c.y, c.src, gWhiteColor, c.mode);
+        ExpectSame(*software, Frame());
+    }
+    EXPECT_GT(sprite->mTextureRecord->mPieces.size(), 4u);
+    EXPECT_EQ(Renderer().mErrorString, "");
+}
+
+TEST_F(D3DDrawing, UntexturedDrawingSquaresTheColour) {
+    ASSERT_TRUE(Open());
+    PaintBackground(std::vector<uint32_t>(kWidth * kHeight, 0xFF000000));
+    Screen().FillRect(IntRect(2, 2, 4, 3), RgbaColor(128, 128, 128), 0);
+    Screen().FillRect(IntRect(10, 2, 4, 3), RgbaColor(255, 0, 0, 128), 0);
+    Screen().DrawLine(0, 20, 10, 20, RgbaColor(255, 255, 255), 0);
+    const auto f = Frame();
+    EXPECT_EQ(f[2 * kWidth + 2], 0x404040u);
+    EXPECT_EQ(f[4 * kWidth + 5], 0x404040u);
+    EXPECT_EQ(f[5 * kWidth + 5], 0u);
+    EXPECT_EQ(f[2 * kWidth + 10], 0x7F0000u);  // half of 255 over black
+    EXPECT_EQ(f[20 * kWidth + 10], 0xFFFFFFu);  // the end pixel of a line is drawn
+    EXPECT_EQ(f[20 * kWidth + 11], 0u);
+}
+
+TEST_F(D3DDrawing, RotatedBlitsStayInsideTheClipRectangle) {
+    OpenWithTextureLimit(32);
+    auto opaque = MakeImage(45, 37, &Opaque);
+    PaintBackground(BackgroundPixels());
+    const IntRect clip(20, 20, 40, 30);
+    Screen().BlitRotated(opaque.get(), 30, 25, IntRect(0, 0, 45, 37), clip, gWhiteColor, 0, 0.4, 22, 18);
+    const auto f = Frame();
+    int inside = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const bool in = x >= clip.x && x < clip.x + clip.width && y >= clip.y && y < clip.y + clip.height;
+            if (!in)
+                EXPECT_EQ(f[y * kWidth + x], Background(x, y) & 0xFFFFFF) << x << "," << y;
+            else if (f[y * kWidth + x] != (Background(x, y) & 0xFFFFFF))
+                ++inside;
+        }
+    EXPECT_GT(inside, 40 * 30 / 2);
+}
+
+TEST_F(D3DDrawing, TrianglesOverFourPiecesLeaveNoSeam) {
+    OpenWithTextureLimit(32);
+    auto flat = MakeImage(64, 64, [](int, int) { return 0x80FF8040u; });
+    PaintBackground(std::vector<uint32_t>(kWidth * kHeight, 0xFF000000));
+    // Two triangles over the whole image, colour 0: drawn in the draw colour (white).
+    const TriVertex t[6] = {{10, 10, 0, 0, 0}, {74, 10, 1, 0, 0}, {10, 74, 0, 1, 0},
+                            {74, 10, 1, 0, 0}, {74, 74, 1, 1, 0}, {10, 74, 0, 1, 0}};
+    Screen().BlitTriangles(flat.get(), t, 2, IntRect(0, 0, kWidth, kHeight), gWhiteColor, 0, 0, 0, true);
+    const auto f = Frame();
+    for (int y = 10; y < 74; ++y)
+        for (int x = 10; x < 74; ++x) ASSERT_EQ(f[y * kWidth + x], 0x7F4020u) << x << "," << y;
+    EXPECT_EQ(f[9 * kWidth + 20], 0u);
+    EXPECT_EQ(f[74 * kWidth + 20], 0u);
+}
+
+TEST_F(D3DDrawing, WrappedBlitRepeatsAndTwoTextureBlitResetsStageOne) {
+    ASSERT_TRUE(Open());
+    auto tile = MakeImage(4, 4, [](int x, int y) { return 0xFF000000u | (x * 60) << 16 | (y * 60); });
+    tile->mTextureFlags = 8;
+    PaintBackground(std::vector<uint32_t>(kWidth * kHeight, 0xFF000000));
+    Screen().BlitUVWrapped(tile.get(), 0, 0, 8, 4, gWhiteColor, 0, 0, 0, 2, 1);
+    auto f = Frame();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(f[y * kWidth + x], (tile->GetBits()[y * 4 + x]) & 0xFFFFFF);
+            EXPECT_EQ(f[y * kWidth + x + 4], f[y * kWidth + x]);
+        }
+    // Colour from the second texture; afterwards stage 1 is off again.
+    auto green = MakeImage(4, 4, [](int, int) { return 0xFF00FF00u; });
+    Screen().BlitWithSecondTexture(tile.get(), green.get(), 20, 0, IntRect(0, 0, 4, 4), gWhiteColor, 0, 0, 0, 1, 1, 0);
+    uint32_t op = 0;
+    Renderer().mD3DDevice->GetTextureStageState(1, D3DTSS_COLOROP, &op);
+    EXPECT_EQ(op, D3DTOP_DISABLE);
+    f = Frame();
+    EXPECT_EQ(f[1 * kWidth + 21], 0x00FF00u);
+    Screen().Blit(tile.get(), 30, 0, IntRect(0, 0, 4, 4), gWhiteColor, 0);
+    f = Frame();
+    EXPECT_EQ(f[1 * kWidth + 31], tile->GetBits()[5] & 0xFFFFFF);
+}
+
+TEST_F(D3DDrawing, PolygonClippingAndInterpolation) {
+    VertexList<TLVertex> in, out;
+    auto v = [](float x, uint32_t c) {
+        TLVertex t;
+        t.x = x, t.color = c;
+        return t;
+    };
+    in.Add(v(100, 0xFF000000));
+    in.Add(v(99.9f, 0xFF000000));
+    in.Add(v(0, 0xFF000000));
+    ClipTLPolygonMax(in, out, 0, 100);
+    // The vertex at x = 100 goes (the edges through it meet the bound there); 99.9 stays.
+    ASSERT_EQ(out.Count(), 4);
+    EXPECT_FLOAT_EQ(out[2].x, 99.9f);
+    EXPECT_FLOAT_EQ(out[3].x, 0.0f);
+    in.Clear();
+    in.Add(v(0, 0xFF0000C8));
+    in.Add(v(2, 0xFF000064));
+    in.Add(v(0, 0xFF0000C8));
+    ClipTLPolygonMin(in, out, 0, 0);
+    EXPECT_EQ(out.Count(), 3);  // x = 0 stays
+    const TLVertex mid = LerpTLVertex(v(0, 0xFF0000C8), v(2, 0xFF000064), 0.5f);
+    EXPECT_EQ(mid.color, 0xFF000096u);
+    // More vertices than the inline room.
+    VertexList<TLVertex> many;
+    for (int i = 0; i < 250; ++i) many.Add(v(static_cast<float>(i), 0));
+    EXPECT_EQ(many.Count(), 250);
+    EXPECT_FLOAT_EQ(many[249].x, 249.0f);
+}
+
+TEST_F(D3DDrawing, ErrorsReachThePresentAndMinimisedWindowsDrawNothing) {
+    ASSERT_TRUE(Open());
+    auto opaque = MakeImage(8, 8, &Opaque);
+    FailDirect3DCall(Direct3DCall::DrawPrimitive, DDERR_SURFACELOST);
+    Screen().Blit(opaque.get(), 0, 0, IntRect(0, 0, 8, 8), gWhiteColor, 0);
+    EXPECT_EQ(Renderer().mErrorString, "DrawPrimitive (Tri) 1: DDERR_SURFACELOST");
+    char text[128] = {};
+    uint32_t type = 0, size = sizeof text;
+    EXPECT_TRUE(app->RegistryRead("Test3D\\RuntimeError", type, text, size));
+    EXPECT_FALSE(display->Redraw(nullptr));
+    EXPECT_FALSE(display->mIs3D);
+
+    ASSERT_TRUE(Open());
+    app->mWindowMinimised = true;
+    EXPECT_FALSE(Renderer().PreDraw());
+    app->mWindowMinimised = false;
+    EXPECT_TRUE(Renderer().PreDraw());
+    EXPECT_TRUE(Renderer().PreDraw());
+    Renderer().Flush();
+    EXPECT_TRUE(display->Redraw(nullptr));
+}
+
+}  // namespace
