@@ -11,6 +11,7 @@ struct KernelTable {
     void (*blitOntoOpaque)(const Rows& rows);
     void (*add)(const Rows& rows, bool sourceHasAlpha);
     void (*addTinted)(const Rows& rows, const Tint& tint, bool sourceHasAlpha);
+    void (*copy)(const Rows& rows);
 };
 
 extern const KernelTable kScalarKernels;

@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "graphics/BlendKernelTable.h"
 #include "graphics/BlendPixels.h"
 
@@ -43,6 +39,11 @@ void AddTintedScalar(const Rows& r, const Tint& tint, bool sourceHasAlpha) {
     EachPixel(r, [&](uint32_t s, uint32_t d) { return pixel::AddTinted(s, d, t, sourceHasAlpha); });
 }
 
+void CopyScalar(const Rows& r) {
+    for (size_t y = 0; y < r.height; ++y)
+        std::copy_n(r.src + y * r.srcPitch, r.width, r.dst + y * r.dstPitch);
+}
+
 const KernelTable* TableOf(Isa isa) {
     switch (isa) {
         case Isa::kScalar: return &kScalarKernels;
@@ -76,8 +77,8 @@ const KernelTable& Active() {
 
 }  // namespace
 
-const KernelTable kScalarKernels = {BlitScalar, BlitTintedScalar, BlitOntoOpaqueScalar, AddScalar,
-                                    AddTintedScalar};
+const KernelTable kScalarKernels = {BlitScalar,       BlitTintedScalar, BlitOntoOpaqueScalar,
+                                    AddScalar,        AddTintedScalar,  CopyScalar};
 
 bool IsaSupported(Isa isa) { return TableOf(isa) != nullptr; }
 
@@ -98,23 +99,7 @@ void AddTinted(const Rows& rows, const Tint& tint, bool sourceHasAlpha) {
     Active().addTinted(rows, tint, sourceHasAlpha);
 }
 
-void Copy(const Rows& r) {
-    for (size_t y = 0; y < r.height; ++y) {
-        uint32_t* dst = r.dst + y * r.dstPitch;
-        const uint32_t* src = r.src + y * r.srcPitch;
-        size_t i = 0;
-#if defined(__SSE2__)
-        // Sixteen pixels a round in 128-bit moves: on the processors measured this beats both
-        // the library copy and 256-bit moves for rows of sprite and frame widths.
-        for (; i + 16 <= r.width; i += 16) {
-            __m128i v[4];
-            for (int k = 0; k < 4; ++k) v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 4 * k));
-            for (int k = 0; k < 4; ++k) _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 4 * k), v[k]);
-        }
-#endif
-        std::copy(src + i, src + r.width, dst + i);
-    }
-}
+void Copy(const Rows& rows) { Active().copy(rows); }
 
 uint32_t FillBlendPixel(uint32_t d, uint32_t color, uint32_t a) {
     using pixel::Ch;

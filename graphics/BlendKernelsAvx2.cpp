@@ -58,13 +58,15 @@ struct V256 {
                                         11, -1, 11, -1, 11, -1, 11, -1, 15, -1, 15, -1, 15, -1, 15, -1);
         return _mm256_shuffle_epi8(v, pick);
     }
-    // Each pixel's alpha in both 16-bit lanes.
-    V256_FN R AlphaPairs(R v) {
-        const R pick = _mm256_setr_epi8(3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1,
-                                        3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15, -1);
+    // Each pixel's alpha in the high byte of both 16-bit lanes.
+    V256_FN R AlphaHighPairs(R v) {
+        const R pick = _mm256_setr_epi8(-1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15,
+                                        -1, 3, -1, 3, -1, 7, -1, 7, -1, 11, -1, 11, -1, 15, -1, 15);
         return _mm256_shuffle_epi8(v, pick);
     }
     V256_FN R Select(R mask, R a, R b) { return _mm256_blendv_epi8(b, a, mask); }
+    // Byte 1 of each pixel from `green`, the others from `other`.
+    V256_FN R WithGreenByte(R other, R green) { return Select(Set32(0xFF00), green, other); }
     V256_FN R SelectGreen(R other, R green) { return _mm256_blend_epi16(other, green, 0x22); }
     V256_FN R SelectBlue(R other, R blue) { return _mm256_blend_epi16(other, blue, 0x11); }
     V256_FN bool AllZero(R v) { return _mm256_testz_si256(v, v); }

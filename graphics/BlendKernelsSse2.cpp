@@ -46,14 +46,16 @@ struct V128 {
     static R AlphaLanes(R v16) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v16, 0xFF), 0xFF); }
     static R AlphaLo(R, R lo16) { return AlphaLanes(lo16); }
     static R AlphaHi(R, R hi16) { return AlphaLanes(hi16); }
-    // Each pixel's alpha in both 16-bit lanes.
-    static R AlphaPairs(R v) {
-        const R a = _mm_srli_epi32(v, 24);
-        return _mm_or_si128(a, _mm_slli_epi32(a, 16));
+    // Each pixel's alpha in the high byte of both 16-bit lanes.
+    static R AlphaHighPairs(R v) {
+        const R a = _mm_and_si128(v, Set32(kAlphaMask));
+        return _mm_or_si128(a, _mm_srli_epi32(a, 16));
     }
     static R Select(R mask, R a, R b) {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
+    // Byte 1 of each pixel from `green`, the others from `other` (whose byte 1 is 0).
+    static R WithGreenByte(R other, R green) { return _mm_or_si128(other, And(green, Set32(0xFF00))); }
     static R SelectGreen(R other, R green) { return Select(Set16x4(0, 0xFFFF, 0, 0), green, other); }
     static R SelectBlue(R other, R blue) { return Select(Set16x4(0xFFFF, 0, 0, 0), blue, other); }
     static bool AllZero(R v) { return _mm_movemask_epi8(_mm_cmpeq_epi32(v, Zero())) == 0xFFFF; }

@@ -132,43 +132,76 @@ BLEND_TARGET void BlitTintedRows(const Rows& r, const Tint& tint, TintedRowsFn s
     }
 }
 
-// The additive amount S·s >> 8 of every channel (alpha byte 0), in place in 16-bit lanes: blue
-// and red times (s, s) shifted down, green times s with the low byte dropped.
+// The additive amount S·s >> 8 of every channel (alpha byte 0), in place in 16-bit lanes. With
+// m = s << 8 in both lanes of a pixel, the high half of c·m is c·s >> 8: blue and red sit in the
+// low bytes of the two lanes and come out where they belong; green, taken as c << 8, comes out
+// as c·s, whose high byte is the amount, already in place.
 template <class V>
 BLEND_TARGET inline typename V::R AlphaScaled(typename V::R s) {
-    const auto pairs = V::AlphaPairs(s);
-    const auto blueRed = V::Srli16(V::Mullo16(V::And(s, V::Set32(0xFF00FF)), pairs), 8);
-    const auto green = V::And(V::Mullo16(V::Srli16(s, 8), pairs), V::Set32(0xFF00));
-    return V::Or(blueRed, green);
+    const auto m = V::AlphaHighPairs(s);
+    const auto blueRed = V::Mulhi16(V::And(s, V::Set32(0xFF00FF)), m);
+    const auto green = V::Mulhi16(V::And(s, V::Set32(0xFF00)), m);
+    return V::WithGreenByte(blueRed, green);
+}
+
+// The additive amount of opaque pixels: c·255 >> 8 is c − 1 (0 for 0), and the alpha byte
+// 255 − 255 = 0.
+template <class V>
+BLEND_TARGET inline typename V::R OpaqueScaled(typename V::R s) {
+    return V::SubsU8(s, V::Set32(0xFF010101u));
+}
+
+// The additive amount of any pixels; without alpha the colour itself.
+template <class V, bool kHasAlpha>
+BLEND_TARGET inline typename V::R AddAmount(typename V::R s) {
+    if constexpr (kHasAlpha)
+        return AlphaScaled<V>(s);
+    else
+        return V::And(s, V::Set32(0xFFFFFF));
 }
 
 // Additive blocks: the clamp table is a saturating add, the destination alpha stays (the added
-// alpha byte is 0). Sources with alpha skip transparent stretches four blocks at a time; finer
+// alpha byte is 0). On rows long enough to hold them, sources with alpha skip transparent
+// stretches and add opaque ones without multiplying, four blocks at a time; on shorter rows the
 // tests cost more in mispredicted branches than they save.
 template <class V, bool kHasAlpha>
 BLEND_TARGET void AddRows(const Rows& r, AddRowsFn tail) {
     constexpr size_t kChunk = 4 * V::kPixels;
-    for (size_t y = 0; y < r.height; ++y) {
+    constexpr size_t kClassifyWidth = 128;
+    const bool classify = kHasAlpha && r.width >= kClassifyWidth;
+    // Rows that follow each other in both images are one long row.
+    const bool joined = r.dstPitch == r.width && r.srcPitch == r.width;
+    const size_t width = joined ? r.width * r.height : r.width;
+    const size_t height = joined ? 1 : r.height;
+    for (size_t y = 0; y < height; ++y) {
         uint32_t* dst = r.dst + y * r.dstPitch;
         const uint32_t* src = r.src + y * r.srcPitch;
         size_t i = 0;
-        if constexpr (kHasAlpha) {
-            for (; i + kChunk <= r.width; i += kChunk) {
+        if (classify) {
+            for (; i + kChunk <= width; i += kChunk) {
                 typename V::R s[4];
                 for (int k = 0; k < 4; ++k) s[k] = V::Load(src + i + k * V::kPixels);
                 if (V::AllAlphaZero(V::Or(V::Or(s[0], s[1]), V::Or(s[2], s[3])))) continue;
-                for (int k = 0; k < 4; ++k) {
-                    uint32_t* out = dst + i + k * V::kPixels;
-                    V::Store(out, V::AddsU8(V::Load(out), AlphaScaled<V>(s[k])));
+                uint32_t* out = dst + i;
+                if (V::AllAlphaFull(V::And(V::And(s[0], s[1]), V::And(s[2], s[3])))) {
+                    for (int k = 0; k < 4; ++k, out += V::kPixels)
+                        V::Store(out, V::AddsU8(V::Load(out), OpaqueScaled<V>(s[k])));
+                } else {
+                    for (int k = 0; k < 4; ++k, out += V::kPixels)
+                        V::Store(out, V::AddsU8(V::Load(out), AlphaScaled<V>(s[k])));
                 }
             }
         }
-        for (; i + V::kPixels <= r.width; i += V::kPixels) {
-            const auto s = V::Load(src + i);
-            const auto add = kHasAlpha ? AlphaScaled<V>(s) : V::And(s, V::Set32(0xFFFFFF));
-            V::Store(dst + i, V::AddsU8(V::Load(dst + i), add));
+        for (; i + 2 * V::kPixels <= width; i += 2 * V::kPixels) {
+            const auto s0 = V::Load(src + i), s1 = V::Load(src + i + V::kPixels);
+            V::Store(dst + i, V::AddsU8(V::Load(dst + i), AddAmount<V, kHasAlpha>(s0)));
+            V::Store(dst + i + V::kPixels, V::AddsU8(V::Load(dst + i + V::kPixels), AddAmount<V, kHasAlpha>(s1)));
         }
-        if (i < r.width) tail(Rows::One(dst + i, src + i, r.width - i), kHasAlpha);
+        if (i + V::kPixels <= width) {
+            V::Store(dst + i, V::AddsU8(V::Load(dst + i), AddAmount<V, kHasAlpha>(V::Load(src + i))));
+            i += V::kPixels;
+        }
+        if (i < width) tail(Rows::One(dst + i, src + i, width - i), kHasAlpha);
     }
 }
 
@@ -204,6 +237,36 @@ BLEND_TARGET void AddTintedRows(const Rows& r, const Tint& tint, AddTintedRowsFn
     }
 }
 
+// Copies rows of at least one block: the first block unaligned, then blocks aligned on the
+// destination, the last block overlapping the one before (a copy may write a pixel twice).
+// Narrower rows go to the scalar copy.
+template <class V>
+BLEND_TARGET void CopyRows(const Rows& r, RowsFn narrow) {
+    const bool joined = r.dstPitch == r.width && r.srcPitch == r.width;
+    const size_t width = joined ? r.width * r.height : r.width;
+    const size_t height = joined ? 1 : r.height;
+    if (width < V::kPixels) {
+        narrow(r);
+        return;
+    }
+    constexpr size_t kBlockBytes = V::kPixels * sizeof(uint32_t);
+    for (size_t y = 0; y < height; ++y) {
+        uint32_t* dst = r.dst + y * r.dstPitch;
+        const uint32_t* src = r.src + y * r.srcPitch;
+        V::Store(dst, V::Load(src));
+        size_t i = (kBlockBytes - reinterpret_cast<uintptr_t>(dst) % kBlockBytes) % kBlockBytes /
+                   sizeof(uint32_t);
+        if (i == 0) i = V::kPixels;
+        for (; i + 4 * V::kPixels <= width; i += 4 * V::kPixels) {
+            typename V::R v[4];
+            for (int k = 0; k < 4; ++k) v[k] = V::Load(src + i + k * V::kPixels);
+            for (int k = 0; k < 4; ++k) V::Store(dst + i + k * V::kPixels, v[k]);
+        }
+        for (; i + V::kPixels <= width; i += V::kPixels) V::Store(dst + i, V::Load(src + i));
+        if (i < width) V::Store(dst + width - V::kPixels, V::Load(src + width - V::kPixels));
+    }
+}
+
 // The kernel table of one instruction set. Each including file defines Narrower(), the table
 // that finishes the rows.
 template <class V>
@@ -231,7 +294,16 @@ struct VectorKernels {
         else
             AddTintedRows<V, false>(r, t, Narrower().addTinted);
     }
-    static constexpr KernelTable kTable = {Blit, BlitTinted, BlitOntoOpaque, Add, AddTinted};
+    BLEND_TARGET static void Copy(const Rows& r) {
+        // Copies larger than the caches are bound by memory; there 256-bit moves measured slower
+        // than 128-bit ones.
+        constexpr size_t kCachedPixels = 256 * 1024;
+        if (V::kPixels > 4 && r.width * r.height > kCachedPixels)
+            Narrower().copy(r);
+        else
+            CopyRows<V>(r, kScalarKernels.copy);
+    }
+    static constexpr KernelTable kTable = {Blit, BlitTinted, BlitOntoOpaque, Add, AddTinted, Copy};
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <typeinfo>
 
 #include "graphics/BlendKernels.h"
 #include "graphics/MemoryImage.h"
@@ -48,7 +49,10 @@ void MemoryImage::FillSpansWithCoverage(const Span* spans, int32_t count, const 
 
 void MemoryImage::Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
                        const RgbaColor& color, int32_t drawMode) {
-    auto* src = dynamic_cast<MemoryImage*>(source);
+    if (source == nullptr) return;
+    // Most sources are plain memory images; the exact type test is cheaper than the cast.
+    auto* src = typeid(*source) == typeid(MemoryImage) ? static_cast<MemoryImage*>(source)
+                                                       : dynamic_cast<MemoryImage*>(source);
     if (src == nullptr) return;
     if (drawMode == kDrawModeNormal)
         BlitNormal(src, x, y, srcRect, color);
@@ -61,17 +65,21 @@ namespace {
 // The part of a blit that lies inside both images; false when nothing does.
 bool ClipBlit(const MemoryImage& target, const MemoryImage& source, int32_t& x, int32_t& y,
               IntRect& srcRect) {
-    const IntRect inSource = srcRect.Intersection(IntRect(0, 0, source.mWidth, source.mHeight));
-    if (inSource.width <= 0 || inSource.height <= 0) return false;
-    const int32_t dx = x + (inSource.x - srcRect.x);
-    const int32_t dy = y + (inSource.y - srcRect.y);
-    const IntRect clipped = IntRect(dx, dy, inSource.width, inSource.height)
-                                .Intersection(IntRect(0, 0, target.mWidth, target.mHeight));
-    if (clipped.width <= 0 || clipped.height <= 0) return false;
-    srcRect = IntRect(inSource.x + clipped.x - dx, inSource.y + clipped.y - dy, clipped.width,
-                      clipped.height);
-    x = clipped.x;
-    y = clipped.y;
+    // The source rectangle within the source, then its destination within the target.
+    const int64_t sx0 = std::max<int64_t>(srcRect.x, 0);
+    const int64_t sy0 = std::max<int64_t>(srcRect.y, 0);
+    const int64_t sx1 = std::min<int64_t>(int64_t{srcRect.x} + srcRect.width, source.mWidth);
+    const int64_t sy1 = std::min<int64_t>(int64_t{srcRect.y} + srcRect.height, source.mHeight);
+    if (sx1 <= sx0 || sy1 <= sy0) return false;
+    const int64_t dx = int64_t{x} + (sx0 - srcRect.x), dy = int64_t{y} + (sy0 - srcRect.y);
+    const int64_t x0 = std::max<int64_t>(dx, 0), y0 = std::max<int64_t>(dy, 0);
+    const int64_t x1 = std::min<int64_t>(dx + (sx1 - sx0), target.mWidth);
+    const int64_t y1 = std::min<int64_t>(dy + (sy1 - sy0), target.mHeight);
+    if (x1 <= x0 || y1 <= y0) return false;
+    srcRect = IntRect(static_cast<int32_t>(sx0 + x0 - dx), static_cast<int32_t>(sy0 + y0 - dy),
+                      static_cast<int32_t>(x1 - x0), static_cast<int32_t>(y1 - y0));
+    x = static_cast<int32_t>(x0);
+    y = static_cast<int32_t>(y0);
     return true;
 }
 

@@ -237,6 +237,61 @@ TEST(MemoryImageBlit, StrayRectanglesStayInsideBothImages) {
     EXPECT_EQ(dst.GetBits()[16], kPixelGuardWord);
 }
 
+// Sprite-like pixels: long runs of transparent, opaque or mixed alphas, so that long rows hold
+// whole vector chunks of one class as well as chunks that change class inside.
+std::vector<uint32_t> LongRunPixels(std::mt19937& rng, size_t n, bool opaque) {
+    std::vector<uint32_t> out(n);
+    size_t i = 0;
+    while (i < n) {
+        const size_t run = std::min(n - i, size_t(1 + rng() % (rng() % 4 == 0 ? 7 : 300)));
+        const uint32_t kind = rng() % 3;
+        for (size_t k = 0; k < run; ++k, ++i) {
+            const uint32_t a = opaque || kind == 1 ? 255 : kind == 0 ? 0 : rng() % 256;
+            out[i] = a << 24 | (rng() & 0xFFFFFF);
+        }
+    }
+    return out;
+}
+
+// Whole images (rows that follow each other in both images) and parts of wide ones, through
+// the copy, the run path and the additive blit, on every instruction set.
+TEST(MemoryImageBlit, WideRowsAndWholeImagesMatchTheReference) {
+    std::mt19937 rng(99);
+    const int32_t widths[] = {1, 7, 33, 64, 127, 128, 129, 200, 517};
+    ForEachIsa([&] {
+        for (int round = 0; round < 40; ++round) {
+            const int32_t w = widths[rng() % 9], h = 1 + rng() % 6;
+            const int mode = rng() % 4;  // 0 copy, 1 run path, 2 additive, 3 additive without alpha
+            std::vector<uint32_t> srcPixels = LongRunPixels(rng, size_t(w) * h, mode == 0);
+            if (mode == 3)
+                for (auto& p : srcPixels) p = (p >> 24) < 128 ? p & 0xFFFFFF : p | 0xFF000000;
+            const std::vector<uint32_t> dstPixels = LongRunPixels(rng, size_t(w) * h, mode < 2);
+            MemoryImage src = MakeFrom(w, h, srcPixels);
+            MemoryImage dst = MakeFrom(w, h, dstPixels);
+            // Half the rounds draw the whole image, the others a part of it.
+            const bool whole = rng() % 2 == 0;
+            const IntRect part = whole ? IntRect(0, 0, w, h)
+                                       : IntRect(rng() % w, 0, 0, h);
+            const IntRect srcRect(part.x, 0, whole ? w : 1 + rng() % (w - part.x), h);
+            const int32_t x = whole ? 0 : rng() % (w - srcRect.width + 1);
+            dst.Blit(&src, x, 0, srcRect, gWhiteColor, mode >= 2 ? 1 : 0);
+            for (int32_t j = 0; j < h; ++j)
+                for (int32_t i = 0; i < w; ++i) {
+                    const uint32_t D = dstPixels[size_t(j) * w + i];
+                    uint32_t expected = D;
+                    if (i >= x && i < x + srcRect.width) {
+                        const uint32_t S = srcPixels[size_t(j) * w + srcRect.x + i - x];
+                        expected = mode >= 2 ? ref::Add(S, D, gWhiteColor, src.HasAlpha)
+                                             : ref::BlitOntoOpaque(S, D);
+                    }
+                    ASSERT_EQ(PixelAt(dst, i, j), expected)
+                        << "mode " << mode << " width " << w << " at " << i << "," << j;
+                }
+            ASSERT_EQ(dst.GetBits()[size_t(w) * h], kPixelGuardWord);
+        }
+    });
+}
+
 // The row kernels straight, over long rows at every alignment, on destinations that mix opaque
 // runs (the vector blocks) with translucent pixels (the exact division).
 TEST(BlendRowKernels, EveryInstructionSetMatchesTheReference) {
@@ -271,6 +326,9 @@ TEST(BlendRowKernels, EveryInstructionSetMatchesTheReference) {
                  [&](uint32_t S, uint32_t D) { return ref::BlitOntoOpaque(S, D); }},
                 {"AddRow", dst, [&](uint32_t* d, const uint32_t* s) { blend::AddRow(d, s, n, hasAlpha); },
                  [&](uint32_t S, uint32_t D) { return ref::Add(S, D, gWhiteColor, hasAlpha); }},
+                {"Copy", dst,
+                 [&](uint32_t* d, const uint32_t* s) { blend::Copy(blend::Rows::One(d, s, n)); },
+                 [&](uint32_t S, uint32_t) { return S; }},
                 {"AddRowTinted", dst,
                  [&](uint32_t* d, const uint32_t* s) { blend::AddRowTinted(d, s, n, t, hasAlpha); },
                  [&](uint32_t S, uint32_t D) { return ref::Add(S, D, tint, hasAlpha); }},
@@ -292,6 +350,12 @@ TEST(BlendRowKernels, EveryInstructionSetMatchesTheReference) {
 TEST(BlendRowKernels, ArithmeticShortcutsHoldForEveryInput) {
     for (uint32_t x = 0; x < 65536; ++x) ASSERT_EQ(x / 255, (x * 0x8081u) >> 23) << x;
     for (uint32_t c = 0; c < 256; ++c) ASSERT_EQ(c * 255 >> 8, c == 0 ? 0 : c - 1) << c;
+    // The additive amount c·a >> 8 as the high half of 16-bit products with a << 8.
+    for (uint32_t c = 0; c < 256; ++c)
+        for (uint32_t a = 0; a < 256; ++a) {
+            ASSERT_EQ((c * (a << 8)) >> 16, c * a >> 8) << c << " " << a;
+            ASSERT_EQ(((c << 8) * (a << 8)) >> 16 & 0xFF00, (c * a >> 8) << 8) << c << " " << a;
+        }
     // Onto an opaque destination the new alpha is 255 and the weight the source alpha.
     for (uint32_t a = 1; a < 256; ++a) {
         const uint32_t o = 255 + (255 - 255) * a / 255;
