@@ -21,37 +21,17 @@
 #include "platform/Direct3D.h"
 #include "platform/DirectDraw.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define HAVE_PIXMAN 1
-#else
-#define HAVE_PIXMAN 0
-#endif
+#include "bench/BenchSupport.h"
 
 using namespace platform;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::vector<uint32_t> MakeSprite(int w, int h) {
-    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
-    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            uint32_t a = d >= r ? 0 : d > r - 3 ? static_cast<uint32_t>((r - d) / 3 * 255) : 255;
-            if (d > r * 0.45 && d < r * 0.55) a = 140;
-            p[static_cast<size_t>(y) * w + x] = a << 24 | (x * 255 / w) << 16 | (y * 255 / h) << 8 | ((x ^ y) & 0xFF);
-        }
-    return p;
-}
-
-std::vector<uint32_t> MakeOpaque(int w, int h) {
-    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u) >> 8;
-    return p;
-}
+using bench::MakeOpaque;
+using bench::MakeSprite;
+using bench::Median;
+using bench::Premultiply;
 
 // Seconds per call of `op`, measured over about 0.1 s.
 double SecondsPerCall(const std::function<void()>& op) {
@@ -65,11 +45,6 @@ double SecondsPerCall(const std::function<void()>& op) {
         seconds = std::chrono::duration<double>(Clock::now() - start).count();
     } while (seconds < 0.1);
     return seconds / calls;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 struct Quad {
@@ -134,18 +109,6 @@ struct DeviceRig {
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, q, 4, 0);
     }
 };
-
-#if HAVE_PIXMAN
-std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
-    std::vector<uint32_t> out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const uint32_t a = in[i] >> 24;
-        auto c = [&](int s) { return (((in[i] >> s) & 0xFF) * a + 127) / 255; };
-        out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
-    }
-    return out;
-}
-#endif
 
 // Quads of one texture at fractional positions, device against pixman.
 void QuadCase(const char* name, int w, int h, int count, int rounds) {

@@ -17,71 +17,21 @@
 #include "graphics/Graphics.h"
 #include "graphics/MemoryImage.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define HAVE_PIXMAN 1
-#else
-#define HAVE_PIXMAN 0
-#endif
+#include "bench/BenchSupport.h"
 
 namespace {
 
-// A sprite: an opaque disc with a soft edge and a translucent ring, transparent corners.
-std::vector<uint32_t> MakeSprite(int w, int h) {
-    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
-    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            uint32_t a = d >= r ? 0 : d > r - 3 ? static_cast<uint32_t>((r - d) / 3 * 255) : 255;
-            if (d > r * 0.45 && d < r * 0.55) a = 140;
-            const uint32_t red = x * 255 / w, green = y * 255 / h, blue = (x ^ y) & 0xFF;
-            p[static_cast<size_t>(y) * w + x] = a << 24 | red << 16 | green << 8 | blue;
-        }
-    return p;
-}
-
-std::vector<uint32_t> MakeOpaque(int w, int h) {
-    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
-    for (size_t i = 0; i < p.size(); ++i) p[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u) >> 8;
-    return p;
-}
-
-// Calls `op` until about 0.05 s have passed; returns megapixels per second.
-double Measure(double pixelsPerCall, const std::function<void()>& op) {
-    using Clock = std::chrono::steady_clock;
-    op();
-    long calls = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        for (int i = 0; i < 8; ++i) op();
-        calls += 8;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.05);
-    return pixelsPerCall * calls / seconds / 1e6;
-}
+using bench::MakeOpaque;
+using bench::MakeSprite;
+using bench::Measure;
+using bench::Median;
+using bench::Premultiply;
 
 #if HAVE_PIXMAN
-std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
-    std::vector<uint32_t> out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const uint32_t a = in[i] >> 24;
-        auto c = [&](int s) { return (((in[i] >> s) & 0xFF) * a + 127) / 255; };
-        out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
-    }
-    return out;
-}
-
 pixman_image_t* Wrap(std::vector<uint32_t>& bits, int w, int h) {
     return pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, bits.data(), w * 4);
 }
 #endif
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 struct Size {
     const char* name;
@@ -139,9 +89,9 @@ void Run(Case which, const char* name, const Size& size, int rounds) {
 #endif
     std::vector<double> oursRates, theirRates, ratios;
     for (int r = 0; r < rounds; ++r) {
-        oursRates.push_back(Measure(double(w) * h, ours));
+        oursRates.push_back(Measure(double(w) * h, ours, 0.05));
         if (!theirs) continue;
-        theirRates.push_back(Measure(double(w) * h, theirs));
+        theirRates.push_back(Measure(double(w) * h, theirs, 0.05));
         ratios.push_back(oursRates.back() / theirRates.back());
     }
 #if HAVE_PIXMAN

@@ -15,10 +15,7 @@
 #include "framework/RgbaColor.h"
 #include "raster/TriangleStrip.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define VORN_HAVE_PIXMAN 1
-#endif
+#include "bench/BenchSupport.h"
 
 namespace {
 
@@ -99,14 +96,9 @@ std::vector<std::vector<TriVertex>> RotatedStrips(int w, int h, int cells) {
     return strips;
 }
 
-#ifdef VORN_HAVE_PIXMAN
+#if HAVE_PIXMAN
 double PixmanSeconds(Texture& texture, pixman_format_code_t destFormat) {
-    std::vector<uint32_t> premultiplied(texture.texels.size());
-    for (size_t i = 0; i < premultiplied.size(); ++i) {
-        const uint32_t t = texture.texels[i], a = t >> 24;
-        auto mul = [&](int shift) { return ((t >> shift & 0xff) * a + 127) / 255 << shift; };
-        premultiplied[i] = a << 24 | mul(16) | mul(8) | mul(0);
-    }
+    std::vector<uint32_t> premultiplied = bench::Premultiply(texture.texels);
     std::vector<uint32_t> dest(static_cast<size_t>(kDestWidth * kDestHeight), 0xff204060);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, texture.width, texture.height,
                                                    premultiplied.data(), texture.width * 4);
@@ -186,7 +178,7 @@ int main(int argc, char** argv) {
             Texture texture(size[0], size[1]);
             const double ours = RasterSeconds(texture, c.format, c.cells);
             double theirs = 0;
-#ifdef VORN_HAVE_PIXMAN
+#if HAVE_PIXMAN
             theirs = PixmanSeconds(texture, c.format == 0x8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8);
 #endif
             Report(c.name, size[0], size[1], ours, theirs);

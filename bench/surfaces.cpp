@@ -20,61 +20,14 @@
 #include "platform/PresenterWindow.h"
 #include "platform/Window.h"
 
-#if __has_include(<pixman.h>)
-#include <pixman.h>
-#define HAVE_PIXMAN 1
-#else
-#define HAVE_PIXMAN 0
-#endif
+#include "bench/BenchSupport.h"
 
 namespace {
 
-// A sprite: an opaque disc with a soft edge and a translucent ring, transparent corners.
-std::vector<uint32_t> MakeSprite(int w, int h) {
-    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
-    const double cx = w / 2.0, cy = h / 2.0, r = std::min(w, h) / 2.0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
-            uint32_t a = d >= r ? 0 : d > r - 3 ? static_cast<uint32_t>((r - d) / 3 * 255) : 255;
-            if (d > r * 0.45 && d < r * 0.55) a = 140;
-            const uint32_t red = x * 255 / w, green = y * 255 / h, blue = (x ^ y) & 0xFF;
-            p[static_cast<size_t>(y) * w + x] = a << 24 | red << 16 | green << 8 | blue;
-        }
-    return p;
-}
-
-// Millions of pixels (or calls, for one pixel per call) per second over at least `minSeconds`.
-double Measure(double pixelsPerCall, const std::function<void()>& op, double minSeconds = 0.25) {
-    using Clock = std::chrono::steady_clock;
-    op();
-    long calls = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        for (int i = 0; i < 8; ++i) op();
-        calls += 8;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < minSeconds);
-    return pixelsPerCall * calls / seconds / 1e6;
-}
-
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-#if HAVE_PIXMAN
-std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
-    std::vector<uint32_t> out(in.size());
-    for (size_t i = 0; i < in.size(); ++i) {
-        const uint32_t a = in[i] >> 24;
-        auto c = [&](int s) { return (((in[i] >> s) & 0xFF) * a + 127) / 255; };
-        out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
-    }
-    return out;
-}
-#endif
+using bench::MakeSprite;
+using bench::Measure;
+using bench::Median;
+using bench::Premultiply;
 
 enum class Case { kBlend, kAdditive, kTinted, kFaded, kStretched, kRotated };
 
@@ -224,7 +177,7 @@ void MeasurePresent() {
         desc.height = 768;
         desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
         dd->CreateSurface(desc, &draw);
-        const double frames = Measure(1e6, [&] { primary->Blt(nullptr, draw.get(), nullptr, platform::DDBLT_WAIT, nullptr); });
+        const double frames = Measure(1e6, [&] { primary->Blt(nullptr, draw.get(), nullptr, platform::DDBLT_WAIT, nullptr); }, 0.25);
         std::printf("present 1024x768 %s: %.3f ms per frame\n",
                     format == platform::ScreenFormat::X8R8G8B8 ? "X8R8G8B8" : "R5G6B5", 1000.0 / frames);
         platform::WindowMessage m;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "framework/Rect.h"
 
 // Bounds of a source rectangle drawn at (x, y), turned by `angle` radians about (centerX,
@@ -14,3 +16,7 @@ bool ClipStretchRects(const IntRect& destRect, IntRect& clippedDest, const IntRe
 // The same for a horizontally mirrored stretch.
 bool ClipStretchMirrorRects(const IntRect& destRect, IntRect& clippedDest, const IntRect& srcRect,
                             const IntRect& clip, RealRect& clippedSrc);
+
+// Narrows [first, last] to the pixels whose 2 x 2 neighbourhood lies inside a source side of
+// `size` pixels, for a 16.16 position p stepping by dp; false when the row has none.
+bool CutSpan(int64_t p, int64_t dp, int64_t size, int64_t& first, int64_t& last);

@@ -16,23 +16,6 @@ using namespace platform;
 
 namespace {
 
-// Narrows [first, last] to the pixels whose 2 x 2 neighbourhood lies inside a source side of
-// `size` pixels, for a 16.16 position p stepping by dp; false when the row has none.
-bool CutSpan(int64_t p, int64_t dp, int64_t size, int64_t& first, int64_t& last) {
-    if (dp < 0) {
-        if (p < 0) return false;
-        first = std::max(first, std::max<int64_t>(0, (size * 65536 - p - 0x27FFF) / dp));
-        last = std::min(last, (0x7FFF - p) / dp);
-    } else if (dp > 0) {
-        if ((p >> 16) >= size - 1) return false;
-        first = std::max(first, (0x10000 - p) / dp);
-        last = std::min(last, (size * 65536 - p - 0x17FFF) / dp);
-    } else if (!(p >= 0 && p < (size - 1) * 65536)) {
-        return false;
-    }
-    return true;
-}
-
 // The nearest-sampled stretch on a `bytes` surface in normal mode: the source columns are the
 // same for every row, so each sampled row is gathered once (and kept while the source row
 // repeats) and blended by a row kernel.

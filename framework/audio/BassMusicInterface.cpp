@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "framework/audio/MusicFade.h"
 #include "framework/audio/SoundSource.h"
 
 namespace audio {
@@ -242,15 +243,7 @@ void BassMusicInterface::Update() {
     if (!mBass) return;
     for (auto& [id, song] : mSongs) {
         if (song.volumeStep == 0) continue;
-        song.volume += song.volumeStep;
-        if (song.volume > song.volumeCap) {
-            song.volume = song.volumeCap;
-            song.volumeStep = 0;
-        } else if (song.volume < 0) {
-            song.volume = 0;
-            song.volumeStep = 0;
-            if (song.stopWhenFaded) mBass->BASS_ChannelStop(song.Handle());
-        }
+        if (StepSongFade(song) && song.stopWhenFaded) mBass->BASS_ChannelStop(song.Handle());
         ApplyVolume(song);
     }
 }

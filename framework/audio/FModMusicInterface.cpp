@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "framework/audio/MusicFade.h"
 #include "framework/audio/ReplaceFile.h"
 #include "framework/audio/SoundSource.h"
 
@@ -342,15 +343,7 @@ void FModMusicInterface::Update() {
     if (!mFmod) return;
     for (auto& [id, song] : mSongs) {
         if (song.volumeStep == 0) continue;
-        song.volume += song.volumeStep;
-        if (song.volume > song.volumeCap) {
-            song.volume = song.volumeCap;
-            song.volumeStep = 0;
-        } else if (song.volume < 0) {
-            song.volume = 0;
-            song.volumeStep = 0;
-            if (song.stopWhenFaded) Stop(id, song);
-        }
+        if (StepSongFade(song) && song.stopWhenFaded) Stop(id, song);
         ApplyVolume(id, song);
     }
 }

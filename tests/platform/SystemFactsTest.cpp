@@ -1,5 +1,7 @@
 #include "platform/SystemFacts.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -7,30 +9,7 @@
 
 namespace {
 
-// Sets (or, with null, removes) an environment variable for one test and puts the old
-// value back.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : mName(name) {
-        const char* old = std::getenv(name);
-        if (old) mOld = old;
-        mHad = old != nullptr;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName, mOld;
-    bool mHad = false;
-};
+using testing_support::ScopedEnv;
 
 TEST(SystemFactsTest, OperatingSystemAndVersionAreNamed) {
     EXPECT_EQ(platform::OperatingSystemText().rfind("Linux ", 0), 0u) << platform::OperatingSystemText();

@@ -1,5 +1,6 @@
 #include "platform/UserFolders.h"
 
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,30 +14,7 @@
 
 namespace {
 
-// Sets (or, with null, removes) an environment variable for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const char* value) : mName(name) {
-        if (const char* old = std::getenv(name)) {
-            mOld = old;
-            mHad = true;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (mHad)
-            setenv(mName.c_str(), mOld.c_str(), 1);
-        else
-            unsetenv(mName.c_str());
-    }
-
-private:
-    std::string mName, mOld;
-    bool mHad = false;
-};
+using testing_support::ScopedEnv;
 
 TEST(SafeFileNameTest, KeepsPlainNamesAndEscapesEverythingElse) {
     struct Case {
