@@ -106,10 +106,10 @@ protected:
         // A mono 44100 Hz ramp: sample n is n.
         std::vector<int16_t> ramp;
         for (int i = 0; i < 20000; ++i) ramp.push_back(int16_t(i));
-        WavSpec spec;
-        spec.rate = 44100;
-        mRamp = mDir.WriteFile("music/ramp.wav", Wav(Samples16(ramp), spec));
-        mLevel = mDir.WriteFile("music/level.wav", Wav(Samples16(std::vector<int16_t>(20000, 10000)), spec));
+        WavLayout layout;
+        layout.rate = 44100;
+        mRamp = mDir.WriteFile("music/ramp.wav", Wav(Samples16(ramp), layout));
+        mLevel = mDir.WriteFile("music/level.wav", Wav(Samples16(std::vector<int16_t>(20000, 10000)), layout));
     }
     void TearDown() override { mMusic.reset(); }
     std::vector<int16_t> Pull(size_t frames) {
@@ -258,10 +258,10 @@ TEST_F(MusicTest, OggMusicIsDecodedAsItPlays) {
     if (std::system("command -v oggenc > /dev/null 2>&1") != 0) GTEST_SKIP() << "oggenc is not installed";
     std::vector<int16_t> wave;
     for (int i = 0; i < 44100; ++i) wave.push_back(int16_t(6000 * std::sin(i * 2 * M_PI * 441 / 44100.0)));
-    WavSpec spec;
-    spec.rate = 44100;
-    spec.channels = 1;
-    const std::string wav = mDir.WriteFile("tone.wav", Wav(Samples16(wave), spec));
+    WavLayout layout;
+    layout.rate = 44100;
+    layout.channels = 1;
+    const std::string wav = mDir.WriteFile("tone.wav", Wav(Samples16(wave), layout));
     const std::string ogg = (mDir.Path() / "music/tone.ogg").string();
     ASSERT_EQ(std::system(("oggenc -Q -o '" + ogg + "' '" + wav + "'").c_str()), 0);
     ASSERT_TRUE(mMusic->LoadMusic(4, ogg));

@@ -46,9 +46,9 @@ protected:
     }
     // A 44100 Hz mono sound of a constant level.
     void WriteLevel(const std::string& name, int16_t level, int frames = 4410) {
-        WavSpec spec;
-        spec.rate = 44100;
-        Write(name + ".wav", Wav(Samples16(std::vector<int16_t>(frames, level)), spec));
+        WavLayout layout;
+        layout.rate = 44100;
+        Write(name + ".wav", Wav(Samples16(std::vector<int16_t>(frames, level)), layout));
     }
 
     testing_support::TempDir mDir;
@@ -150,9 +150,9 @@ TEST_F(SoundManagerTest, AutoReleaseReclaimsAFinishedOneShotButNeverALoop) {
 }
 
 TEST_F(SoundManagerTest, PitchStepsAreSemitonesWithinTheFrequencyRange) {
-    WavSpec spec;
-    spec.rate = 22050;
-    Write("sounds/p.wav", Wav(Samples16(std::vector<int16_t>(100, 1)), spec));
+    WavLayout layout;
+    layout.rate = 22050;
+    Write("sounds/p.wav", Wav(Samples16(std::vector<int16_t>(100, 1)), layout));
     ASSERT_TRUE(mManager->LoadSoundIntoSlot(2, "sounds/p"));
     auto* instance = static_cast<audio::DSoundInstance*>(mManager->GetSoundInstance(2));
     EXPECT_EQ(instance->Frequency(), 22050u);
@@ -280,9 +280,9 @@ TEST_F(SoundManagerTest, OggIsDecodedWhole) {
     if (std::system("command -v oggenc > /dev/null 2>&1") != 0) GTEST_SKIP() << "oggenc is not installed";
     std::vector<int16_t> wave;
     for (int i = 0; i < 22050; ++i) wave.push_back(int16_t(8000 * std::sin(i * 2 * M_PI * 441 / 22050.0)));
-    WavSpec spec;
-    spec.rate = 22050;
-    Write("tone.wav", Wav(Samples16(wave), spec));
+    WavLayout layout;
+    layout.rate = 22050;
+    Write("tone.wav", Wav(Samples16(wave), layout));
     ASSERT_EQ(std::system("oggenc -Q -o sounds/tone.ogg tone.wav"), 0);
     fs::remove("tone.wav");
     ASSERT_TRUE(mManager->LoadSoundIntoSlot(9, "sounds/tone"));

@@ -151,9 +151,9 @@ protected:
         mDecoder.reset();
     }
     void WriteCached(const std::string& stem, const std::vector<int16_t>& samples, uint32_t rate = 44100) {
-        WavSpec spec;
-        spec.rate = rate;
-        mDir.WriteFile("cache/" + stem + ".wav", Wav(Samples16(samples), spec));
+        WavLayout layout;
+        layout.rate = rate;
+        mDir.WriteFile("cache/" + stem + ".wav", Wav(Samples16(samples), layout));
     }
     std::string Name(const std::string& stem) const { return (mDir.Path() / "music" / stem).string(); }
     std::vector<int16_t> Pull(size_t frames) {
@@ -365,9 +365,9 @@ TEST_F(FmodMusicTest, DecodedOggMusicIsCachedAsPlainWav) {
     if (std::system("command -v oggenc > /dev/null 2>&1") != 0) GTEST_SKIP() << "oggenc is not installed";
     std::vector<int16_t> wave;
     for (int i = 0; i < 22050; ++i) wave.push_back(int16_t(6000 * std::sin(i * 2 * M_PI * 441 / 22050.0)));
-    WavSpec spec;
-    spec.rate = 22050;
-    const std::string wav = mDir.WriteFile("tone.wav", Wav(Samples16(wave), spec));
+    WavLayout layout;
+    layout.rate = 22050;
+    const std::string wav = mDir.WriteFile("tone.wav", Wav(Samples16(wave), layout));
     fs::create_directories(mDir.Path() / "music");
     const std::string ogg = Name("tone") + ".ogg";
     ASSERT_EQ(std::system(("oggenc -Q -o '" + ogg + "' '" + wav + "'").c_str()), 0);

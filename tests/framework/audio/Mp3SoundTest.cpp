@@ -86,10 +86,10 @@ TEST_F(Mp3SoundTest, ToneDecodesWithItsLengthLevelAndChannels) {
         frames.push_back(int16_t(8000 * std::sin(i * 2 * M_PI * 441 / 44100.0)));
         frames.push_back(0);
     }
-    WavSpec spec;
-    spec.rate = 44100;
-    spec.channels = 2;
-    Write("tone.wav", Wav(Samples16(frames), spec));
+    WavLayout layout;
+    layout.rate = 44100;
+    layout.channels = 2;
+    Write("tone.wav", Wav(Samples16(frames), layout));
     ASSERT_EQ(std::system("lame --quiet -m s -b 192 tone.wav sounds/tone.mp3"), 0);
     fs::remove("tone.wav");
 

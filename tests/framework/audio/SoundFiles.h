@@ -18,7 +18,7 @@ inline void PutBig32(std::string& s, uint32_t v) {
     for (int i = 3; i >= 0; --i) s += char((v >> (8 * i)) & 0xFF);
 }
 
-struct WavSpec {
+struct WavLayout {
     uint32_t formatTag = 1;
     uint32_t channels = 1;
     uint32_t rate = 22050;
@@ -28,22 +28,22 @@ struct WavSpec {
     int64_t dataSizeOverride = -1;
 };
 
-inline std::string Wav(const std::string& data, const WavSpec& spec = {}) {
+inline std::string Wav(const std::string& data, const WavLayout& layout = {}) {
     std::string s = "RIFF";
     Put32(s, 0);
     s += "WAVE";
     s += "fmt ";
-    Put32(s, spec.fmtSize);
-    Put16(s, spec.formatTag);
-    Put16(s, spec.channels);
-    Put32(s, spec.rate);
-    Put32(s, spec.rate * spec.channels * spec.bits / 8);
-    Put16(s, spec.channels * spec.bits / 8);
-    Put16(s, spec.bits);
-    for (uint32_t i = 16; i < spec.fmtSize; ++i) s += char(0);
-    s += spec.extraChunk;
+    Put32(s, layout.fmtSize);
+    Put16(s, layout.formatTag);
+    Put16(s, layout.channels);
+    Put32(s, layout.rate);
+    Put32(s, layout.rate * layout.channels * layout.bits / 8);
+    Put16(s, layout.channels * layout.bits / 8);
+    Put16(s, layout.bits);
+    for (uint32_t i = 16; i < layout.fmtSize; ++i) s += char(0);
+    s += layout.extraChunk;
     s += "data";
-    Put32(s, spec.dataSizeOverride >= 0 ? uint32_t(spec.dataSizeOverride) : uint32_t(data.size()));
+    Put32(s, layout.dataSizeOverride >= 0 ? uint32_t(layout.dataSizeOverride) : uint32_t(data.size()));
     s += data;
     return s;
 }

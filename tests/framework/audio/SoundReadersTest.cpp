@@ -21,12 +21,12 @@ bool LoadWav(const std::string& bytes, platform::AudioPcm& pcm, uint64_t sourceT
 TEST(WavReader, ReadsPcmAndSkipsOverLongerFormatChunks) {
     const std::string data = Samples16({100, -200, 300, -400});
     for (uint32_t fmtSize : {16u, 18u, 40u}) {
-        WavSpec spec;
-        spec.fmtSize = fmtSize;
-        spec.rate = 11025;
-        spec.extraChunk = "LIST" + std::string("\x04\0\0\0abcd", 8);
+        WavLayout layout;
+        layout.fmtSize = fmtSize;
+        layout.rate = 11025;
+        layout.extraChunk = "LIST" + std::string("\x04\0\0\0abcd", 8);
         platform::AudioPcm pcm;
-        ASSERT_TRUE(LoadWav(Wav(data, spec), pcm)) << fmtSize;
+        ASSERT_TRUE(LoadWav(Wav(data, layout), pcm)) << fmtSize;
         EXPECT_EQ(pcm.channels, 1);
         EXPECT_EQ(pcm.rate, 11025);
         EXPECT_EQ(pcm.bits, 16);
@@ -41,21 +41,21 @@ TEST(WavReader, RefusesBadHeaders) {
         std::string bytes;
     };
     auto with = [&](auto change) {
-        WavSpec spec;
-        change(spec);
-        return Wav(data, spec);
+        WavLayout layout;
+        change(layout);
+        return Wav(data, layout);
     };
     const Case cases[] = {
-        {"float format tag 3", with([](WavSpec& s) { s.formatTag = 3; })},
-        {"3 channels", with([](WavSpec& s) { s.channels = 3; })},
-        {"0 channels", with([](WavSpec& s) { s.channels = 0; })},
-        {"24 bits", with([](WavSpec& s) { s.bits = 24; })},
-        {"rate 0", with([](WavSpec& s) { s.rate = 0; })},
-        {"rate 4 GHz", with([](WavSpec& s) { s.rate = 0xFFFFFFFF; })},
-        {"data size past the end", with([](WavSpec& s) { s.dataSizeOverride = 0xFFFFFFF0; })},
+        {"float format tag 3", with([](WavLayout& s) { s.formatTag = 3; })},
+        {"3 channels", with([](WavLayout& s) { s.channels = 3; })},
+        {"0 channels", with([](WavLayout& s) { s.channels = 0; })},
+        {"24 bits", with([](WavLayout& s) { s.bits = 24; })},
+        {"rate 0", with([](WavLayout& s) { s.rate = 0; })},
+        {"rate 4 GHz", with([](WavLayout& s) { s.rate = 0xFFFFFFFF; })},
+        {"data size past the end", with([](WavLayout& s) { s.dataSizeOverride = 0xFFFFFFF0; })},
         {"empty data", Wav("")},
-        {"short fmt chunk", with([](WavSpec& s) { s.fmtSize = 8; })},
-        {"chunk past the end", with([](WavSpec& s) { s.extraChunk = std::string("junk\xff\xff\xff\x7f", 8); })},
+        {"short fmt chunk", with([](WavLayout& s) { s.fmtSize = 8; })},
+        {"chunk past the end", with([](WavLayout& s) { s.extraChunk = std::string("junk\xff\xff\xff\x7f", 8); })},
         {"not RIFF", "RIFX" + Wav(data).substr(4)},
         {"not WAVE", Wav(data).substr(0, 8) + "AVI " + Wav(data).substr(12)},
         {"no data chunk", Wav(data).substr(0, 36)},
