@@ -1,22 +1,16 @@
 #include "platform/Direct3DProfile.h"
 
-#include <algorithm>
 #include <mutex>
-#include <vector>
+
+#include "platform/InjectedFailures.h"
 
 namespace platform {
 namespace {
 
-struct PendingFailure {
-    Direct3DCall call;
-    HResult result;
-    int skip;
-};
-
 struct ProfileStore {
     std::mutex mutex;
     Direct3DProfile profile;
-    std::vector<PendingFailure> failures;
+    InjectedFailures<Direct3DCall> failures;
 };
 
 ProfileStore& Store() {
@@ -38,29 +32,18 @@ void SetDirect3DProfile(const Direct3DProfile& profile) {
 
 void FailDirect3DCall(Direct3DCall call, HResult result, int skip) {
     std::lock_guard<std::mutex> guard(Store().mutex);
-    Store().failures.push_back({call, result, std::max(skip, 0)});
+    Store().failures.Add(call, result, skip);
 }
 
 void ResetDirect3DProfile() {
     std::lock_guard<std::mutex> guard(Store().mutex);
     Store().profile = Direct3DProfile();
-    Store().failures.clear();
+    Store().failures.Clear();
 }
 
 HResult TakeDirect3DFailure(Direct3DCall call) {
     std::lock_guard<std::mutex> guard(Store().mutex);
-    auto& failures = Store().failures;
-    for (auto it = failures.begin(); it != failures.end(); ++it) {
-        if (it->call != call) continue;
-        if (it->skip > 0) {
-            --it->skip;
-            return DD_OK;
-        }
-        const HResult result = it->result;
-        failures.erase(it);
-        return result;
-    }
-    return DD_OK;
+    return Store().failures.Take(call);
 }
 
 const char* SoftwareDeviceDescription() { return "Vorn software 3D device"; }

@@ -1,21 +1,16 @@
-#include <algorithm>
 #include <mutex>
+
+#include "platform/InjectedFailures.h"
 
 #include "platform/display/DisplayDevice.h"
 
 namespace platform {
 namespace {
 
-struct PendingFailure {
-    DisplayCall call;
-    HResult result;
-    int skip;
-};
-
 struct SettingsStore {
     std::mutex mutex;
     DisplaySettings settings;
-    std::vector<PendingFailure> failures;
+    InjectedFailures<DisplayCall> failures;
 };
 
 SettingsStore& Store() {
@@ -50,29 +45,18 @@ void SetDisplaySettings(const DisplaySettings& settings) {
 
 void FailDisplayCall(DisplayCall call, HResult result, int skip) {
     std::lock_guard<std::mutex> guard(Store().mutex);
-    Store().failures.push_back({call, result, std::max(skip, 0)});
+    Store().failures.Add(call, result, skip);
 }
 
 void ResetDisplaySettings() {
     std::lock_guard<std::mutex> guard(Store().mutex);
     Store().settings = DisplaySettings();
-    Store().failures.clear();
+    Store().failures.Clear();
 }
 
 HResult TakeInjectedFailure(DisplayCall call) {
     std::lock_guard<std::mutex> guard(Store().mutex);
-    auto& failures = Store().failures;
-    for (auto it = failures.begin(); it != failures.end(); ++it) {
-        if (it->call != call) continue;
-        if (it->skip > 0) {
-            --it->skip;
-            return DD_OK;
-        }
-        const HResult result = it->result;
-        failures.erase(it);
-        return result;
-    }
-    return DD_OK;
+    return Store().failures.Take(call);
 }
 
 }  // namespace platform
