@@ -107,6 +107,9 @@ public:
 private:
     int32_t InitWindowed();
     int32_t InitFullScreen(const Ratio& monitorAspect);
+    // The draw surface and the primary's clipper, the last steps of both initialisations;
+    // `mode` names them in the error text ("Windowed" or "FullScreen").
+    int32_t CreateDrawSurfaceAndClipper(const std::string& mode);
     void FillClampTables();
     bool PresentWindowed(const platform::DDRect& dest, const platform::DDRect& src,
                          platform::HResult& result);

@@ -118,6 +118,22 @@ int32_t DDInterface::Init(DisplayPresenter* window, bool windowed) {
     return 7;
 }
 
+int32_t DDInterface::CreateDrawSurfaceAndClipper(const std::string& mode) {
+    DDSurfaceDesc draw;
+    draw.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
+    draw.width = static_cast<uint32_t>(mWidth);
+    draw.height = static_cast<uint32_t>(mHeight);
+    draw.caps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
+                      : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
+    if (CheckDXResult(("CreateSurface " + mode + " DrawSurface").c_str(), CreateSurface(draw, &mDrawSurface)))
+        return RESULT_SURFACE_FAIL;
+
+    std::shared_ptr<DisplayClipper> clipper;
+    if (CheckDXResult(("CreateClipper " + mode).c_str(), mDD->CreateClipper(0, &clipper))) return RESULT_FAIL;
+    if (Succeeded(clipper->SetHWnd(0, mHWnd))) mPrimarySurface->SetClipper(clipper);
+    return RESULT_OK;
+}
+
 int32_t DDInterface::InitWindowed() {
     const Ratio appAspect = mApp != nullptr ? mApp->mAspectRatio : Ratio(4, 3);
     char hack[96];
@@ -153,19 +169,7 @@ int32_t DDInterface::InitWindowed() {
     if (primary == DDERR_INVALIDPIXELFORMAT) return RESULT_INVALID_COLORDEPTH;
     if (CheckDXResult("CreateSurface Windowed Primary", primary)) return RESULT_SURFACE_FAIL;
 
-    DDSurfaceDesc draw;
-    draw.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    draw.width = static_cast<uint32_t>(mWidth);
-    draw.height = static_cast<uint32_t>(mHeight);
-    draw.caps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
-                      : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (CheckDXResult("CreateSurface Windowed DrawSurface", CreateSurface(draw, &mDrawSurface)))
-        return RESULT_SURFACE_FAIL;
-
-    std::shared_ptr<DisplayClipper> clipper;
-    if (CheckDXResult("CreateClipper Windowed", mDD->CreateClipper(0, &clipper))) return RESULT_FAIL;
-    if (Succeeded(clipper->SetHWnd(0, mHWnd))) mPrimarySurface->SetClipper(clipper);
-    return RESULT_OK;
+    return CreateDrawSurfaceAndClipper("Windowed");
 }
 
 int32_t DDInterface::InitFullScreen(const Ratio& monitorAspect) {
@@ -206,18 +210,8 @@ int32_t DDInterface::InitFullScreen(const Ratio& monitorAspect) {
         ClearSurface(mSecondarySurface);
     }
 
-    DDSurfaceDesc draw;
-    draw.flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH;
-    draw.width = static_cast<uint32_t>(mWidth);
-    draw.height = static_cast<uint32_t>(mHeight);
-    draw.caps = mIs3D ? DDSCAPS_OFFSCREENPLAIN | DDSCAPS_VIDEOMEMORY | DDSCAPS_3DDEVICE
-                      : DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY;
-    if (CheckDXResult("CreateSurface FullScreen DrawSurface", CreateSurface(draw, &mDrawSurface)))
-        return RESULT_SURFACE_FAIL;
-
-    std::shared_ptr<DisplayClipper> clipper;
-    if (CheckDXResult("CreateClipper FullScreen", mDD->CreateClipper(0, &clipper))) return RESULT_FAIL;
-    if (Succeeded(clipper->SetHWnd(0, mHWnd))) mPrimarySurface->SetClipper(clipper);
+    const int32_t result = CreateDrawSurfaceAndClipper("FullScreen");
+    if (result != RESULT_OK) return result;
     if (mApp != nullptr && !mApp->mWaitForVerticalBlank) mDD->FlipToGDISurface();
     return RESULT_OK;
 }
