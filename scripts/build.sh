@@ -4,10 +4,11 @@
 #   test     debug build with AddressSanitizer and UndefinedBehaviorSanitizer, with the tests
 #   bench    optimised benchmarks
 #   fuzz     libFuzzer targets (clang)
+# VORN_JOBS sets the number of parallel compile jobs (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 kind=${1:-release}
-jobs=$(nproc)
+jobs=${VORN_JOBS:-$(nproc)}
 case "$kind" in
   release) args=(-DCMAKE_BUILD_TYPE=Release -DVORN_TESTS=OFF) ;;
   test)    args=(-DCMAKE_BUILD_TYPE=Debug -DVORN_SANITIZE=ON -DVORN_TESTS=ON) ;;
