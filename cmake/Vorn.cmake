@@ -11,8 +11,18 @@ endfunction()
 
 # A static library made of every .cpp directly inside FOLDER.
 # A folder without sources yet gives an interface library, so dependants link either way.
+# vorn_tree_library does the same with every .cpp in FOLDER and its topic subfolders.
 function(vorn_folder_library name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  vorn_library_from_sources(${name} "${sources}" ${ARGN})
+endfunction()
+
+function(vorn_tree_library name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
+  vorn_library_from_sources(${name} "${sources}" ${ARGN})
+endfunction()
+
+function(vorn_library_from_sources name sources)
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -26,8 +36,18 @@ function(vorn_folder_library name folder)
 endfunction()
 
 # A test program made of every .cpp directly inside tests/FOLDER, linked with LIBS.
+# vorn_tree_tests takes every .cpp in tests/FOLDER and its subfolders.
 function(vorn_folder_tests name folder)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  vorn_tests_from_sources(${name} "${sources}" ${ARGN})
+endfunction()
+
+function(vorn_tree_tests name folder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
+  vorn_tests_from_sources(${name} "${sources}" ${ARGN})
+endfunction()
+
+function(vorn_tests_from_sources name sources)
   if(NOT sources)
     return()
   endif()
