@@ -13,8 +13,8 @@ constexpr uint64_t kMaxHuffmanPixelsPerByte = 64 * 8;
 
 // Runs while libjpeg may unwind with longjmp: it holds nothing that needs destroying, and
 // the image it fills was made by the caller. Returns false on a library error, on a size
-// above maxPixels or above what the file could hold, and on output with neither one nor three
-// components (CMYK).
+// above maxPixels or above what the file could hold, on arithmetic coding, and on output with
+// neither one nor three components (CMYK).
 bool DecodeJpegInto(jpeg_decompress_struct* info, JpegErrorManager* errors, const uint8_t* data,
                     size_t size, uint64_t maxPixels, Image* image) {
     if (setjmp(errors->unwindTo)) {
@@ -30,8 +30,9 @@ bool DecodeJpegInto(jpeg_decompress_struct* info, JpegErrorManager* errors, cons
         return false;
     }
     // A cut file decodes with its missing rest as blank blocks, so a few bytes could otherwise
-    // promise a picture of gigabytes.
-    if (!info->arith_code && count > uint64_t(size) * kMaxHuffmanPixelsPerByte) {
+    // promise a picture of gigabytes. Arithmetic coding (which the program's files never use)
+    // has no such bound: a blank block costs almost nothing, so it is not read at all.
+    if (info->arith_code || count > uint64_t(size) * kMaxHuffmanPixelsPerByte) {
         return false;
     }
     jpeg_start_decompress(info);

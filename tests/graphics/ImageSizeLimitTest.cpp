@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+
+#include <jpeglib.h>
 
 namespace {
 
@@ -88,6 +91,33 @@ std::string HugeJpeg(const std::string& folder, int width, int height) {
     return bytes;
 }
 
+// A blank grey JPEG of width × height, arithmetic-coded (a blank block costs almost nothing).
+std::string ArithmeticJpeg(const std::string& folder, int width, int height) {
+    const std::string path = folder + "/arith.jpg";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    EXPECT_TRUE(file);
+    if (!file) return "";
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    info.arith_code = TRUE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(size_t(width), 128);
+    JSAMPROW rows[1] = {row.data()};
+    for (int y = 0; y < height; ++y) jpeg_write_scanlines(&info, rows, 1);
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+    return ReadBytes(path);
+}
+
 std::unique_ptr<ImageLib::Image> Decode(const std::string& format, const std::string& bytes) {
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     if (format == "gif") return ImageLib::DecodeGIF(data, bytes.size());
@@ -115,6 +145,19 @@ TEST(ImageSizeLimit, SmallFilesPromisingHugePicturesAreRefused) {
     EXPECT_TRUE(Decode("gif", HugeGif(1, 1)));
     EXPECT_TRUE(Decode("png", HugePng(dir.Str(), 1, 1)));
     EXPECT_TRUE(Decode("jpeg", HugeJpeg(dir.Str(), 1, 1)));
+}
+
+// Arithmetic coding holds a blank picture of any size in a few bytes, so it is not read.
+TEST(ImageSizeLimit, ArithmeticJpegIsRefused) {
+    testing_support::TempDir dir;
+    std::string promising = ArithmeticJpeg(dir.Str(), 8, 8);
+    const size_t frame = promising.find("\xFF\xC9");
+    ASSERT_NE(frame, std::string::npos);
+    EXPECT_FALSE(Decode("jpeg", promising));
+    PutBig16(promising, frame + 5, 8192);
+    PutBig16(promising, frame + 7, 8192);
+    EXPECT_LT(promising.size(), 1000u);
+    EXPECT_FALSE(Decode("jpeg", promising));
 }
 
 TEST(ImageSizeLimit, PicturesTheFileCanHoldStillLoad) {
