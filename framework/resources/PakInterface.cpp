@@ -110,7 +110,7 @@ PakFileHandle* PakInterface::OpenFile(const std::string& name, const std::string
     // Entry names are C strings, so a name holding a zero byte names nothing; one ending in a
     // separator names a folder, never an entry.
     if (name.find('\0') != std::string::npos) return nullptr;
-    if (IsPakReadMode(mode) && !name.empty() && (name.back() == '/' || name.back() == '\')) return nullptr;
+    if (IsPakReadMode(mode) && !name.empty() && (name.back() == '/' || name.back() == '\\')) return nullptr;
     if (IsPakReadMode(mode)) {
         const auto it = mEntries.find(NormalizePakPath(name));
         if (it != mEntries.end()) {
