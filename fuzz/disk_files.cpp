@@ -24,18 +24,26 @@
 
 namespace {
 
-// A folder of this process holding the fuzzed file, a folder and a pipe.
-const std::string& Folder() {
-    static const std::string folder = [] {
+// A folder of this process holding the fuzzed file, a folder and a pipe; removed with
+// everything in it when the process ends.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
         const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = std::string(base) + "/vorn-fuzz-disk-XXXXXX";
+        path = std::string(base) + "/vorn-fuzz-disk-XXXXXX";
         if (!mkdtemp(path.data())) std::abort();
         std::filesystem::create_directory(path + "/folder");
         mkfifo((path + "/pipe").c_str(), 0600);
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
-        return path;
-    }();
-    return folder;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string& Folder() {
+    static const TempFolder folder;
+    return folder.path;
 }
 
 void ReadThroughArchiveLayer(const std::string& name, const char* mode, PakInterface* pak) {

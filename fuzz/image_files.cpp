@@ -15,16 +15,25 @@
 
 namespace {
 
-const std::string& Folder() {
-    static const std::string folder = [] {
+// The folder the fuzzed files are written to, removed with everything in it when the process
+// ends.
+struct TempFolder {
+    std::string path;
+    TempFolder() {
         const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = std::string(base) + "/vorn-fuzz-images-XXXXXX";
+        path = std::string(base) + "/vorn-fuzz-images-XXXXXX";
         if (!mkdtemp(path.data())) std::abort();
-        std::atexit([] { std::filesystem::remove_all(Folder()); });
         ImageLib::LoadJ2KLibrary();
-        return path;
-    }();
-    return folder;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+const std::string& Folder() {
+    static const TempFolder folder;
+    return folder.path;
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size) {

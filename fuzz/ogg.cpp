@@ -9,6 +9,9 @@
 #include "framework/audio/OggStream.h"
 #include "framework/audio/SoundReaders.h"
 
+// Tremor itself loses a few bytes on some broken headers, however the file is closed.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libvorbisidec.so\n"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const uint8_t knobs = data[0];
