@@ -13,6 +13,9 @@ constexpr int kMaxMinimumCodeSize = 11;  // clear and end codes must fit below 4
 // Most pixels one byte of image data can yield: a code of c bits stands for at most 2^c
 // pixels, and 2^c / c is largest for the longest codes, 12 bits.
 constexpr uint64_t kMaxPixelsPerDataByte = (uint64_t(kMaxCodes) * 8 + 11) / 12;
+// Pictures up to this size are never refused for the bytes left: a cut file gives what was
+// decoded, and a small picture costs little however little of it came.
+constexpr uint64_t kPixelsAlwaysAllowed = uint64_t(1) << 16;
 
 // The file's bytes with a read position.
 struct GifInput {
@@ -270,7 +273,8 @@ std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size, uint64_t maxP
     }
     // A picture larger than the rest of the file could encode is refused before any row is
     // stored (a few bytes must not cost gigabytes).
-    if (uint64_t(width) * uint64_t(height) > uint64_t(size - file.position) * kMaxPixelsPerDataByte) {
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    if (pixels > kPixelsAlwaysAllowed && pixels > uint64_t(size - file.position) * kMaxPixelsPerDataByte) {
         return nullptr;
     }
     auto image = std::make_unique<Image>();
