@@ -19,11 +19,11 @@
 #include <string>
 #include <utility>
 
-#include "framework/AppString.h"
-#include "framework/CriticalSection.h"
+#include "base/AppString.h"
+#include "base/CriticalSection.h"
+#include "base/Ratio.h"
+#include "base/Rect.h"
 #include "framework/DemoStream.h"
-#include "framework/Ratio.h"
-#include "framework/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/WidgetAppServices.h"

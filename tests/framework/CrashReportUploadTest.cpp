@@ -1,9 +1,9 @@
 // The crash upload: the request for a fixed form, the boundary check, the server address
 // rules, and the report boxes with a real upload to a server on the loopback address.
+#include "base/HTTPTransfer.h"
 #include "framework/CrashReportDialog.h"
 #include "framework/CrashReportUpload.h"
 #include "framework/CrashReporter.h"
-#include "framework/HTTPTransfer.h"
 
 #include <gtest/gtest.h>
 

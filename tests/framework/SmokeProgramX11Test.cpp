@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/TempDir.h"
 #include "tests/support/DisplayLock.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

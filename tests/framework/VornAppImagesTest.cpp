@@ -6,20 +6,20 @@
 #include <fstream>
 #include <thread>
 
+#include "devices/display/DirectDraw.h"
 #include "framework/AppResourceHost.h"
 #include "framework/resources/ResourceManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/FontData.h"
-#include "graphics/FontLayerImages.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageFont.h"
-#include "graphics/ImageLib.h"
-#include "graphics/SharedImage.h"
-#include "graphics/SysFont.h"
-#include "platform/DirectDraw.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/SharedImage.h"
+#include "graphics/text/FontData.h"
+#include "graphics/text/FontLayerImages.h"
+#include "graphics/text/ImageFont.h"
+#include "graphics/text/SysFont.h"
 #include "platform/DisplayPresenter.h"
 #include "platform/MessageBox.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #include "tests/graphics/D3DFixture.h"
 
-#include "graphics/D3DVertices.h"
-#include "graphics/TexturePieceSet.h"
+#include "graphics/d3d/D3DVertices.h"
+#include "graphics/d3d/TexturePieceSet.h"
 #include "raster/TriVertex.h"
 
 using namespace platform;

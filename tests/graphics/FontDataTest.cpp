@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/StringConvert.h"
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
-#include "graphics/FontData.h"
+#include "base/StringConvert.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
+#include "graphics/text/FontData.h"
 #include "tests/support/TempDir.h"
 
 namespace {

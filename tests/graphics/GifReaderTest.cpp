@@ -1,5 +1,5 @@
-#include "graphics/ImageLib.h"
-#include "tests/graphics/GifTestEncoder.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "tests/support/GifTestEncoder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/Transform2D.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/context/Transform2D.h"
+#include "graphics/text/Font.h"
 #include "tests/graphics/ImageFixtures.h"
 
 namespace {

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "framework/PathUtils.h"
-#include "framework/StringUtils.h"
-#include "graphics/DDImage.h"
-#include "graphics/FontData.h"
-#include "graphics/FontLayerImages.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageFont.h"
-#include "graphics/MemoryImage.h"
+#include "base/PathUtils.h"
+#include "base/StringUtils.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/FontData.h"
+#include "graphics/text/FontLayerImages.h"
+#include "graphics/text/ImageFont.h"
 #include "tests/graphics/ImageFontFixture.h"
 
 namespace {

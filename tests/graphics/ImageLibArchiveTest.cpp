@@ -1,7 +1,7 @@
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
-#include "graphics/ImageLib.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "graphics/Matrix3.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Matrix3.h"
+#include "graphics/memory/MemoryImage.h"
 #include "raster/TriangleStrip.h"
 #include "tests/graphics/ImageFixtures.h"
 

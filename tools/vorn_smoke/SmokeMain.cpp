@@ -11,7 +11,7 @@
 #include "framework/VornAppBase.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 
 namespace {
 

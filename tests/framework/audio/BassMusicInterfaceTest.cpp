@@ -12,7 +12,7 @@
 
 #include "framework/audio/MusicEngine.h"
 #include "tests/framework/audio/MusicLibraries.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "framework/audio/FmodEngine.h"
 #include "framework/audio/FmodSoundDecoder.h"
 #include "tests/framework/audio/MusicLibraries.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
