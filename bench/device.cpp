@@ -15,7 +15,7 @@
 
 #include "devices/d3d/Direct3D.h"
 #include "devices/display/DirectDraw.h"
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"

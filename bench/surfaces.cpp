@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "devices/display/DirectDraw.h"
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"

@@ -59,6 +59,7 @@ bool IsRootedName(const std::string& name) {
 VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
     gVornApp = this;
     gWidgetAppServices = this;
+    gGraphicsHost = this;
     SetCrashApplication(this);
     // The program's version is a build constant; there is no version resource to read.
     mProductVersion = platform::ProgramVersion();
@@ -168,6 +169,7 @@ VornAppBase::~VornAppBase() {
     mEventPump.reset();
     if (gVornApp == this) gVornApp = nullptr;
     if (gWidgetAppServices == this) gWidgetAppServices = nullptr;
+    if (gGraphicsHost == this) gGraphicsHost = nullptr;
     mInstanceLock.reset();
 }
 

@@ -437,3 +437,21 @@ void CopyToClipboard(VornAppBase* app, const std::string& text) {
     if (app == nullptr || app->mPlayingDemo) return;
     platform::SetClipboardText(text);
 }
+
+DisplaySettings VornAppBase::GetDisplaySettings() const {
+    DisplaySettings settings;
+    settings.width = mWidth;
+    settings.height = mHeight;
+    settings.colorDepth = mColorDepth;
+    settings.aspectRatio = mAspectRatio;
+    settings.aspectCorrection = mAspectCorrection;
+    settings.allowWidescreen = mAllowWidescreen;
+    settings.waitForVerticalBlank = mWaitForVerticalBlank;
+    settings.waitForVSync = mWaitForVSync;
+    settings.vsyncInWindow = mVSyncInWindow;
+    settings.auto3D = mAuto3D;
+    settings.choice3DKnown = mChoice3DKnown;
+    settings.minVideoMemory = mMinVideoMemory;
+    settings.recommendedVideoMemory = mRecommendedVideoMemory;
+    return settings;
+}

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "devices/display/DirectXErrorName.h"
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/d3d/TexturePieceSet.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/memory/MemoryImage.h"
@@ -33,7 +33,7 @@ int32_t ClassifyPixelFormat(const DDPixelFormat& format) {
 bool CheckD3DResult(HResult result, const char* call) {
     if (Succeeded(result)) return false;
     gD3D.lastError = std::string(call) + ": " + GetDirectXErrorName(result);
-    if (gVornApp != nullptr) gVornApp->RegistryWriteString("Test3D\\RuntimeError", gD3D.lastError);
+    if (gGraphicsHost != nullptr) gGraphicsHost->RegistryWriteString("Test3D\\RuntimeError", gD3D.lastError);
     return true;
 }
 
@@ -114,8 +114,8 @@ void D3DInterface::SetupViewport() {
 }
 
 bool D3DInterface::PreDraw() {
-    const VornAppBase* app = mDDInterface != nullptr && mDDInterface->mApp != nullptr ? mDDInterface->mApp : gVornApp;
-    if (app != nullptr && app->mWindowMinimised) return false;
+    const GraphicsHost* app = mDDInterface != nullptr && mDDInterface->mApp != nullptr ? mDDInterface->mApp : gGraphicsHost;
+    if (app != nullptr && app->IsWindowMinimised()) return false;
     if (!mD3DDevice) return false;
     if (mSceneBegun) return true;
     if (Failed(mD3DDevice->SetRenderTarget(mDrawSurface, 0))) {

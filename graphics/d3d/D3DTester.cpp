@@ -6,7 +6,7 @@
 
 #include "base/StringUtils.h"
 #include "devices/display/DirectXErrorName.h"
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 
@@ -33,7 +33,7 @@ uint32_t ChannelTo(uint32_t pixel, uint32_t mask, int32_t target) {
 }
 
 bool ReadValue(const std::string& name, uint32_t& type, void* data, uint32_t& size) {
-    return gVornApp != nullptr && gVornApp->RegistryRead(kKey + name, type, data, size);
+    return gGraphicsHost != nullptr && gGraphicsHost->RegistryRead(kKey + name, type, data, size);
 }
 
 bool ReadString(const std::string& name, std::string& out) {
@@ -57,12 +57,12 @@ bool ReadNumber(const std::string& name, uint32_t& value) {
 void WriteNumber(const std::string& name, uint32_t value) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    gVornApp->RegistryWrite(kKey + name, kSettingNumber32, bytes, 4);
+    gGraphicsHost->RegistryWrite(kKey + name, kSettingNumber32, bytes, 4);
 }
 
 void WriteString(const std::string& name, const std::string& text) {
     // Written with the terminating zero.
-    gVornApp->RegistryWrite(kKey + name, kSettingString, text.c_str(), static_cast<uint32_t>(text.size() + 1));
+    gGraphicsHost->RegistryWrite(kKey + name, kSettingString, text.c_str(), static_cast<uint32_t>(text.size() + 1));
 }
 
 // True when one of the file's patterns occurs in the description, ignoring case; false also
@@ -173,7 +173,7 @@ void D3DTester::ThrowOnDXError(const char* call, HResult result) {
 }
 
 void D3DTester::Run(DirectDraw* directDraw, DisplayPresenter* window) {
-    const bool playing = gVornApp != nullptr && gVornApp->mPlayingDemo;
+    const bool playing = gGraphicsHost != nullptr && gGraphicsHost->IsPlayingDemo();
     if (!playing) {
         mShouldWriteToRegistry = false;
         if (Setup(directDraw, window)) {
@@ -186,10 +186,10 @@ void D3DTester::Run(DirectDraw* directDraw, DisplayPresenter* window) {
         if (mShouldWriteToRegistry) WriteResult();
         ReleaseAll();
     }
-    if (gVornApp != nullptr) {
-        gVornApp->SyncDemoString(mFailureReason);
-        gVornApp->SyncDemoString(mWarning);
-        gVornApp->DemoSyncBool(mResultFresh);
+    if (gGraphicsHost != nullptr) {
+        gGraphicsHost->SyncDemoString(mFailureReason);
+        gGraphicsHost->SyncDemoString(mWarning);
+        gGraphicsHost->DemoSyncBool(mResultFresh);
     }
 }
 
@@ -216,7 +216,7 @@ bool D3DTester::GetAdapterIdentity() {
 bool D3DTester::SetupSteps(DirectDraw* directDraw, DisplayPresenter* window) {
     ReleaseAll();
     mDriverYear = 0;
-    mKeyOpen = gVornApp != nullptr && !gVornApp->mRegistryKey.empty();
+    mKeyOpen = gGraphicsHost != nullptr && gGraphicsHost->HasSettings();
     if (directDraw != nullptr) {
         mDD = directDraw->shared_from_this();
     } else {
@@ -311,11 +311,11 @@ bool D3DTester::ReadCachedResult() {
 }
 
 void D3DTester::WriteResult() {
-    if (!mKeyOpen || gVornApp == nullptr) return;
+    if (!mKeyOpen || gGraphicsHost == nullptr) return;
     WriteNumber("Version", 2);
     WriteNumber("MinVidMemory", mMinVidMemory);
     WriteNumber("RecVidMemory", mRecVidMemory);
-    gVornApp->RegistryWrite(std::string(kKey) + "DisplayGUID", kSettingBinary, mDisplayGUID, 16);
+    gGraphicsHost->RegistryWrite(std::string(kKey) + "DisplayGUID", kSettingBinary, mDisplayGUID, 16);
     WriteString("FailureReason", mFailureReason);
     WriteString("Warning", mWarning);
 }

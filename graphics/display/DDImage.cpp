@@ -4,7 +4,7 @@
 #include <new>
 #include <vector>
 
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/ImageUsesD3D.h"
 #include "graphics/display/DDInterface.h"

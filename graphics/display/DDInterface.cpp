@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "devices/display/DirectXErrorName.h"
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/D3DTester.h"
 #include "graphics/display/DDImage.h"
@@ -29,7 +29,7 @@ int32_t NativeDisplay::MaskBits(uint32_t mask) {
     return bits;
 }
 
-DDInterface::DDInterface(VornAppBase* app)
+DDInterface::DDInterface(GraphicsHost* app)
     : mApp(app), mD3DInterface(std::make_unique<D3DInterface>()) {}
 
 DDInterface::DDInterface(int32_t bitCount, uint32_t redMask, uint32_t greenMask, uint32_t blueMask)
@@ -110,11 +110,11 @@ void ClearSurface(const DisplaySurfacePtr& surface) {
 
 bool DDInterface::RunD3DTest(DisplayPresenter* window) {
     if (mD3DTester) return false;
-    const bool auto3D = mApp != nullptr && mApp->mAuto3D;
-    const bool asked = mApp != nullptr && mApp->mChoice3DKnown;
+    const bool auto3D = mApp != nullptr && mApp->GetDisplaySettings().auto3D;
+    const bool asked = mApp != nullptr && mApp->GetDisplaySettings().choice3DKnown;
     if (!auto3D && !asked) return false;
     mD3DTester = std::make_unique<D3DTester>();
-    mD3DTester->SetVideoMemoryRequirements(mApp->mMinVideoMemory, mApp->mRecommendedVideoMemory);
+    mD3DTester->SetVideoMemoryRequirements(mApp->GetDisplaySettings().minVideoMemory, mApp->GetDisplaySettings().recommendedVideoMemory);
     mD3DTester->Run(mDD7.get(), window);
     const bool quiet = mD3DTester->mFailureReason.empty() && mD3DTester->mWarning.empty();
     if (auto3D && quiet) mIs3D = true;
@@ -204,9 +204,9 @@ bool IsWiderAspect(const Ratio& wide, const Ratio& than) {
 }
 
 DDInterface& ProcessDisplay() {
-    if (gVornApp != nullptr && gVornApp->mDDInterface != nullptr &&
-        gVornApp->mDDInterface->mBitCount != 0)
-        return *gVornApp->mDDInterface;
+    if (gGraphicsHost != nullptr && gGraphicsHost->GetDisplay() != nullptr &&
+        gGraphicsHost->GetDisplay()->mBitCount != 0)
+        return *gGraphicsHost->GetDisplay();
     static DDInterface fallback(32, 0xFF0000, 0x00FF00, 0x0000FF);
     return fallback;
 }

@@ -16,7 +16,7 @@ class D3DInterface;
 class D3DTester;
 class DDImage;
 class MemoryImage;
-class VornAppBase;
+class GraphicsHost;
 
 // The display of the one main window: the display object, the primary surface, the draw
 // surface every frame is drawn into, the software cursor, and the screen's pixel format and
@@ -33,7 +33,7 @@ public:
         RESULT_INVALID_COLORDEPTH = 6,
     };
 
-    VornAppBase* mApp = nullptr;
+    GraphicsHost* mApp = nullptr;
     std::unique_ptr<D3DInterface> mD3DInterface;
     std::unique_ptr<D3DTester> mD3DTester;
     bool mIs3D = false;
@@ -76,7 +76,7 @@ public:
 
     std::string mErrorString;
 
-    explicit DDInterface(VornAppBase* app);
+    explicit DDInterface(GraphicsHost* app);
     // A display that only carries a pixel format (no application, never initialised).
     DDInterface(int32_t bitCount, uint32_t redMask, uint32_t greenMask, uint32_t blueMask);
     ~DDInterface() override;

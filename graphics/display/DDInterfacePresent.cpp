@@ -1,4 +1,4 @@
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
@@ -15,7 +15,7 @@ DDRect ToDDRect(const IntRect& r) { return DDRect{r.x, r.y, r.x + r.width, r.y +
 bool DDInterface::PresentWindowed(const DDRect& dest, const DDRect& src, HResult& result) {
     Clock& clock = GetSystemClock();
     if (mScanLineFailCount < 3) {
-        const int32_t half = (mApp != nullptr ? mApp->mHeight : mHeight) / 2;
+        const int32_t half = (mApp != nullptr ? mApp->GetDisplaySettings().height : mHeight) / 2;
         const int32_t splitLine = dest.top + half;
         const int32_t bottomLine = dest.top + mHeight;
         const int32_t screenHeight = mDesktopHeight;
@@ -85,7 +85,7 @@ bool DDInterface::Redraw(const IntRect* changed) {
     if (Succeeded(mDrawSurface->Lock(nullptr, &wait, DDLOCK_WAIT | DDLOCK_READONLY)))
         mDrawSurface->Unlock(nullptr);
 
-    const bool vsyncInPresent = mApp != nullptr && mApp->mWaitForVSync && !mApp->mVSyncInWindow;
+    const bool vsyncInPresent = mApp != nullptr && mApp->GetDisplaySettings().waitForVSync && !mApp->GetDisplaySettings().vsyncInWindow;
     HResult result = DD_OK;
     const char* text;
     if (mIsWindowed) {
@@ -106,8 +106,8 @@ bool DDInterface::Redraw(const IntRect* changed) {
             mHasOldCursorArea = true;
         }
         text = "Redraw Windowed";
-    } else if (!(mApp != nullptr && mApp->mPopupShown) &&
-               (mApp == nullptr || mApp->mWaitForVerticalBlank)) {
+    } else if (!(mApp != nullptr && mApp->IsPopupShown()) &&
+               (mApp == nullptr || mApp->GetDisplaySettings().waitForVerticalBlank)) {
         if (!mVideoOnlyDraw) mSecondarySurface->Blt(&dest, mDrawSurface.get(), &src, DDBLT_WAIT, &fx);
         mCursorOldX = mCursorX.load();
         mCursorOldY = mCursorY.load();

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/d3d/TexturePieceSet.h"
 #include "graphics/display/DDInterface.h"
 
@@ -37,11 +37,11 @@ size_t MemoryImage::PixelCount() const {
     return static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
 }
 
-MemoryImage::MemoryImage() { Init(gVornApp); }
+MemoryImage::MemoryImage() { Init(gGraphicsHost); }
 
-MemoryImage::MemoryImage(VornAppBase* app) { Init(app); }
+MemoryImage::MemoryImage(GraphicsHost* app) { Init(app); }
 
-void MemoryImage::Init(VornAppBase* app) {
+void MemoryImage::Init(GraphicsHost* app) {
     mApp = app;
     if (mApp != nullptr) mApp->AddMemoryImage(this);
 }

@@ -8,7 +8,7 @@
 
 class DDInterface;
 class TexturePieceSet;
-class VornAppBase;
+class GraphicsHost;
 
 // Written after the last pixel of every pixel store, to catch writes past the end.
 inline constexpr uint32_t kPixelGuardWord = 0x4BEEFADE;
@@ -34,11 +34,11 @@ public:
     std::unique_ptr<uint8_t[]> RLAlpha;       // alpha-class run lengths, one byte per pixel
     std::unique_ptr<uint8_t[]> RLAdditive;    // non-black run lengths, one byte per pixel
     bool mAlphaStale = false;
-    VornAppBase* mApp = nullptr;
+    GraphicsHost* mApp = nullptr;
 
     // Belongs to the process's application object (when there is one).
     MemoryImage();
-    explicit MemoryImage(VornAppBase* app);
+    explicit MemoryImage(GraphicsHost* app);
     MemoryImage(const MemoryImage& other);
     ~MemoryImage() override;
 
@@ -118,7 +118,7 @@ public:
     static std::unique_ptr<uint32_t[]> AllocateBits(int32_t width, int32_t height);
 
 private:
-    void Init(VornAppBase* app);
+    void Init(GraphicsHost* app);
     void FreePalette();
     bool mNativeAlphaFromPalette = false;  // NativeAlpha holds 256 palette words
 };

@@ -1,6 +1,6 @@
 #include "graphics/memory/SharedImage.h"
 
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/display/DDImage.h"
 
 SharedImageHandle::SharedImageHandle(const SharedImageHandle& other)
@@ -19,7 +19,7 @@ void SharedImageHandle::Release() {
     if (mOwnsUnshared && mUnsharedImage != nullptr) delete mUnsharedImage;
     mUnsharedImage = nullptr;
     if (mSharedImage != nullptr) {
-        if (--mSharedImage->mRefCount == 0 && gVornApp != nullptr) gVornApp->mPurgeSharedImages = true;
+        if (--mSharedImage->mRefCount == 0 && gGraphicsHost != nullptr) gGraphicsHost->RequestSharedImagePurge();
         mSharedImage = nullptr;
     }
 }

@@ -5,7 +5,6 @@
 
 class DDImage;
 class MemoryImage;
-class VornAppBase;
 
 // One image shared by name and variant: the application owns the records and deletes those no
 // handle counts in; handles only count.

@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "base/StringUtils.h"
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/imagefiles/ImageLib.h"
 
@@ -41,10 +41,10 @@ SharedLayerRecords& LayerRecords() {
 }
 
 // A surface image of the application's display holding the file's pixels, or null.
-DDImage* LoadLayerImage(VornAppBase* app, const std::string& path) {
+DDImage* LoadLayerImage(GraphicsHost* app, const std::string& path) {
     std::unique_ptr<ImageLib::Image> file = LoadImageAnyFormat(path, true);
     if (!file) return nullptr;
-    auto image = std::make_unique<DDImage>(app != nullptr ? app->mDDInterface : nullptr);
+    auto image = std::make_unique<DDImage>(app != nullptr ? app->GetDisplay() : nullptr);
     image->SetBits(file->GetBits(), file->GetWidth(), file->GetHeight(), false);
     if (image->GetWidth() != file->GetWidth()) return nullptr;  // no memory for the pixels
     return image.release();
@@ -52,7 +52,7 @@ DDImage* LoadLayerImage(VornAppBase* app, const std::string& path) {
 
 }  // namespace
 
-SharedImageHandle GetSharedLayerImage(VornAppBase* app, const std::string& path, bool* isNew) {
+SharedImageHandle GetSharedLayerImage(GraphicsHost* app, const std::string& path, bool* isNew) {
     // With an application the layers share its images with everything else loaded by name.
     if (app != nullptr) return app->GetSharedImage(path, "", isNew);
     SharedLayerRecords& records = LayerRecords();
@@ -78,7 +78,7 @@ SharedImageHandle GetSharedLayerImage(VornAppBase* app, const std::string& path,
     return handle;
 }
 
-std::shared_ptr<FontLayerImage> LoadSharedLayerImage(VornAppBase* app, const std::string& path) {
+std::shared_ptr<FontLayerImage> LoadSharedLayerImage(GraphicsHost* app, const std::string& path) {
     bool isNew = false;
     SharedImageHandle handle = GetSharedLayerImage(app, path, &isNew);
     DDImage* image = handle.GetSharedImage();
@@ -87,7 +87,7 @@ std::shared_ptr<FontLayerImage> LoadSharedLayerImage(VornAppBase* app, const std
     return std::make_shared<SharedLayerImage>(handle);
 }
 
-FontDataHost MakeFontDataHost(VornAppBase* app) {
+FontDataHost MakeFontDataHost(GraphicsHost* app) {
     FontDataHost host;
     host.loadImage = [app](const std::string& path) { return LoadSharedLayerImage(app, path); };
     if (app != nullptr) {

@@ -8,7 +8,7 @@
 #include "graphics/text/FontData.h"
 
 class Image;
-class VornAppBase;
+class GraphicsHost;
 
 // A layer image held through a shared-image handle, which counts in the shared image for as
 // long as the layer holds it.
@@ -39,14 +39,14 @@ private:
 // The shared image of the file at `path` (letter case aside) with the empty variant, a surface
 // image on the application's display: found, or made and loaded by this request (isNew). The
 // handle's image is null when the file does not load. With an application the record is the
-// application's (VornAppBase::GetSharedImage); without one, a record no handle counts in any
+// host's (GraphicsHost::GetSharedImage); without one, a record no handle counts in any
 // more is deleted with its image at a later request.
-SharedImageHandle GetSharedLayerImage(VornAppBase* app, const std::string& path, bool* isNew);
+SharedImageHandle GetSharedLayerImage(GraphicsHost* app, const std::string& path, bool* isNew);
 
 // The layer image of the file at `path`; an image loaded by this request is put into 8-bit
 // palette form. Null when the file does not load.
-std::shared_ptr<FontLayerImage> LoadSharedLayerImage(VornAppBase* app, const std::string& path);
+std::shared_ptr<FontLayerImage> LoadSharedLayerImage(GraphicsHost* app, const std::string& path);
 
 // Loading hooks of a descriptor read for `app`: images through LoadSharedLayerImage, errors
 // shown to the user. Without an application errors are not shown.
-FontDataHost MakeFontDataHost(VornAppBase* app);
+FontDataHost MakeFontDataHost(GraphicsHost* app);

@@ -49,7 +49,7 @@ IntRect ActiveFontLayer::GetGlyphRect(char16_t mapped) const {
     return it == mScaledRects.end() ? IntRect() : it->second;
 }
 
-ImageFont::ImageFont(VornAppBase* app, const std::string& descriptorPath)
+ImageFont::ImageFont(GraphicsHost* app, const std::string& descriptorPath)
     : mFontData(new FontData()), mApp(app) {
     mFontData->Retain();
     const FontDataHost host = MakeFontDataHost(app);

@@ -16,7 +16,7 @@ class FontData;
 class FontLayerDef;
 class Image;
 class MemoryImage;
-class VornAppBase;
+class GraphicsHost;
 
 // One descriptor layer in use by one font: the layer, the image its glyphs are cut from and
 // where in that image each glyph lies. A layer drawn at its design size uses the layer's own
@@ -50,7 +50,7 @@ public:
     // Loads a font descriptor; layer images are named relative to its folder and shared with
     // every other font that names the same file. A descriptor that fails to load leaves a font
     // that measures 0 and draws nothing (IsLoaded() tells).
-    ImageFont(VornAppBase* app, const std::string& descriptorPath);
+    ImageFont(GraphicsHost* app, const std::string& descriptorPath);
     // The older form: glyphs side by side in `image` (not owned; it must outlive the font) and
     // their widths in a text file.
     ImageFont(Image* image, const std::string& widthFilePath);
@@ -102,7 +102,7 @@ private:
     void BuildScaledLayer(ActiveFontLayer& active, double factor);
 
     FontData* mFontData;
-    VornAppBase* mApp;
+    GraphicsHost* mApp;
     int32_t mPointSize = 0;
     std::vector<std::u16string> mTagVector;
     bool mActiveListValid = false;

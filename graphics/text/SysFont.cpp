@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/VornAppBase.h"
+#include "graphics/GraphicsHost.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/memory/MemoryImage.h"
@@ -66,12 +66,12 @@ uint32_t CombineTextRenderings(uint32_t onWhite, uint32_t onBlack) {
 }
 
 SysFont::SysFont(const std::string& faceName, int32_t pointSize, bool bold, bool italic, bool underline)
-    : mApp(gVornApp), mFaceName(faceName), mPointSize(pointSize), mBold(bold), mItalic(italic),
+    : mApp(gGraphicsHost), mFaceName(faceName), mPointSize(pointSize), mBold(bold), mItalic(italic),
       mUnderline(underline) {
     Init(kDotsPerInch);
 }
 
-SysFont::SysFont(VornAppBase* app, const std::string& faceName, int32_t pointSize, int32_t)
+SysFont::SysFont(GraphicsHost* app, const std::string& faceName, int32_t pointSize, int32_t)
     : mApp(app), mFaceName(faceName), mPointSize(pointSize), mBold(false), mItalic(false),
       mUnderline(false) {
     Init(kDotsPerInch);

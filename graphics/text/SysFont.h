@@ -8,7 +8,7 @@
 #include "graphics/text/Font.h"
 
 class DDImage;
-class VornAppBase;
+class GraphicsHost;
 
 namespace platform {
 class TextFace;
@@ -21,7 +21,7 @@ public:
             bool underline = false);
     // Neither bold, italic nor underlined. The character set does not choose the face here:
     // faces fall back glyph by glyph for any character they lack.
-    SysFont(VornAppBase* app, const std::string& faceName, int32_t pointSize, int32_t charSet);
+    SysFont(GraphicsHost* app, const std::string& faceName, int32_t pointSize, int32_t charSet);
     // An equal face; shadow and simulated bold start off.
     SysFont(const SysFont& other);
     SysFont& operator=(const SysFont&) = delete;
@@ -45,7 +45,7 @@ private:
                              const RgbaColor& color);
 
     std::unique_ptr<platform::TextFace> mFace;
-    VornAppBase* mApp;
+    GraphicsHost* mApp;
     std::string mFaceName;
     int32_t mPointSize;
     bool mBold;

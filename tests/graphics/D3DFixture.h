@@ -8,7 +8,7 @@
 
 #include "devices/d3d/Direct3DProfile.h"
 #include "devices/display/DirectDraw.h"
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/D3DTester.h"
 #include "graphics/display/DDImage.h"

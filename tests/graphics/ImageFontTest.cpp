@@ -18,7 +18,7 @@
 namespace {
 
 // Fonts without an application: errors are not shown, images belong to no application.
-VornAppBase* const kNoApp = nullptr;
+GraphicsHost* const kNoApp = nullptr;
 
 // Four glyphs side by side, 4 × 8 pixels each, advancing 5: a red, b green, A blue, V white.
 // Main draws them; Under and Over are grey copies two pixels to the right, Under beneath

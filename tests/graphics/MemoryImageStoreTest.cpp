@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/memory/MemoryImage.h"
 #include "tests/graphics/ImageFixtures.h"

@@ -3,7 +3,7 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/memory/SharedImage.h"
 
