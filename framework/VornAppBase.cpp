@@ -27,6 +27,7 @@
 #include "graphics/d3d/D3DTester.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/memory/SharedImage.h"
 #include "platform/Clock.h"
@@ -61,6 +62,8 @@ VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
     gWidgetAppServices = this;
     gGraphicsHost = this;
     SetCrashApplication(this);
+    // Every image format the program reads is available from the start.
+    ImageLib::LoadJ2KLibrary();
     // The program's version is a build constant; there is no version resource to read.
     mProductVersion = platform::ProgramVersion();
     mProgramFolder = platform::ProgramFolder();
@@ -170,6 +173,7 @@ VornAppBase::~VornAppBase() {
     if (gVornApp == this) gVornApp = nullptr;
     if (gWidgetAppServices == this) gWidgetAppServices = nullptr;
     if (gGraphicsHost == this) gGraphicsHost = nullptr;
+    ImageLib::FreeJ2KLibrary();
     mInstanceLock.reset();
 }
 
@@ -209,9 +213,9 @@ void VornAppBase::Init() {
 
     if (!OverrideChangeDirectory(mProgramFolder)) platform::SetWorkingFolder(mProgramFolder);
 
-    // The archive goes on the interface the process published (a program that reads archives
-    // links the process-wide one); a missing archive is no error.
-    if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface())) pak->MountPakArchive("main.pak");
+    // The archive beside the program goes on the process's own interface; calling it here is
+    // also what links that interface into every program. A missing archive is no error.
+    MountPakArchive("main.pak");
 
     mNotifyMessage = platform::RegisterWindowMessage(mProductName + "Notify");
     mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName);

@@ -80,7 +80,8 @@ public:
                                          const IntRect& srcRect, float x, float y);
     void DrawImageTransformedCore(Image* image, const IntRect& srcRect, Transform2D& transform,
                                   float x, float y, bool fractional);
-    // Three vertices per triangle.
+    // Three vertices per triangle. With no image (or one that is not a memory image) the
+    // triangles are filled with their vertex colours, a colour of 0 meaning the draw colour.
     void DrawTrianglesTextured(Image* image, const TriVertex* vertices, int32_t triangleCount);
     void DrawImageCellByIndex(Image* image, int32_t x, int32_t y, int32_t cel);
     void DrawImageCell(Image* image, int32_t x, int32_t y, int32_t column, int32_t row);

@@ -202,7 +202,8 @@ void Graphics::DrawImageTransformedCore(Image* image, const IntRect& src, Transf
 
 void Graphics::DrawTrianglesTextured(Image* image, const TriVertex* vertices,
                                      int32_t triangleCount) {
-    if (image == nullptr || vertices == nullptr || triangleCount <= 0) return;
+    // Without an image the target fills the triangles with their vertex colours.
+    if (vertices == nullptr || triangleCount <= 0) return;
     mDestImage->BlitTriangles(image, vertices, triangleCount, mClipRect, ImageTint(), mDrawMode,
                               mTransX, mTransY, mBilinear);
 }

@@ -110,8 +110,12 @@ public:
     void BlitTransformedUnclipped(Image* source, const IntRect& srcRect, const Matrix3& matrix,
                                   const RgbaColor& color, int32_t drawMode, float x, float y,
                                   bool center);
+    // A source that is no memory image (or none) gives triangles filled with their vertex
+    // colours, 0 meaning the draw colour.
     virtual void DrawTriangles(Image* source, const TriVertex* vertices, int32_t triangleCount,
                                const RgbaColor& color, int32_t drawMode, float x, float y);
+    void DrawUntexturedTriangles(const TriVertex* vertices, int32_t triangleCount,
+                                 const RgbaColor& color, int32_t drawMode, float x, float y);
     virtual void BlitMirrored(const IntRect& srcRect, Image* source, float x, float y,
                               const RgbaColor& color, int32_t drawMode);
     virtual void BlitWithSecondTexture(Image* source, Image* second, float x, float y,

@@ -83,6 +83,10 @@ void DrawOverPieces(Direct3DDevice& device, TexturePieceSet& set, const V* verti
 
 void D3DInterface::DrawTriangles(Image* source, const TriVertex* vertices, int32_t triangleCount,
                                  const RgbaColor& color, int32_t drawMode, float x, float y) {
+    if (dynamic_cast<MemoryImage*>(source) == nullptr) {
+        DrawUntexturedTriangles(vertices, triangleCount, color, drawMode, x, y);
+        return;
+    }
     TexturePieceSet* set = Prologue(source, drawMode);
     if (set == nullptr || vertices == nullptr || triangleCount <= 0 || set->mPieces.empty()) return;
     const uint32_t c = color.ToArgb();
@@ -98,6 +102,29 @@ void D3DInterface::DrawTriangles(Image* source, const TriVertex* vertices, int32
     }
     DrawOverPieces(*mD3DDevice, *set, screen.data(), triangleCount, kTLVertexFormat, false,
                    [](VertexList<TLVertex>& list) { ClipTLVerticesToUnitUV(list); });
+}
+
+void D3DInterface::DrawUntexturedTriangles(const TriVertex* vertices, int32_t triangleCount,
+                                           const RgbaColor& color, int32_t drawMode, float x, float y) {
+    if (vertices == nullptr || triangleCount <= 0 || !PreDraw()) return;
+    SetDrawMode(drawMode);
+    const uint32_t c = color.ToArgb();
+    std::vector<TLVertex> screen(static_cast<size_t>(triangleCount) * 3);
+    for (size_t i = 0; i < screen.size(); ++i) {
+        const TriVertex& t = vertices[i];
+        TLVertex& s = screen[i];
+        s.x = t.x + x;
+        s.y = t.y + y;
+        s.color = t.color != 0 ? t.color : c;
+    }
+    if (CheckD3DResult(mD3DDevice->SetTexture(0, nullptr), "SetTexture 0")) return;
+    if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
+    for (int32_t first = 0; first < triangleCount; first += kBatch) {
+        const int32_t n = std::min(kBatch, triangleCount - first);
+        CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLELIST, kTLVertexFormat, screen.data() + 3 * first,
+                                                 static_cast<uint32_t>(3 * n), D3DDP_WAIT),
+                       "DrawPrimitive (TriList)");
+    }
 }
 
 static void DrawVertex3DTriangles(D3DInterface& r, TexturePieceSet& set, const Vertex3D* vertices, int32_t count,

@@ -31,18 +31,21 @@ void BlitTrianglesSoftware(MemoryImage* source, int32_t triangleCount, const Tri
                            const IntRect& clip, const RgbaColor& color, void* destBits,
                            int32_t destPitch, uint32_t destFormat, float x, float y,
                            bool bilinear) {
-    if (source == nullptr || destBits == nullptr || vertices == nullptr) return;
+    if (destBits == nullptr || vertices == nullptr) return;
+    const bool textured = source != nullptr;
     for (int32_t t = 0; t < triangleCount; ++t) {
         TriVertex v[3];
-        bool vertexColors = false;
+        bool vertexColors = !textured;
         for (int k = 0; k < 3; ++k) {
             v[k] = vertices[t * 3 + k];
             v[k].x += x;
             v[k].y += y;
             vertexColors = vertexColors || v[k].color != 0;
+            if (!textured && v[k].color == 0) v[k].color = color.ToArgb();
         }
-        RasterizeTriangleStrip(clip, color, v, 3, source, destBits, destPitch, destFormat,
-                               bilinear, vertexColors);
+        // Untextured, the draw colour is already in the vertices.
+        RasterizeTriangleStrip(clip, textured ? color : gWhiteColor, v, 3, source, destBits,
+                               destPitch, destFormat, bilinear, vertexColors);
     }
 }
 
@@ -71,8 +74,10 @@ void MemoryImage::BlitMatrix(Image* source, float x, float y, const Matrix3& mat
 void MemoryImage::BlitTriangles(Image* source, const TriVertex* vertices, int32_t triangleCount,
                                 const IntRect& clip, const RgbaColor& color, int32_t, float x,
                                 float y, bool bilinear) {
+    // A memory image without pixels draws nothing; anything else that is no memory image
+    // leaves the triangles untextured.
     auto* src = dynamic_cast<MemoryImage*>(source);
-    if (src == nullptr || src->mWidth <= 0 || src->mHeight <= 0 || src->GetBits() == nullptr) return;
+    if (src != nullptr && (src->mWidth <= 0 || src->mHeight <= 0 || src->GetBits() == nullptr)) return;
     uint32_t* bits = GetBits();
     const IntRect area = clip.Intersection(IntRect(0, 0, mWidth, mHeight));
     if (bits == nullptr || area.width <= 0 || area.height <= 0) return;

@@ -15,7 +15,8 @@ void BlitMatrixSoftware(const IntRect& srcRect, MemoryImage* source, float x, fl
                         const Matrix3& matrix, const IntRect& clip, const RgbaColor& color,
                         void* destBits, int32_t destPitch, uint32_t destFormat, bool bilinear);
 
-// Draws textured triangles (three vertices each) moved by (x, y).
+// Draws triangles (three vertices each) moved by (x, y): textured by source, or with no
+// source filled with their vertex colours (a colour of 0 meaning `color`).
 void BlitTrianglesSoftware(MemoryImage* source, int32_t triangleCount, const TriVertex* vertices,
                            const IntRect& clip, const RgbaColor& color, void* destBits,
                            int32_t destPitch, uint32_t destFormat, float x, float y,

@@ -109,14 +109,6 @@ void DDImage::BlitRotatedSurface(MemoryImage* src, float x, float y, const IntRe
     if (!rows.Valid() || !LockSurface()) return;
     const SurfacePixels s(mLockedSurfaceDesc, *mDDInterface);
     const IntRect inside = area.Intersection(IntRect(0, 0, s.width, s.height));
-    const float c = static_cast<float>(std::cos(angle));
-    const float n = static_cast<float>(std::sin(angle));
-    const int64_t du = static_cast<int64_t>(c * 65536.0f);
-    const int64_t dv = static_cast<int64_t>(n * 65536.0f);
-    const int32_t top = static_cast<int32_t>(bounds.y);
-    const int32_t left = static_cast<int32_t>(bounds.x);
-    const int32_t height = std::max(1, static_cast<int32_t>(std::ceil(bounds.height)));
-    const int32_t width = std::max(1, static_cast<int32_t>(std::ceil(bounds.width)));
     const bool white = color.IsWhite();
     const bool normal = drawMode == kDrawModeNormal;
     const uint32_t a = ClampChannel(color.alpha);
@@ -133,28 +125,16 @@ void DDImage::BlitRotatedSurface(MemoryImage* src, float x, float y, const IntRe
     rowColor.red = static_cast<uint16_t>(t[0]), rowColor.green = static_cast<uint16_t>(t[1]);
     rowColor.blue = static_cast<uint16_t>(t[2]), rowColor.alpha = static_cast<uint16_t>(a);
 
-    for (int32_t row = 0; row < height; ++row) {
-        const int32_t Y = top + row;
-        if (Y < inside.y || Y >= inside.y + inside.height) continue;
-        const float dx = static_cast<float>(left) - centerX - x;
-        const float dy = static_cast<float>(Y) - centerY - y;
-        const float uf = centerX + c * dx - n * dy;
-        const float vf = centerY + n * dx + c * dy;
-        if (!(std::fabs(uf) < 1e9f && std::fabs(vf) < 1e9f)) continue;
-        const int64_t u = static_cast<int64_t>(uf * 65536.0f);
-        const int64_t v = static_cast<int64_t>(vf * 65536.0f);
-        int64_t first = 0, last = width - 1;
-        if (!CutSpan(u, du, srcRect.width, first, last) || !CutSpan(v, dv, srcRect.height, first, last))
-            continue;
-        first = std::max<int64_t>(first, inside.x - left);
-        last = std::min<int64_t>(last, inside.x + inside.width - 1 - left);
+    WalkRotatedRows(bounds, inside, srcRect, angle, x, y, centerX, centerY, [&](const RotatedRow& r) {
+        const int32_t Y = r.y, left = r.left;
+        const int64_t u = r.u, v = r.v, du = r.du, dv = r.dv, first = r.first, last = r.last;
         if (rowKernels != nullptr) {
-            if (first > last) continue;
+            if (first > last) return;
             auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(Y) * s.pitch) + left + first;
             rowKernels->rotated({out, rows.Row(0), rows.Pitch(), u + first * du, v + first * dv, du, dv,
                                  static_cast<size_t>(last - first + 1)},
                                 rowColor);
-            continue;
+            return;
         }
         for (int64_t i = first; i <= last; ++i) {
             const int64_t pu = u + i * du, pv = v + i * dv;
@@ -209,7 +189,7 @@ void DDImage::BlitRotatedSurface(MemoryImage* src, float x, float y, const IntRe
             }
             s.Put(X, Y, out);
         }
-    }
+    });
     UnlockSurface();
 }
 
@@ -390,8 +370,9 @@ void DDImage::BlitTriangles(Image* source, const TriVertex* vertices, int32_t tr
         mDDInterface->mD3DInterface->DrawTriangles(source, vertices, triangleCount, color, drawMode, x, y);
         return;
     }
+    // A source that is no memory image leaves the triangles untextured (vertex colours).
     auto* src = dynamic_cast<MemoryImage*>(source);
-    if (src == nullptr || mNoLock || GetSurface() == nullptr || !LockSurface()) return;
+    if (mNoLock || GetSurface() == nullptr || !LockSurface()) return;
     const uint32_t format = SurfaceFormatCode();
     const SurfacePixels s(mLockedSurfaceDesc, *mDDInterface);
     const IntRect area = ClipToArea(clip, s.width, s.height);

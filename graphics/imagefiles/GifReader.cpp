@@ -202,8 +202,6 @@ std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size, uint64_t maxP
         (std::memcmp(header, "GIF87", 5) != 0 && std::memcmp(header, "GIF89", 5) != 0)) {
         return nullptr;
     }
-    const int screenWidth = Little16(header + 6);
-    const int screenHeight = Little16(header + 8);
     // Indices beyond the table in use (or with no table at all) read as opaque black.
     std::array<uint32_t, 256> globalPalette;
     globalPalette.fill(0xFF000000u);
@@ -240,14 +238,13 @@ std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size, uint64_t maxP
     if (!file.Read(descriptor, sizeof descriptor)) {
         return nullptr;
     }
-    const int left = Little16(descriptor);
-    const int top = Little16(descriptor + 2);
     const int width = Little16(descriptor + 4);
     const int height = Little16(descriptor + 6);
     const int flags = descriptor[8];
-    // The frame must lie inside the logical screen.
-    if (width == 0 || height == 0 || left + width > screenWidth || top + height > screenHeight ||
-        uint64_t(width) * uint64_t(height) > maxPixels) {
+    // The first frame is the picture, at its own size: the logical screen it is placed on may
+    // be smaller (or zero) in files other programs show, so its size and the frame's place are
+    // not used. The buffer is made from the frame's own size.
+    if (width == 0 || height == 0 || uint64_t(width) * uint64_t(height) > maxPixels) {
         return nullptr;
     }
     std::array<uint32_t, 256> localPalette;

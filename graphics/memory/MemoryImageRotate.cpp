@@ -24,14 +24,6 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const IntRect& sr
     SourceRows rows(*src, srcRect);
     if (bits == nullptr || !rows.Valid()) return;
 
-    const float c = static_cast<float>(std::cos(angle));
-    const float n = static_cast<float>(std::sin(angle));
-    const int64_t du = static_cast<int64_t>(c * 65536.0f);
-    const int64_t dv = static_cast<int64_t>(n * 65536.0f);
-    const int32_t top = static_cast<int32_t>(bounds.y);
-    const int32_t left = static_cast<int32_t>(bounds.x);
-    const int32_t height = std::max(1, static_cast<int32_t>(std::ceil(bounds.height)));
-    const int32_t width = std::max(1, static_cast<int32_t>(std::ceil(bounds.width)));
     const bool white = color == gWhiteColor;
     const blend::Tint tint = ToTint(color);
     const bool normal = drawMode == kDrawModeNormal;
@@ -40,25 +32,10 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const IntRect& sr
     const uint32_t addB = tint.blue * tint.alpha / 255;
     const auto& T = gAddClampTable;
 
-    for (int32_t row = 0; row < height; ++row) {
-        const int32_t Y = top + row;
-        if (Y < area.y || Y >= area.y + area.height) continue;
-        const float dx = static_cast<float>(left) - centerX - x;
-        const float dy = static_cast<float>(Y) - centerY - y;
-        const float uf = centerX + c * dx - n * dy;
-        const float vf = centerY + n * dx + c * dy;
-        if (!(std::fabs(uf) < 1e9f && std::fabs(vf) < 1e9f)) continue;
-        const int64_t u = static_cast<int64_t>(uf * 65536.0f);
-        const int64_t v = static_cast<int64_t>(vf * 65536.0f);
-        int64_t first = 0, last = width - 1;
-        if (!CutSpan(u, du, srcRect.width, first, last) ||
-            !CutSpan(v, dv, srcRect.height, first, last))
-            continue;
-        // Never past the clip, whatever the rounding of the bounds.
-        first = std::max<int64_t>(first, area.x - left);
-        last = std::min<int64_t>(last, area.x + area.width - 1 - left);
-        uint32_t* out = bits + static_cast<size_t>(Y) * mWidth + left;
-        for (int64_t i = first; i <= last; ++i) {
+    WalkRotatedRows(bounds, area, srcRect, angle, x, y, centerX, centerY, [&](const RotatedRow& r) {
+        const int64_t u = r.u, v = r.v, du = r.du, dv = r.dv;
+        uint32_t* out = bits + static_cast<size_t>(r.y) * mWidth + r.left;
+        for (int64_t i = r.first; i <= r.last; ++i) {
             const int64_t pu = u + i * du, pv = v + i * dv;
             const uint32_t* t0 = rows.Row(static_cast<int32_t>(pv >> 16)) + (pu >> 16);
             const uint32_t* t1 = t0 + rows.Pitch();
@@ -106,6 +83,6 @@ void MemoryImage::BlitRotated(Image* source, float x, float y, const IntRect& sr
                          uint32_t{T[dg + std::min(ag, 255u)]} << 8 | T[db + std::min(ab, 255u)];
             }
         }
-    }
+    });
     MarkPixelsChanged();
 }

@@ -125,6 +125,20 @@ TEST_F(D3DDrawing, TrianglesOverFourPiecesLeaveNoSeam) {
     EXPECT_EQ(f[74 * kWidth + 20], 0u);
 }
 
+TEST_F(D3DDrawing, UntexturedTrianglesAreFilledWithTheirVertexColours) {
+    ASSERT_TRUE(Open());
+    PaintBackground(std::vector<uint32_t>(kWidth * kHeight, 0xFF000000));
+    // A red triangle and one in the draw colour (vertex colour 0), with no image.
+    const TriVertex t[6] = {{0, 0, 0, 0, 0xFFFF0000u},  {40, 0, 0, 0, 0xFFFF0000u},  {0, 40, 0, 0, 0xFFFF0000u},
+                            {60, 20, 0, 0, 0},         {60, 60, 0, 0, 0},           {20, 60, 0, 0, 0}};
+    Screen().BlitTriangles(nullptr, t, 2, IntRect(0, 0, kWidth, kHeight), RgbaColor(0, 0, 255, 255), 0, 0, 0,
+                           false);
+    const auto f = Frame();
+    EXPECT_EQ(f[5 * kWidth + 5], 0xFF0000u);
+    EXPECT_EQ(f[55 * kWidth + 55], 0x0000FFu);
+    EXPECT_EQ(f[70 * kWidth + 70], 0u);
+}
+
 TEST_F(D3DDrawing, WrappedBlitRepeatsAndTwoTextureBlitResetsStageOne) {
     ASSERT_TRUE(Open());
     auto tile = MakeImage(4, 4, [](int x, int y) { return 0xFF000000u | (x * 60) << 16 | (y * 60); });

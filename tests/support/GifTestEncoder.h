@@ -22,8 +22,8 @@ struct GifTestFrame {
 
 struct GifTestFile {
     std::string version = "GIF89a";
-    int screenWidth = 0;               // 0: the first frame's size
-    int screenHeight = 0;
+    int screenWidth = -1;              // -1: the first frame's size
+    int screenHeight = -1;
     std::vector<uint32_t> globalTable; // 0xRRGGBB; empty: none
     std::vector<GifTestFrame> frames;
     int minimumCodeSize = 0;           // 0: from the table size (at least 2)
@@ -128,8 +128,8 @@ inline std::string EncodeGif(const GifTestFile& gif) {
         }
     };
     const GifTestFrame* first = gif.frames.empty() ? nullptr : &gif.frames[0];
-    put16(gif.screenWidth ? gif.screenWidth : (first ? first->width : 1));
-    put16(gif.screenHeight ? gif.screenHeight : (first ? first->height : 1));
+    put16(gif.screenWidth >= 0 ? gif.screenWidth : (first ? first->width : 1));
+    put16(gif.screenHeight >= 0 ? gif.screenHeight : (first ? first->height : 1));
     const int globalBits = tableBits(gif.globalTable.size());
     out.push_back(static_cast<char>(gif.globalTable.empty() ? 0 : 0x80 | (globalBits - 1)));
     out.push_back('\0');
