@@ -1,7 +1,7 @@
 #pragma once
 // Result codes, flags and records of the display layer. The layer follows the DirectDraw 7
 // model (display object, surfaces, clipper, palette) and keeps its numeric result codes and
-// flag values, so that error texts and recorded values read as on the original platform.
+// flag values, so that error texts, settings and demo records carry the codes that model defines.
 #include <cstdint>
 
 namespace platform {

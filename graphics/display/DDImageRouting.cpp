@@ -6,6 +6,24 @@
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 
+namespace {
+
+// The surface-kernel form of an operation: the normal or the additive kernel for the draw
+// mode; other modes draw nothing. True when a kernel drew (the surface then changed).
+template <class Normal, class Additive>
+bool KernelForMode(int32_t drawMode, Normal normal, Additive additive) {
+    if (drawMode == kDrawModeNormal) {
+        normal();
+    } else if (drawMode == kDrawModeAdditive) {
+        additive();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool DDImage::IsPlainTarget() {
     AnalyzeAlpha();
     return !HasAlpha && !HasTrans && mDDInterface != nullptr && !mDDInterface->mIs3D;
@@ -28,13 +46,9 @@ void DDImage::FillRect(const IntRect& rect, const RgbaColor& color, int32_t draw
         MemoryImage::FillRect(rect, color, drawMode);
         return;
     }
-    if (drawMode == kDrawModeNormal)
-        FillRectNormal(rect, color);
-    else if (drawMode == kDrawModeAdditive)
-        FillRectAdditive(rect, color);
-    else
-        return;
-    if (mSurface) DeleteAllNonSurfaceData();
+    const bool drew = KernelForMode(drawMode, [&] { FillRectNormal(rect, color); },
+                                    [&] { FillRectAdditive(rect, color); });
+    if (drew && mSurface) DeleteAllNonSurfaceData();
 }
 
 namespace {
@@ -71,13 +85,9 @@ void DDImage::DrawLine(double x1, double y1, double x2, double y2, const RgbaCol
         FillRect(fill, color, drawMode);
         return;
     }
-    if (drawMode == kDrawModeNormal)
-        DrawLineNormal(x1, y1, x2, y2, color);
-    else if (drawMode == kDrawModeAdditive)
-        DrawLineAdditive(x1, y1, x2, y2, color);
-    else
-        return;
-    if (mSurface) DeleteAllNonSurfaceData();
+    const bool drew = KernelForMode(drawMode, [&] { DrawLineNormal(x1, y1, x2, y2, color); },
+                                    [&] { DrawLineAdditive(x1, y1, x2, y2, color); });
+    if (drew && mSurface) DeleteAllNonSurfaceData();
 }
 
 void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const RgbaColor& color,
@@ -95,13 +105,9 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const RgbaC
         FillRect(fill, color, drawMode);
         return;
     }
-    if (drawMode == kDrawModeNormal)
-        DrawLineAANormal(x1, y1, x2, y2, color);
-    else if (drawMode == kDrawModeAdditive)
-        DrawLineAAAdditive(x1, y1, x2, y2, color);
-    else
-        return;
-    if (mSurface) DeleteAllNonSurfaceData();
+    const bool drew = KernelForMode(drawMode, [&] { DrawLineAANormal(x1, y1, x2, y2, color); },
+                                    [&] { DrawLineAAAdditive(x1, y1, x2, y2, color); });
+    if (drew && mSurface) DeleteAllNonSurfaceData();
 }
 
 void DDImage::Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
@@ -128,13 +134,9 @@ void DDImage::Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
         MemoryImage::Blit(source, x, y, srcRect, color, drawMode);
         return;
     }
-    if (drawMode == kDrawModeNormal)
-        BlitNormal(source, x, y, srcRect, color);
-    else if (drawMode == kDrawModeAdditive)
-        BlitAdditive(source, x, y, srcRect, color);
-    else
-        return;
-    if (mSurface) DeleteAllNonSurfaceData();
+    const bool drew = KernelForMode(drawMode, [&] { BlitNormal(source, x, y, srcRect, color); },
+                                    [&] { BlitAdditive(source, x, y, srcRect, color); });
+    if (drew && mSurface) DeleteAllNonSurfaceData();
 }
 
 void DDImage::BlitMirrored(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
@@ -145,13 +147,9 @@ void DDImage::BlitMirrored(Image* source, int32_t x, int32_t y, const IntRect& s
                                                   static_cast<float>(y), color, drawMode);
         return;
     }
-    if (drawMode == kDrawModeNormal)
-        BlitMirroredNormal(source, x, y, srcRect, color);
-    else if (drawMode == kDrawModeAdditive)
-        BlitMirroredAdditive(source, x, y, srcRect, color);
-    else
-        return;
-    if (mSurface) DeleteAllNonSurfaceData();
+    const bool drew = KernelForMode(drawMode, [&] { BlitMirroredNormal(source, x, y, srcRect, color); },
+                                    [&] { BlitMirroredAdditive(source, x, y, srcRect, color); });
+    if (drew && mSurface) DeleteAllNonSurfaceData();
 }
 
 // Operations that exist only on the Direct3D path.

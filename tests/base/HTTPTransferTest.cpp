@@ -1,4 +1,5 @@
 #include "base/HTTPTransfer.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,56 +18,10 @@
 
 namespace {
 
-int ListenOnLoopback(uint16_t& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ADD_FAILURE() << "cannot listen on the loopback address";
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
+using testing_support::LoopbackServer;
 
-// A server on 127.0.0.1 that takes one connection and runs `session` on it. The session may
-// look at Stopping() to end a connection it keeps open.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::function<void(LoopbackServer&, int)> session) : mListener(ListenOnLoopback(mPort)) {
-        mThread = std::thread([this, session = std::move(session)] {
-            while (!mStop) {
-                pollfd entry{mListener, POLLIN, 0};
-                if (poll(&entry, 1, 20) <= 0) continue;
-                const int client = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (client >= 0) {
-                    session(*this, client);
-                    close(client);
-                }
-                return;
-            }
-        });
-    }
-    ~LoopbackServer() {
-        mStop = true;
-        mThread.join();
-        if (mListener >= 0) close(mListener);
-    }
-    std::string Url(const std::string& path = "/report.php") const {
-        return "http://127.0.0.1:" + std::to_string(mPort) + path;
-    }
-    bool Stopping() const { return mStop; }
+int ListenOnLoopback(uint16_t& port) { return testing_support::ListenOnLoopback(4, port); }
 
-private:
-    uint16_t mPort = 0;
-    int mListener;
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
-};
 
 // Reads until the blank line that ends the request headers (the tests send no body).
 std::string ReadRequest(int fd) {

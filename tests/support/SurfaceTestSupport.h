@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "devices/display/DirectDraw.h"
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "platform/DebugOutput.h"
