@@ -281,7 +281,7 @@ public:
     void RemoveMemoryImage(MemoryImage* image) override;
     void RemoveImageTexture(MemoryImage* image) override;
     // ---- The display's view of the application (GraphicsHost) ----
-    DisplaySettings GetDisplaySettings() const override;
+    DisplayConfig GetDisplayConfig() const override;
     DDInterface* GetDisplay() const override { return mDDInterface; }
     bool IsWindowMinimised() const override { return mWindowMinimised; }
     bool IsPopupShown() const override { return mPopupShown; }

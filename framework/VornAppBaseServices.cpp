@@ -438,20 +438,20 @@ void CopyToClipboard(VornAppBase* app, const std::string& text) {
     platform::SetClipboardText(text);
 }
 
-DisplaySettings VornAppBase::GetDisplaySettings() const {
-    DisplaySettings settings;
-    settings.width = mWidth;
-    settings.height = mHeight;
-    settings.colorDepth = mColorDepth;
-    settings.aspectRatio = mAspectRatio;
-    settings.aspectCorrection = mAspectCorrection;
-    settings.allowWidescreen = mAllowWidescreen;
-    settings.waitForVerticalBlank = mWaitForVerticalBlank;
-    settings.waitForVSync = mWaitForVSync;
-    settings.vsyncInWindow = mVSyncInWindow;
-    settings.auto3D = mAuto3D;
-    settings.choice3DKnown = mChoice3DKnown;
-    settings.minVideoMemory = mMinVideoMemory;
-    settings.recommendedVideoMemory = mRecommendedVideoMemory;
-    return settings;
+DisplayConfig VornAppBase::GetDisplayConfig() const {
+    DisplayConfig config;
+    config.width = mWidth;
+    config.height = mHeight;
+    config.colorDepth = mColorDepth;
+    config.aspectRatio = mAspectRatio;
+    config.aspectCorrection = mAspectCorrection;
+    config.allowWidescreen = mAllowWidescreen;
+    config.waitForVerticalBlank = mWaitForVerticalBlank;
+    config.waitForVSync = mWaitForVSync;
+    config.vsyncInWindow = mVSyncInWindow;
+    config.auto3D = mAuto3D;
+    config.choice3DKnown = mChoice3DKnown;
+    config.minVideoMemory = mMinVideoMemory;
+    config.recommendedVideoMemory = mRecommendedVideoMemory;
+    return config;
 }

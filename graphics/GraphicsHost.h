@@ -15,7 +15,7 @@ class MemoryImage;
 class SharedImageHandle;
 
 // The display settings the program chose; read when the display is initialised or presents.
-struct DisplaySettings {
+struct DisplayConfig {
     int32_t width = 640, height = 480;
     int32_t colorDepth = 32;
     Ratio aspectRatio{4, 3};
@@ -34,7 +34,7 @@ class GraphicsHost {
 public:
     virtual ~GraphicsHost();
 
-    virtual DisplaySettings GetDisplaySettings() const = 0;
+    virtual DisplayConfig GetDisplayConfig() const = 0;
     // The program's display; null before it is made.
     virtual DDInterface* GetDisplay() const = 0;
     virtual bool Is3DAccelerated() const = 0;

@@ -110,11 +110,11 @@ void ClearSurface(const DisplaySurfacePtr& surface) {
 
 bool DDInterface::RunD3DTest(DisplayPresenter* window) {
     if (mD3DTester) return false;
-    const bool auto3D = mApp != nullptr && mApp->GetDisplaySettings().auto3D;
-    const bool asked = mApp != nullptr && mApp->GetDisplaySettings().choice3DKnown;
+    const bool auto3D = mApp != nullptr && mApp->GetDisplayConfig().auto3D;
+    const bool asked = mApp != nullptr && mApp->GetDisplayConfig().choice3DKnown;
     if (!auto3D && !asked) return false;
     mD3DTester = std::make_unique<D3DTester>();
-    mD3DTester->SetVideoMemoryRequirements(mApp->GetDisplaySettings().minVideoMemory, mApp->GetDisplaySettings().recommendedVideoMemory);
+    mD3DTester->SetVideoMemoryRequirements(mApp->GetDisplayConfig().minVideoMemory, mApp->GetDisplayConfig().recommendedVideoMemory);
     mD3DTester->Run(mDD7.get(), window);
     const bool quiet = mD3DTester->mFailureReason.empty() && mD3DTester->mWarning.empty();
     if (auto3D && quiet) mIs3D = true;

@@ -45,8 +45,8 @@ int32_t DDInterface::Init(DisplayPresenter* window, bool windowed) {
         mApp->On3DTestFinished();
 
     mHWnd = window;
-    mWidth = mApp != nullptr ? mApp->GetDisplaySettings().width : 640;
-    mHeight = mApp != nullptr ? mApp->GetDisplaySettings().height : 480;
+    mWidth = mApp != nullptr ? mApp->GetDisplayConfig().width : 640;
+    mHeight = mApp != nullptr ? mApp->GetDisplayConfig().height : 480;
     mAspect.Set(mWidth, mHeight);
     int desktopWidth = 0, desktopHeight = 0;
     if (window != nullptr) window->GetDesktopSize(desktopWidth, desktopHeight);
@@ -59,7 +59,7 @@ int32_t DDInterface::Init(DisplayPresenter* window, bool windowed) {
     mIsWidescreen = false;
     mPresentationRect = IntRect(0, 0, mWidth, mHeight);
     if (mApp != nullptr) mApp->SetDisplayRect(IntRect(0, 0, mWidth, mHeight));
-    mFullscreenBits = mApp != nullptr ? mApp->GetDisplaySettings().colorDepth : 32;
+    mFullscreenBits = mApp != nullptr ? mApp->GetDisplayConfig().colorDepth : 32;
     mIsWindowed = windowed;
     mHasOldCursorArea = false;
     PrintSize("Application requests ", mWidth, mHeight, mAspect);
@@ -135,19 +135,19 @@ int32_t DDInterface::CreateDrawSurfaceAndClipper(const std::string& mode) {
 }
 
 int32_t DDInterface::InitWindowed() {
-    const Ratio appAspect = mApp != nullptr ? mApp->GetDisplaySettings().aspectRatio : Ratio(4, 3);
+    const Ratio appAspect = mApp != nullptr ? mApp->GetDisplayConfig().aspectRatio : Ratio(4, 3);
     char hack[96];
     std::snprintf(hack, sizeof hack, "Hack aspect is                   [%2d:%2d]\n",
                   appAspect.numerator, appAspect.denominator);
     DebugOutput(hack);
-    if (mApp != nullptr && mApp->GetDisplaySettings().aspectCorrection && IsWiderAspect(appAspect, mAspect)) {
+    if (mApp != nullptr && mApp->GetDisplayConfig().aspectCorrection && IsWiderAspect(appAspect, mAspect)) {
         mIsWidescreen = true;
         mDisplayWidth = appAspect.numerator * mHeight / appAspect.denominator;
         mDisplayHeight = mHeight;
         mDisplayAspect = appAspect;
         // The window grows around its client area to the wider picture.
         mHWnd->ResizeClient(mDisplayWidth, mDisplayHeight);
-        if (mApp->GetDisplaySettings().allowWidescreen) {
+        if (mApp->GetDisplayConfig().allowWidescreen) {
             mWidth = mDisplayWidth;
             mHeight = mDisplayHeight;
             mAspect = mDisplayAspect;
@@ -179,7 +179,7 @@ int32_t DDInterface::InitFullScreen(const Ratio& monitorAspect) {
         mDisplayWidth = 1280;
         mDisplayHeight = Has1280x800DisplayMode(*mDD) ? 800 : 768;
         mDisplayAspect.Set(1280, mDisplayHeight);
-        if (mApp != nullptr && mApp->GetDisplaySettings().allowWidescreen) {
+        if (mApp != nullptr && mApp->GetDisplayConfig().allowWidescreen) {
             mAspect = mDisplayAspect;
             mWidth = mAspect.numerator * mHeight / mAspect.denominator;
             mPresentationRect = IntRect(0, 0, mDisplayWidth, mDisplayHeight);
@@ -212,6 +212,6 @@ int32_t DDInterface::InitFullScreen(const Ratio& monitorAspect) {
 
     const int32_t result = CreateDrawSurfaceAndClipper("FullScreen");
     if (result != RESULT_OK) return result;
-    if (mApp != nullptr && !mApp->GetDisplaySettings().waitForVerticalBlank) mDD->FlipToGDISurface();
+    if (mApp != nullptr && !mApp->GetDisplayConfig().waitForVerticalBlank) mDD->FlipToGDISurface();
     return RESULT_OK;
 }

@@ -15,7 +15,7 @@ DDRect ToDDRect(const IntRect& r) { return DDRect{r.x, r.y, r.x + r.width, r.y +
 bool DDInterface::PresentWindowed(const DDRect& dest, const DDRect& src, HResult& result) {
     Clock& clock = GetSystemClock();
     if (mScanLineFailCount < 3) {
-        const int32_t half = (mApp != nullptr ? mApp->GetDisplaySettings().height : mHeight) / 2;
+        const int32_t half = (mApp != nullptr ? mApp->GetDisplayConfig().height : mHeight) / 2;
         const int32_t splitLine = dest.top + half;
         const int32_t bottomLine = dest.top + mHeight;
         const int32_t screenHeight = mDesktopHeight;
@@ -85,7 +85,7 @@ bool DDInterface::Redraw(const IntRect* changed) {
     if (Succeeded(mDrawSurface->Lock(nullptr, &wait, DDLOCK_WAIT | DDLOCK_READONLY)))
         mDrawSurface->Unlock(nullptr);
 
-    const bool vsyncInPresent = mApp != nullptr && mApp->GetDisplaySettings().waitForVSync && !mApp->GetDisplaySettings().vsyncInWindow;
+    const bool vsyncInPresent = mApp != nullptr && mApp->GetDisplayConfig().waitForVSync && !mApp->GetDisplayConfig().vsyncInWindow;
     HResult result = DD_OK;
     const char* text;
     if (mIsWindowed) {
@@ -107,7 +107,7 @@ bool DDInterface::Redraw(const IntRect* changed) {
         }
         text = "Redraw Windowed";
     } else if (!(mApp != nullptr && mApp->IsPopupShown()) &&
-               (mApp == nullptr || mApp->GetDisplaySettings().waitForVerticalBlank)) {
+               (mApp == nullptr || mApp->GetDisplayConfig().waitForVerticalBlank)) {
         if (!mVideoOnlyDraw) mSecondarySurface->Blt(&dest, mDrawSurface.get(), &src, DDBLT_WAIT, &fx);
         mCursorOldX = mCursorX.load();
         mCursorOldY = mCursorY.load();
