@@ -55,7 +55,8 @@ protected:
 
 TEST_F(SmokeProgramArchive, ReadsItsFilesFromTheArchiveBesideIt) {
     // Without an archive the file is missing (it is on no disk).
-    EXPECT_NE(Run("-show-file=data\\greeting.txt").find("file data\\greeting.txt: (missing)"), std::string::npos);
+    const std::string before = Run("'-show-file=data\\greeting.txt'");
+    EXPECT_NE(before.find("file data\\greeting.txt: (missing)"), std::string::npos) << before;
 
     std::string error;
     ASSERT_TRUE(WritePakArchive((folder_.Path() / "program" / "main.pak").string(),

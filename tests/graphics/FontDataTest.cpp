@@ -9,6 +9,7 @@
 #include "files/PakInterface.h"
 #include "files/PakWriter.h"
 #include "graphics/text/FontData.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -370,7 +371,8 @@ TEST(FontDataTest, ReadsADescriptorFromTheMountedArchive) {
     std::string error;
     ASSERT_TRUE(BuildPakArchive({{"data\\fonts\\Arial12.txt", std::string(bytes.begin(), bytes.end()), {}}},
                                 &archive, &error)) << error;
-    PakInterface pak;
+    testing_support::OwnPakInterface own;
+    PakInterface& pak = *own;
     ASSERT_EQ(GetPakInterface(), &pak);
     ASSERT_TRUE(pak.MountPakArchiveBytes("main.pak", archive));
 
