@@ -16,11 +16,11 @@
 #include <vector>
 
 #include "framework/audio/SoundReaders.h"
-#include "framework/resources/PakDiskFile.h"
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/XMLParser.h"
-#include "graphics/ImageLib.h"
+#include "files/PakDiskFile.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/XMLParser.h"
+#include "graphics/imagefiles/ImageLib.h"
 
 namespace {
 

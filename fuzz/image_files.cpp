@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/resources/PakWriter.h"
-#include "tests/framework/audio/SoundFiles.h"
-#include "tests/graphics/TgaTestEncoder.h"
+#include "files/PakWriter.h"
+#include "tests/support/SoundFiles.h"
+#include "tests/support/TgaTestEncoder.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

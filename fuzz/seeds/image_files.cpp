@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "graphics/ImageLib.h"
-#include "tests/graphics/GifTestEncoder.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "tests/support/GifTestEncoder.h"
 
 namespace {
 

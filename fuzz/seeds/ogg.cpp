@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

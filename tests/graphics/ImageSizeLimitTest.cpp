@@ -1,7 +1,7 @@
 // Small files whose headers promise huge pictures: each is refused without storing the
 // picture, and rows of a decoded image are stored as they arrive.
-#include "graphics/ImageLib.h"
-#include "tests/graphics/GifTestEncoder.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "tests/support/GifTestEncoder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
