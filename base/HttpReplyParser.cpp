@@ -47,22 +47,24 @@ int HexDigit(char c) {
     return -1;
 }
 
-enum class ChunkSize { Value, NotANumber, TooLarge };
+enum class ChunkSize { Value, WithExtension, Bad, TooLarge };
 
-// A chunk-size line: hexadecimal digits and nothing else after trimming (an extension
-// after ';' makes it no number). An empty line reads as 0.
+// A chunk-size line: hexadecimal digits and nothing else after trimming. Digits followed by
+// an extension after ';' are told apart; a line without digits, or with anything else after
+// them, is bad.
 ChunkSize ReadChunkSize(std::string_view line, int64_t& size) {
     size = 0;
-    for (const char c : TrimSpace(line)) {
-        const int digit = HexDigit(c);
-        if (digit < 0) {
-            size = 0;
-            return ChunkSize::NotANumber;
-        }
+    const std::string_view text = TrimSpace(line);
+    size_t digits = 0;
+    for (; digits < text.size(); ++digits) {
+        const int digit = HexDigit(text[digits]);
+        if (digit < 0) break;
         size = size * 16 + digit;
         if (size > INT32_MAX) return ChunkSize::TooLarge;
     }
-    return ChunkSize::Value;
+    if (digits == 0) return ChunkSize::Bad;
+    if (digits == text.size()) return ChunkSize::Value;
+    return TrimSpace(text.substr(digits)).front() == ';' ? ChunkSize::WithExtension : ChunkSize::Bad;
 }
 
 }  // namespace
@@ -73,6 +75,18 @@ HttpReplyParser::Progress HttpReplyParser::Fail(int code) {
     return mProgress;
 }
 
+size_t HttpReplyParser::FindLineEnd() {
+    // A '\r' ending the bytes searched so far may pair with a '\n' that came since.
+    const size_t from = mPosition + (mSearched > 0 ? mSearched - 1 : 0);
+    const size_t end = mPending.find(kLineEnd, from);
+    if (end == std::string::npos) {
+        mSearched = mPending.size() - mPosition;
+        return end;
+    }
+    mSearched = 0;
+    return end;
+}
+
 HttpReplyParser::Progress HttpReplyParser::Feed(std::string_view bytes, std::string& body) {
     if (mProgress != Progress::NeedMore) return mProgress;
     if (bytes.size() > mMaxReplyBytes - mReceivedBytes) return Fail(HttpResult::BadStatus);
@@ -81,7 +95,7 @@ HttpReplyParser::Progress HttpReplyParser::Feed(std::string_view bytes, std::str
 
     Progress progress = Progress::NeedMore;
     while (mInHeaders && progress == Progress::NeedMore) {
-        const size_t end = mPending.find(kLineEnd, mPosition);
+        const size_t end = FindLineEnd();
         if (end == std::string::npos) break;
         const std::string_view line(mPending.data() + mPosition, end - mPosition);
         mPosition = end + kLineEnd.size();
@@ -98,6 +112,11 @@ HttpReplyParser::Progress HttpReplyParser::Feed(std::string_view bytes, std::str
 }
 
 HttpReplyParser::Progress HttpReplyParser::ParseHeaderLine(std::string_view line) {
+    // An answer that does not start with a status line is no HTTP answer.
+    if (!mStatusSeen) {
+        if (!StartsWith(line, kStatusPrefix)) return Fail(HttpResult::BadStatus);
+        mStatusSeen = true;
+    }
     if (StartsWith(line, kStatusPrefix)) {
         // A status line too short to hold a status is no 200 answer.
         if (line.size() < kStatusIndex + kStatusLength) return Fail(HttpResult::BadStatus);
@@ -125,15 +144,16 @@ HttpReplyParser::Progress HttpReplyParser::ParseChunked(std::string& body) {
             if (mChunkEndSkip > 0) return Progress::NeedMore;
         }
         if (mChunkRemaining == 0) {
-            const size_t end = mPending.find(kLineEnd, mPosition);
+            const size_t end = FindLineEnd();
             if (end == std::string::npos) return Progress::NeedMore;
             const std::string_view line(mPending.data() + mPosition, end - mPosition);
             mPosition = end + kLineEnd.size();
             int64_t size = 0;
             const ChunkSize read = ReadChunkSize(line, size);
             // Sizes past the int range would wrap to negative or wrong lengths.
-            if (read == ChunkSize::TooLarge) return Fail(HttpResult::BadStatus);
-            if (read == ChunkSize::NotANumber || size == 0) return Progress::Complete;
+            if (read == ChunkSize::TooLarge || read == ChunkSize::Bad) return Fail(HttpResult::BadStatus);
+            // An extension ends the body, as does the last chunk.
+            if (read == ChunkSize::WithExtension || size == 0) return Progress::Complete;
             mChunkRemaining = size;
         }
         const size_t available = mPending.size() - mPosition;

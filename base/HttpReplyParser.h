@@ -33,11 +33,16 @@ private:
     // Each consumes from mPending and returns NeedMore when it has used what is there.
     Progress ParseChunked(std::string& body);
     Progress ParsePlain(std::string& body);
+    // The end of the line starting at mPosition, or npos while it has none. Bytes searched
+    // before are not searched again, so a long line arriving in pieces costs linear time.
+    size_t FindLineEnd();
 
     size_t mMaxReplyBytes;
     size_t mReceivedBytes = 0;
     std::string mPending;  // received, not parsed yet
     size_t mPosition = 0;  // parse position in mPending
+    size_t mSearched = 0;  // bytes of mPending from mPosition on known to hold no line end
+    bool mStatusSeen = false;
     Progress mProgress = Progress::NeedMore;
     int mFailureCode = 0;
 

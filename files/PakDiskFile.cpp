@@ -27,7 +27,9 @@ PakFileHandle* OpenDiskFile(const std::string& name, const std::string& mode) {
     for (char c : mode) {
         if (c != 't' && c != 'T') streamMode += c;
     }
-    std::FILE* stream = std::fopen(platform::ResolvePath(name).c_str(), streamMode.c_str());
+    // Through the platform's opener: only regular files are read, and a name holding a zero
+    // byte is refused.
+    std::FILE* stream = platform::OpenFile(name, streamMode.c_str());
     if (!stream) return nullptr;
     auto* handle = new PakFileHandle;
     handle->stream = stream;

@@ -34,6 +34,7 @@ PakInterface::PakInterface() { PublishPakInterface(this); }
 PakInterface::~PakInterface() { WithdrawPakInterface(this); }
 
 bool PakInterface::MountPakArchive(const std::string& path) {
+    if (!platform::IsRegularFile(path)) return false;
     std::ifstream in(platform::ResolvePath(path), std::ios::binary);
     if (!in) return false;
     in.seekg(0, std::ios::end);
@@ -106,6 +107,10 @@ bool PakInterface::MountPakArchiveBytes(const std::string& path, std::vector<uin
 PakFileHandle* PakInterface::OpenFileWide(const std::u16string&, const std::u16string&) { return nullptr; }
 
 PakFileHandle* PakInterface::OpenFile(const std::string& name, const std::string& mode) {
+    // Entry names are C strings, so a name holding a zero byte names nothing; one ending in a
+    // separator names a folder, never an entry.
+    if (name.find('\0') != std::string::npos) return nullptr;
+    if (IsPakReadMode(mode) && !name.empty() && (name.back() == '/' || name.back() == '\\')) return nullptr;
     if (IsPakReadMode(mode)) {
         const auto it = mEntries.find(NormalizePakPath(name));
         if (it != mEntries.end()) {

@@ -22,8 +22,13 @@ namespace platform {
 // Every file the program opens goes through here.
 std::string ResolvePath(const std::string& path);
 
-// fopen of the resolved path.
+// fopen of the resolved path. Reading modes ("r", "rb", "r+"...) open regular files only: a
+// folder, pipe or device is refused. A name holding a zero byte is refused here and by every
+// function below, since the system would read it as a shorter name.
 FILE* OpenFile(const std::string& path, const char* mode);
+
+// True when the path names a regular file (symbolic links followed).
+bool IsRegularFile(const std::string& path);
 
 // One entry of a folder listing.
 struct FolderEntry {

@@ -10,6 +10,12 @@ namespace {
 
 constexpr int kMaxCodes = 4096;
 constexpr int kMaxMinimumCodeSize = 11;  // clear and end codes must fit below 4096 entries
+// Most pixels one byte of image data can yield: a code of c bits stands for at most 2^c
+// pixels, and 2^c / c is largest for the longest codes, 12 bits.
+constexpr uint64_t kMaxPixelsPerDataByte = (uint64_t(kMaxCodes) * 8 + 11) / 12;
+// Pictures up to this size are never refused for the bytes left: a cut file gives what was
+// decoded, and a small picture costs little however little of it came.
+constexpr uint64_t kPixelsAlwaysAllowed = uint64_t(1) << 16;
 
 // The file's bytes with a read position.
 struct GifInput {
@@ -262,20 +268,29 @@ std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size, uint64_t maxP
     if (minimumCodeSize < 0 || minimumCodeSize > kMaxMinimumCodeSize) {
         return nullptr;
     }
+    // A picture larger than the rest of the file could encode is refused before any row is
+    // stored (a few bytes must not cost gigabytes).
+    const uint64_t pixels = uint64_t(width) * uint64_t(height);
+    if (pixels > kPixelsAlwaysAllowed && pixels > uint64_t(size - file.position) * kMaxPixelsPerDataByte) {
+        return nullptr;
+    }
     auto image = std::make_unique<Image>();
-    if (!image->Create(width, height)) {
+    if (!image->StartRows(width, height)) {
         return nullptr;
     }
     auto decoder = std::make_unique<GifLzwDecoder>(file, minimumCodeSize);
-    uint32_t* bits = image->GetBits();
     int y = 0;
     int pass = 0;
     for (int row = 0; row < height; ++row) {
-        uint32_t* out = bits + size_t(y) * width;
+        uint32_t* out = image->ArrivingRow(y);
+        if (!out) {
+            return nullptr;
+        }
         for (int x = 0; x < width; ++x) {
             const int index = decoder->NextIndex();
             if (index < 0) {
-                return image;  // what was decoded so far
+                // What was decoded so far.
+                return image->FinishRows() ? std::move(image) : nullptr;
             }
             out[x] = index == transparentIndex ? 0 : (*palette)[index];
         }
@@ -292,7 +307,7 @@ std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size, uint64_t maxP
             break;
         }
     }
-    return image;
+    return image->FinishRows() ? std::move(image) : nullptr;
 }
 
 std::unique_ptr<Image> LoadGIF(const std::string& fileName) {

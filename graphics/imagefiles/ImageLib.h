@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ImageLib {
 
-// Largest pixel count an image may have; larger requests fail instead of wrapping.
-inline constexpr uint64_t kMaxPixelCount = uint64_t(1) << 30;
+// Largest pixel count an image may have: 256 MiB of pixels, more than any picture the program
+// draws; larger requests fail instead of wrapping or taking gigabytes.
+inline constexpr uint64_t kMaxPixelCount = uint64_t(1) << 26;
+// Longest side: the display refuses surfaces with a longer one.
+inline constexpr int kMaxImageSide = 16384;
 
 // A decoded image file: width × height pixels 0xAARRGGBB (straight alpha), rows top to bottom.
 class Image {
@@ -21,18 +25,31 @@ public:
     Image& operator=(const Image&) = delete;
 
     // Replaces the pixels by width × height zero pixels. False, leaving the image as it was,
-    // when a side is not positive, the count exceeds kMaxPixelCount or memory runs out.
+    // when a side is not positive or above kMaxImageSide, the count exceeds kMaxPixelCount or
+    // memory runs out.
     bool Create(int width, int height);
+
+    // Decoders fill an image row by row, so that a file that promises a large picture and
+    // ends early costs only the rows it held: StartRows sets the size (checked as by Create)
+    // and stores no row yet; ArrivingRow(y) makes room for rows 0..y and gives row y (null when
+    // memory runs out); FinishRows stores the rows never reached as zero. GetBits is for
+    // finished images only.
+    bool StartRows(int width, int height);
+    uint32_t* ArrivingRow(int y);
+    bool FinishRows();
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
-    uint32_t* GetBits() { return mBits.get(); }
-    const uint32_t* GetBits() const { return mBits.get(); }
+    uint32_t* GetBits() { return mBits.empty() ? nullptr : mBits.data(); }
+    const uint32_t* GetBits() const { return mBits.empty() ? nullptr : mBits.data(); }
 
 private:
+    static bool SizeAllowed(int width, int height);
+    bool StoreRows(int rows);
+
     int mWidth = 0;
     int mHeight = 0;
-    std::unique_ptr<uint32_t[]> mBits;
+    std::vector<uint32_t> mBits;
 };
 
 // Loaders: null when the file is missing, unreadable or not a valid image of the format.

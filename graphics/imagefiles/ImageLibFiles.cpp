@@ -39,7 +39,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 
 bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out) {
     out.clear();
-    std::FILE* file = std::fopen(platform::ResolvePath(path).c_str(), "rb");
+    // Regular files only; a name holding a zero byte is refused.
+    std::FILE* file = platform::OpenFile(path, "rb");
     if (!file) {
         return false;
     }

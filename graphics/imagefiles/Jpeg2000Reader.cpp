@@ -16,6 +16,20 @@ std::atomic<bool> gJ2KLoaded{false};
 
 #ifdef VORN_HAVE_OPENJPEG
 
+// The decoder's work and memory grow with the samples of every component, not with the
+// file, and a few bytes can describe a blank picture of any size: files promising more than
+// this many samples per byte (far beyond what a real picture compresses to) are refused.
+constexpr uint64_t kMaxSamplesPerByte = 512;
+
+// The samples the header promises over all components; above `limit` counts as limit + 1.
+uint64_t PromisedSamples(const opj_image_t& image, uint64_t limit) {
+    uint64_t total = 0;
+    for (OPJ_UINT32 c = 0; c < image.numcomps && total <= limit; ++c) {
+        total += uint64_t(image.comps[c].w) * uint64_t(image.comps[c].h);
+    }
+    return std::min(total, limit + 1);
+}
+
 struct J2KMemoryStream {
     const uint8_t* data;
     size_t size;
@@ -156,6 +170,7 @@ std::unique_ptr<Image> DecodeJPEG2000(const uint8_t* data, size_t size, uint64_t
         if (opj_setup_decoder(codec, &parameters) && opj_read_header(stream, codec, &decoded) &&
             decoded->x1 > decoded->x0 && decoded->y1 > decoded->y0 &&
             uint64_t(decoded->x1 - decoded->x0) * (decoded->y1 - decoded->y0) <= maxPixels &&
+            PromisedSamples(*decoded, uint64_t(size) * kMaxSamplesPerByte) <= uint64_t(size) * kMaxSamplesPerByte &&
             opj_decode(codec, stream, decoded) && opj_end_decompress(codec, stream)) {
             image = ConvertJ2KImage(*decoded, maxPixels);
         }

@@ -7,9 +7,14 @@
 namespace ImageLib {
 namespace {
 
+// Most pixels one byte of a Huffman-coded file can hold: every 8×8 block of a fully sampled
+// component needs a code of at least one bit.
+constexpr uint64_t kMaxHuffmanPixelsPerByte = 64 * 8;
+
 // Runs while libjpeg may unwind with longjmp: it holds nothing that needs destroying, and
 // the image it fills was made by the caller. Returns false on a library error, on a size
-// above maxPixels and on output with neither one nor three components (CMYK).
+// above maxPixels or above what the file could hold, on arithmetic coding, and on output with
+// neither one nor three components (CMYK).
 bool DecodeJpegInto(jpeg_decompress_struct* info, JpegErrorManager* errors, const uint8_t* data,
                     size_t size, uint64_t maxPixels, Image* image) {
     if (setjmp(errors->unwindTo)) {
@@ -24,17 +29,26 @@ bool DecodeJpegInto(jpeg_decompress_struct* info, JpegErrorManager* errors, cons
         (info->out_color_components != 1 && info->out_color_components != 3)) {
         return false;
     }
+    // A cut file decodes with its missing rest as blank blocks, so a few bytes could otherwise
+    // promise a picture of gigabytes. Arithmetic coding (which the program's files never use)
+    // has no such bound: a blank block costs almost nothing, so it is not read at all.
+    if (info->arith_code || count > uint64_t(size) * kMaxHuffmanPixelsPerByte) {
+        return false;
+    }
     jpeg_start_decompress(info);
     const int width = static_cast<int>(info->output_width);
     const int height = static_cast<int>(info->output_height);
     const int components = info->output_components;
-    if (!image->Create(width, height)) {
+    if (!image->StartRows(width, height)) {
         return false;
     }
     JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE,
                                                  static_cast<JDIMENSION>(width * components), 1);
     while (info->output_scanline < info->output_height) {
-        uint32_t* out = image->GetBits() + size_t(info->output_scanline) * width;
+        uint32_t* out = image->ArrivingRow(static_cast<int>(info->output_scanline));
+        if (!out) {
+            return false;
+        }
         jpeg_read_scanlines(info, row, 1);
         const JSAMPLE* in = row[0];
         if (components == 1) {
@@ -48,7 +62,7 @@ bool DecodeJpegInto(jpeg_decompress_struct* info, JpegErrorManager* errors, cons
         }
     }
     jpeg_finish_decompress(info);
-    return true;
+    return image->FinishRows();
 }
 
 }  // namespace

@@ -38,9 +38,20 @@ void PngWarningSilently(png_structp, png_const_charp) {}
 // The two steps below run while libpng may unwind with longjmp: they hold nothing that needs
 // destroying, so the unwinding skips no destructor.
 
+// Most bytes of filtered rows one byte of compressed data can yield (a deflate limit).
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// What the header says, read before any pixel.
+struct PngHeader {
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitsPerPixel = 0;  // as stored in the file
+    bool interlaced = false;
+    size_t rowBytes = 0;   // of a decoded row
+};
+
 // Reads the header and asks for every pixel as 8-bit blue, green, red, alpha.
-bool ReadPngHeader(png_structp png, png_infop info, png_uint_32* width, png_uint_32* height,
-                   size_t* rowBytes) {
+bool ReadPngHeader(png_structp png, png_infop info, PngHeader* header) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
@@ -48,7 +59,10 @@ bool ReadPngHeader(png_structp png, png_infop info, png_uint_32* width, png_uint
     int bitDepth = 0;
     int colorType = 0;
     int interlace = 0;
-    png_get_IHDR(png, info, width, height, &bitDepth, &colorType, &interlace, nullptr, nullptr);
+    png_get_IHDR(png, info, &header->width, &header->height, &bitDepth, &colorType, &interlace, nullptr,
+                 nullptr);
+    header->bitsPerPixel = bitDepth * png_get_channels(png, info);
+    header->interlaced = interlace != PNG_INTERLACE_NONE;
     png_set_expand(png);
     png_set_strip_16(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
@@ -56,15 +70,33 @@ bool ReadPngHeader(png_structp png, png_infop info, png_uint_32* width, png_uint
     png_set_bgr(png);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
-    *rowBytes = png_get_rowbytes(png, info);
+    header->rowBytes = png_get_rowbytes(png, info);
     return true;
 }
 
-bool ReadPngRows(png_structp png, png_infop info, png_bytepp rows) {
+// The bytes of filtered rows the file must hold for its picture: at least one byte per pixel
+// group and a filter byte per row.
+uint64_t StoredRowBytes(const PngHeader& header) {
+    const uint64_t rowBits = uint64_t(header.width) * uint64_t(header.bitsPerPixel);
+    return uint64_t(header.height) * ((rowBits + 7) / 8 + (header.interlaced ? 0 : 1));
+}
+
+// Rows of a plain file are stored as they arrive; an interlaced file needs every row at once.
+bool ReadPngRows(png_structp png, png_infop info, Image* image, std::vector<png_bytep>* rows) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_read_image(png, rows);
+    if (!rows->empty()) {
+        png_read_image(png, rows->data());
+    } else {
+        for (int y = 0; y < image->GetHeight(); ++y) {
+            uint32_t* row = image->ArrivingRow(y);
+            if (!row) {
+                return false;
+            }
+            png_read_row(png, reinterpret_cast<png_bytep>(row), nullptr);
+        }
+    }
     png_read_end(png, info);
     return true;
 }
@@ -89,20 +121,25 @@ std::unique_ptr<Image> DecodePNG(const uint8_t* data, size_t size, uint64_t maxP
     png_set_read_fn(png, &source, PngReadCallback);
 
     std::unique_ptr<Image> image;
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    size_t rowBytes = 0;
-    if (ReadPngHeader(png, info, &width, &height, &rowBytes) && width > 0 && height > 0 &&
-        static_cast<uint64_t>(width) * height <= maxPixels && rowBytes == size_t(width) * 4) {
+    PngHeader header;
+    // A picture larger than the file could hold compressed is refused before any row is
+    // stored (a few bytes must not cost gigabytes).
+    if (ReadPngHeader(png, info, &header) && header.width > 0 && header.height > 0 &&
+        static_cast<uint64_t>(header.width) * header.height <= maxPixels &&
+        header.rowBytes == size_t(header.width) * 4 && StoredRowBytes(header) <= uint64_t(size) * kMaxDeflateRatio) {
         image = std::make_unique<Image>();
         std::vector<png_bytep> rows;
-        if (image->Create(static_cast<int>(width), static_cast<int>(height))) {
-            rows.resize(height);
-            for (png_uint_32 y = 0; y < height; ++y) {
-                rows[y] = reinterpret_cast<png_bytep>(image->GetBits() + size_t(y) * width);
+        bool ok = image->StartRows(static_cast<int>(header.width), static_cast<int>(header.height));
+        if (ok && header.interlaced) {
+            ok = image->FinishRows();
+            if (ok) {
+                rows.resize(header.height);
+                for (png_uint_32 y = 0; y < header.height; ++y) {
+                    rows[y] = reinterpret_cast<png_bytep>(image->GetBits() + size_t(y) * header.width);
+                }
             }
         }
-        if (rows.empty() || !ReadPngRows(png, info, rows.data())) {
+        if (!ok || !ReadPngRows(png, info, image.get(), &rows) || !image->FinishRows()) {
             image.reset();
         }
     }

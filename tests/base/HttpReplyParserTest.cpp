@@ -58,6 +58,16 @@ const ReplyCase kCases[] = {
     {"ClosedBeforeAnyAnswer", "", true, Progress::Failed, HttpResult::BadStatus, ""},
     {"ClosedInsideTheHeaders", kOk + "Content-Length: 5\r\n", true, Progress::Failed, HttpResult::BadStatus, ""},
     {"HeaderNamesAreCaseSensitive", kOk + "content-length: 2\r\n\r\nabcd", true, Progress::Complete, 0, "abcd"},
+    // Answers that are not HTTP fail, whatever follows.
+    {"NoStatusLine", "Content-Length: 2\r\n\r\nab", true, Progress::Failed, HttpResult::BadStatus, ""},
+    {"EmptyFirstLine", "\r\nbody", true, Progress::Failed, HttpResult::BadStatus, ""},
+    {"NotHttpAtAll", "SSH-2.0-server\r\n\r\n", true, Progress::Failed, HttpResult::BadStatus, ""},
+    {"StatusLineNotFirst", "X: y\r\n" + kOk + "\r\nab", true, Progress::Failed, HttpResult::BadStatus, ""},
+    // A chunk size that is no number fails; what came before it stays in the body.
+    {"ChunkSizeNotHex", kChunked + "2\r\nab\r\nzz\r\nmore", true, Progress::Failed, HttpResult::BadStatus, "ab"},
+    {"ChunkSizeMissing", kChunked + "\r\nabc", true, Progress::Failed, HttpResult::BadStatus, ""},
+    {"ChunkSizeWithJunk", kChunked + "5x\r\nhello\r\n0\r\n\r\n", true, Progress::Failed, HttpResult::BadStatus,
+     ""},
 };
 
 class HttpReplyParserCases : public testing::TestWithParam<ReplyCase> {};
@@ -101,6 +111,31 @@ TEST(HttpReplyParser, EndlessAnswerIsRefused) {
     std::string none;
     for (int i = 0; i < 100 && headers.GetProgress() == Progress::NeedMore; ++i) headers.Feed("X-Header", none);
     EXPECT_EQ(headers.GetProgress(), Progress::Failed);
+}
+
+// A line without an end arriving in small pieces is searched once: searching all of it again
+// for every piece would take hours here.
+TEST(HttpReplyParser, LongLineInSmallPiecesIsSearchedOnce) {
+    const std::string piece(64, 'x');
+    for (const std::string& start : {std::string(), kOk + "X-Long: ", kChunked + "1"}) {
+        HttpReplyParser parser;
+        std::string body;
+        parser.Feed(start, body);
+        size_t fed = start.size();
+        while (parser.GetProgress() == Progress::NeedMore) {
+            parser.Feed(piece, body);
+            fed += piece.size();
+        }
+        EXPECT_EQ(parser.GetProgress(), Progress::Failed);
+        EXPECT_GE(fed, HttpReplyParser::kDefaultMaxReplyBytes);
+    }
+    // The line end may be split between pieces, after a long search.
+    HttpReplyParser parser;
+    std::string body;
+    parser.Feed(kOk + "X-Long: " + std::string(100000, 'y') + "\r", body);
+    parser.Feed("\nContent-Length: 2\r", body);
+    EXPECT_EQ(parser.Feed("\n\r\nok", body), Progress::Complete);
+    EXPECT_EQ(body, "ok");
 }
 
 TEST(HttpReplyParser, NothingMoreIsTakenOnceDone) {

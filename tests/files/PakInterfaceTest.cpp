@@ -77,6 +77,21 @@ TEST_F(PakFolderArchive, NamesAreFoundWhateverTheirSeparatorsAndCase) {
     }
 }
 
+TEST_F(PakFolderArchive, FoldersAndNamesWithZeroBytesAreNotOpened) {
+    mGame.WriteFile("disk/only.txt", "from disk");
+    // Archive and disk alike: a zero byte would cut the name to one that exists.
+    EXPECT_EQ(ReadEntry(mPak, std::string("data/x.xml\0junk", 15)), "<missing>");
+    EXPECT_EQ(ReadEntry(mPak, std::string("disk/only.txt\0junk", 18)), "<missing>");
+    // Folders are no files, on disk or as a path of archive entries.
+    for (const char* name : {"disk", "disk/", "disk\\", ".", "data\\images\\", "data/images/"}) {
+        EXPECT_EQ(ReadEntry(mPak, name), "<missing>") << name;
+        EXPECT_EQ(PakFileOpen(name, "rb"), nullptr) << name;
+    }
+    EXPECT_FALSE(mPak.MountPakArchive("disk"));
+    EXPECT_FALSE(mPak.MountPakArchive(std::string("main.pak\0x", 10)));
+    EXPECT_EQ(ReadEntry(mPak, "disk/only.txt"), "from disk");
+}
+
 TEST_F(PakFolderArchive, TheArchiveItselfReadsUnscrambled) {
     PakFileHandle* handle = mPak.OpenFile("main.pak", "rb");
     ASSERT_NE(handle, nullptr);
