@@ -191,10 +191,12 @@ private:
             if (end != std::string::npos && length != std::string::npos)
                 wanted = end + 4 + std::stoul(text.substr(length + 16));
         }
-        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-        send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+        // The request is recorded before the answer goes out: the client may look as soon as
+        // it has the answer.
         mRequest = text;
         mServed = true;
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
     }
 
     std::atomic<bool> mServed{false};
