@@ -1,5 +1,6 @@
 #include "graphics/ImageLib.h"
 #include "graphics/ImageLibFiles.h"
+#include "platform/ReplaceFile.h"
 #include "graphics/JpegErrorManager.h"
 
 namespace ImageLib {
@@ -46,7 +47,7 @@ bool WriteJPEG(const std::string& fileName, const Image& image) {
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0 || !image.GetBits()) {
         return false;
     }
-    return WriteFileReplacing(fileName, [&image](std::FILE* file) {
+    return platform::ReplaceFileStream(fileName, [&image](std::FILE* file) {
         jpeg_compress_struct info{};
         JpegErrorManager errors;
         info.err = JpegUseErrorManager(&errors);
