@@ -6,8 +6,11 @@
 // Values are typed with the registry's type numbers and keep their exact byte length. Key
 // paths and value names match without regard to ASCII letter case and keep the case they
 // were first written with. A key exists while it holds a value; there is nothing to create.
-// Every write reaches the disk before it returns (temporary file, flush, rename), so a value
-// written just before a crash is there at the next start. A damaged file reads as empty.
+// Every write reaches the disk before it returns (ReplaceFile.h), so a value written just
+// before a crash is there at the next start; temporaries left by a killed writer are removed
+// by the first store of the file. A damaged file, or one past the size limit, is renamed
+// aside ("<file>.damaged-<time>") and reported on the debug output, then reads as empty:
+// no later write replaces it. A write that would pass a limit fails and says so.
 #include <cstdint>
 #include <string>
 
