@@ -38,6 +38,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/PresenterWindow.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemFacts.h"
@@ -206,6 +207,13 @@ void VornAppBase::Init() {
     if (mScreenSaverMode) mSingleInstance = false;
 
     if (!OverrideChangeDirectory(mProgramFolder)) platform::SetWorkingFolder(mProgramFolder);
+
+    // Temporaries that writers killed in an earlier run left in the program's own folders.
+    if (!dataFolder.empty()) {
+        platform::RemoveStaleTemporaries(dataFolder);
+        platform::RemoveStaleTemporaries(dataFolder + "/_screenshots");
+    }
+    platform::RemoveStaleTemporaries(".", "crash.txt.");
 
     // The archive goes on the interface the process published (a program that reads archives
     // links the process-wide one); a missing archive is no error.

@@ -226,6 +226,8 @@ public:
     virtual void DemoSyncBool(bool& value);
     bool ReadDemoFile(std::string& error);
     void WriteDemoFile();
+    // Playback whose stream ran out before the recording's end: a message, then the end.
+    void EndDamagedDemoPlayback();
     int32_t ShowJumpToTimeDialog();
     int32_t ShowMarkerListDialog();
     // The crash path: closes and saves the demo being recorded (command 31 last) and ends

@@ -104,7 +104,9 @@ void VornAppBase::EnterSystemBox() {
 }
 
 void VornAppBase::LeaveSystemBox() {
-    if (!mWindowStyleWindowed) mPopupShown = false;
+    // Cleared whatever the window's style is now: a box shown full screen and closed after a
+    // switch to a window must not leave every later message (a close request too) ignored.
+    mPopupShown = false;
     ResetUpdateTimer();
     ClearKeyStates();
     if (mWidgetManager->mHeldButtons != 0) {
