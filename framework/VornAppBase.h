@@ -497,6 +497,7 @@ protected:
     platform::Thread mCursorThread;
     platform::Thread mLoadingThread;
     bool mScreenSaverLogStarted = false;
+    std::string mScreenSaverLog;
     int32_t mScreenSaverMoveCount = 0;
 
 private:

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -46,7 +47,7 @@ void SetDamagedFileAside(const std::string& path, const char* why) {
 
 // Reads the file into values. A damaged file, or one past the size limit, is set aside and
 // reported; it then reads as no values.
-LoadResult LoadValues(const std::string& path, std::vector<SettingValue>& values) {
+LoadResult LoadValues(const std::string& path, size_t limit, std::vector<SettingValue>& values) {
     values.clear();
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
@@ -62,7 +63,7 @@ LoadResult LoadValues(const std::string& path, std::vector<SettingValue>& values
         }
         if (got == 0) break;
         text.append(buffer, static_cast<size_t>(got));
-        if (text.size() > kMaxSettingsFileSize) {
+        if (text.size() > limit) {
             tooLarge = true;
             break;
         }
@@ -88,11 +89,12 @@ bool MakeFolders(const std::string& folder) {
 }
 
 // Replaces the file in one step: a reader or a crash sees the old file or the new one.
-bool SaveValues(const std::string& folder, const std::string& path, const std::vector<SettingValue>& values) {
+bool SaveValues(const std::string& folder, const std::string& path, size_t limit,
+                const std::vector<SettingValue>& values) {
     const std::string text = FormatSettingsFile(values);
-    if (text.size() > kMaxSettingsFileSize) {
+    if (text.size() > limit) {
         DebugOutput("Settings file " + path + " not written: it would be larger than the limit of " +
-                    std::to_string(kMaxSettingsFileSize) + " bytes\n");
+                    std::to_string(limit) + " bytes\n");
         return false;
     }
     if (!MakeFolders(folder)) {
@@ -135,8 +137,8 @@ bool NamesFit(const std::string& key, const std::string& name) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(const std::string& productKey, const std::string& folder)
-    : mFolder(folder.empty() ? ConfigFolder() : folder) {
+SettingsStore::SettingsStore(const std::string& productKey, const std::string& folder, size_t fileSizeLimit)
+    : mFolder(folder.empty() ? ConfigFolder() : folder), mFileSizeLimit(fileSizeLimit == 0 ? kMaxSettingsFileSize : std::min(fileSizeLimit, kMaxSettingsFileSize)) {
     while (mFolder.size() > 1 && mFolder.back() == '/') mFolder.pop_back();
     const std::string fileName = StoreFileName(productKey);
     if (!fileName.empty() && !mFolder.empty()) {
@@ -150,7 +152,7 @@ SettingsResult SettingsStore::Read(const std::string& key, const std::string& na
     if (!IsUsable()) return SettingsResult::Failed;
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::vector<SettingValue> values;
-    const LoadResult loaded = LoadValues(mPath, values);
+    const LoadResult loaded = LoadValues(mPath, mFileSizeLimit, values);
     if (loaded == LoadResult::Failed) return SettingsResult::Failed;
     const SettingValue* value = FindValue(values, NormalizeSettingsKey(key), name);
     if (!value) return SettingsResult::NotFound;
@@ -175,7 +177,7 @@ bool SettingsStore::Write(const std::string& key, const std::string& name, uint3
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::vector<SettingValue> values;
     // A file that exists but cannot be read is left alone rather than overwritten.
-    if (LoadValues(mPath, values) == LoadResult::Failed) return false;
+    if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) return false;
     SettingValue* value = FindValue(values, normalKey, name);
     if (!value) {
         values.push_back(SettingValue{normalKey, name, 0, {}});
@@ -184,21 +186,21 @@ bool SettingsStore::Write(const std::string& key, const std::string& name, uint3
     value->type = type;
     const auto* bytes = static_cast<const uint8_t*>(data);
     value->data.assign(bytes, bytes + size);
-    return SaveValues(mFolder, mPath, values);
+    return SaveValues(mFolder, mPath, mFileSizeLimit, values);
 }
 
 SettingsResult SettingsStore::Erase(const std::string& key, const std::string& name) {
     if (!IsUsable()) return SettingsResult::Failed;
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::vector<SettingValue> values;
-    if (LoadValues(mPath, values) == LoadResult::Failed) return SettingsResult::Failed;
+    if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) return SettingsResult::Failed;
     const std::string normalKey = NormalizeSettingsKey(key);
     const auto before = values.size();
     std::erase_if(values, [&](const SettingValue& value) {
         return SettingNamesEqual(value.key, normalKey) && SettingNamesEqual(value.name, name);
     });
     if (values.size() == before) return SettingsResult::NotFound;
-    return SaveValues(mFolder, mPath, values) ? SettingsResult::Ok : SettingsResult::Failed;
+    return SaveValues(mFolder, mPath, mFileSizeLimit, values) ? SettingsResult::Ok : SettingsResult::Failed;
 }
 
 }  // namespace platform

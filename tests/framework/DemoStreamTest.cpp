@@ -115,6 +115,7 @@ TEST(DemoStream, SkippedPayloadsKeepTheStreamInStep) {
     rec.WriteLong(2);
     rec.WriteBytes(data, 2);
     rec.WriteCommand(0, false, Id::kKeyDown);
+    rec.WriteBits(65, 8);
 
     DemoStream play;
     play.StartPlayback(rec.Commands());

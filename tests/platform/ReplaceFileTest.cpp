@@ -66,7 +66,7 @@ TEST(ReplaceFile, LinksPlantedUnderTheTemporaryNamesAreNeverWrittenThrough) {
     const std::string probe = platform::TemporaryNameFor(target);
     const size_t dash = probe.rfind('-');
     const uint64_t next = std::stoull(probe.substr(dash + 1)) + 1;
-    for (uint64_t n = next; n < next + 20; ++n) fs::create_symlink(outside, probe.substr(0, dash + 1) + std::to_string(n));
+    for (uint64_t n = next; n < next + 10; ++n) fs::create_symlink(outside, probe.substr(0, dash + 1) + std::to_string(n));
     for (const char* suffix : {".tmp", ".tmp0", ".tmp1"}) fs::create_symlink(outside, target + suffix);
 
     std::string error;

@@ -234,34 +234,30 @@ TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndReportedBeforeAWriteReplacesI
 TEST_F(SettingsStoreTest, FilesAndWritesPastTheSizeLimitFailAndSaySo) {
     std::vector<std::string> output;
     const auto previous = platform::SetDebugOutputHook([&](const std::string& text) { output.push_back(text); });
-    SettingsStore store("Game", Folder());
-    std::filesystem::create_directories(Folder());
-    // Close to the limit: 31 values of the largest size, in hexadecimal twice their size.
-    std::vector<platform::SettingValue> values;
-    for (int i = 0; i < 31; ++i)
-        values.push_back({"", "Blob" + std::to_string(i), platform::kSettingBinary,
-                          std::vector<uint8_t>(platform::kMaxSettingDataSize, static_cast<uint8_t>(i))});
-    const std::string nearFull = platform::FormatSettingsFile(values);
-    ASSERT_LT(nearFull.size(), platform::kMaxSettingsFileSize);
-    std::ofstream(store.FilePath(), std::ios::binary) << nearFull;
-
-    std::vector<uint8_t> more(platform::kMaxSettingDataSize, 0x77);
-    EXPECT_FALSE(store.Write("", "OneTooMany", platform::kSettingBinary, more.data(), static_cast<uint32_t>(more.size())));
+    auto said = [&output](const std::string& words) {
+        std::string all;
+        for (const auto& line : output) all += line;
+        return all.find(words) != std::string::npos;
+    };
+    constexpr size_t kLimit = 64 << 10;  // the real limit's files take too long here
+    SettingsStore store("Game", Folder(), kLimit);
+    std::vector<uint8_t> blob(10000, 0x42);  // 20,000 bytes of text each
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store.Write("", "Blob" + std::to_string(i), platform::kSettingBinary, blob.data(),
+                                static_cast<uint32_t>(blob.size())));
+    const std::string nearFull = FileText(store);
+    ASSERT_LT(nearFull.size(), kLimit);
+    EXPECT_FALSE(store.Write("", "OneTooMany", platform::kSettingBinary, blob.data(), static_cast<uint32_t>(blob.size())));
     EXPECT_EQ(FileText(store), nearFull);  // the file is as it was
-    std::string all;
-    for (const auto& line : output) all += line;
-    EXPECT_NE(all.find("larger than the limit"), std::string::npos) << all;
+    EXPECT_TRUE(said("larger than the limit")) << output.size();
 
     // A file already past the limit is set aside, not replaced.
     output.clear();
-    std::ofstream(store.FilePath(), std::ios::binary | std::ios::trunc)
-        << nearFull << std::string(platform::kMaxSettingsFileSize - nearFull.size() + 1, '0');
+    std::ofstream(store.FilePath(), std::ios::binary | std::ios::trunc) << nearFull << std::string(kLimit, '0');
     uint32_t number = 0;
-    EXPECT_EQ(ReadNumber(store, "", "Anything", number), SettingsResult::NotFound);
+    EXPECT_EQ(ReadNumber(store, "", "Blob0", number), SettingsResult::NotFound);
     EXPECT_EQ(OtherEntries(Folder(), std::filesystem::path(store.FilePath()).filename().string()).size(), 1u);
-    all.clear();
-    for (const auto& line : output) all += line;
-    EXPECT_NE(all.find("larger than the limit"), std::string::npos) << all;
+    EXPECT_TRUE(said("larger than the limit"));
     platform::SetDebugOutputHook(previous);
 }
 

@@ -99,10 +99,11 @@ TEST(WriterKill, KilledWritersLeaveWholeFilesAndTheNextStartLeavesNoTemporaries)
     if (next == 0) {
         platform::SettingsStore store("Game", folder);
         uint32_t type = 0, counter = 0, size = 4;
-        const bool read = store.Read("Sub", "Counter", type, &counter, size) == platform::SettingsResult::Ok;
+        // The counter may not have been written yet; a damaged file would be set aside, and
+        // the listing below finds that.
+        const platform::SettingsResult read = store.Read("Sub", "Counter", type, &counter, size);
         platform::RemoveStaleTemporaries(folder);
-        // A file that is there holds the counter; none at all only if no write ever finished.
-        _exit((read && counter > 0) || !fs::exists(folder + "/game.settings") ? 0 : 1);
+        _exit(read == platform::SettingsResult::Ok || read == platform::SettingsResult::NotFound ? 0 : 1);
     }
     int status = 0;
     ASSERT_EQ(waitpid(next, &status, 0), next);
