@@ -37,6 +37,7 @@ public:
     ReplayApp() : clock(1000) {
         SetClock(&clock);
         mRegistryKey = "VornFuzz";
+        mProductVersion = "fuzz";  // the version the seeds are written for
         SetSettingsStore(std::make_unique<platform::SettingsStore>("VornFuzz", Folder()));
         CreateMainWindow();  // no event system: a display without a window
         screen.Resize(0, 0, mWidth, mHeight);
