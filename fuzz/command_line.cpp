@@ -9,7 +9,7 @@
 #include <set>
 #include <string>
 
-#include "framework/SystemUtils.h"
+#include "base/SystemUtils.h"
 #include "framework/VornAppBase.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"

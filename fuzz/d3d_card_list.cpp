@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "graphics/D3DTester.h"
+#include "graphics/d3d/D3DTester.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/TweakValues.h"
+#include "base/TweakValues.h"
 
 namespace {
 

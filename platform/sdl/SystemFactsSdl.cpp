@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/SdlVideo.h"
+#include "platform/sdl/VideoSdl.h"
 
 namespace platform {
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <fstream>
 
-#include "framework/SystemUtils.h"
+#include "base/SystemUtils.h"
 #include "platform/MessageBox.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 #include "tests/support/TempDir.h"
 
 namespace {
