@@ -11,15 +11,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-bool IsBareDrive(const std::string& prefix) { return prefix.size() == 2 && prefix[1] == ':'; }
-
-void MakeOneDirectory(const std::string& path) {
-    std::error_code ec;
-    fs::create_directory(platform::ResolvePath(path), ec);
-}
-
 // Removes the entries of a real folder (not a link), then the folder.
 bool DeleteTree(const fs::path& folder) {
     std::error_code ec;
@@ -49,14 +40,7 @@ bool DeleteTree(const fs::path& folder) {
 }  // namespace
 
 void MakeDirectoryPath(const std::string& path) {
-    for (size_t i = 0; i < path.size(); ++i) {
-        if (!IsSeparator(path[i])) continue;
-        const std::string prefix = path.substr(0, i);
-        // The root and a drive name are no folders to create.
-        if (prefix.empty() || IsBareDrive(prefix) || IsSeparator(prefix.back())) continue;
-        MakeOneDirectory(prefix);
-    }
-    if (!path.empty()) MakeOneDirectory(path);
+    if (!path.empty()) platform::MakeFolderPath(path);
 }
 
 bool DeleteDirectoryTree(const std::string& path) {

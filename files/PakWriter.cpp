@@ -9,6 +9,7 @@
 
 #include "files/PakFileTime.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 
 namespace fs = std::filesystem;
 
@@ -87,26 +88,7 @@ bool CollectPakFolder(const std::string& folder, std::vector<PakWriterEntry>* en
 bool WritePakArchive(const std::string& path, const std::vector<PakWriterEntry>& entries, std::string* error) {
     std::vector<uint8_t> bytes;
     if (!BuildPakArchive(entries, &bytes, error)) return false;
-    const fs::path target = platform::ResolvePath(path);
-    fs::path temporary = target;
-    temporary += ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) return SetError(error, "cannot write " + temporary.string());
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) {
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return SetError(error, "cannot write " + temporary.string());
-        }
-    }
-    std::error_code ec;
-    fs::rename(temporary, target, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temporary, ignored);
-        return SetError(error, "cannot replace " + target.string() + ": " + ec.message());
-    }
+    std::string problem;
+    if (!platform::ReplaceFileContents(path, bytes.data(), bytes.size(), &problem)) return SetError(error, problem);
     return true;
 }

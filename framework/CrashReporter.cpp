@@ -21,6 +21,7 @@
 #include "platform/FaultTrap.h"
 #include "platform/FaultTrapOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SystemFacts.h"
 #include "platform/Thread.h"
 
@@ -120,12 +121,8 @@ void OnCrashFault(const platform::FaultRecord& record, void*) {
 // ---- The reporter's thread ---------------------------------------------------------------
 
 void SaveCrashText(const std::string& path, const std::string& report) {
-    const std::string temp = path + ".tmp";
-    const platform::SignalSafeFile file = platform::SignalSafeCreateFile(temp.c_str());
-    if (file == platform::kNoSignalSafeFile) return;
-    const bool written = platform::SignalSafeWrite(file, report.data(), report.size()) &&
-                         platform::SignalSafeWrite(file, "\r\n", 2);
-    if (platform::SignalSafeClose(file) && written) platform::SignalSafeRename(temp.c_str(), path.c_str());
+    const std::string text = report + "\r\n";
+    platform::ReplaceFileContents(path, text.data(), text.size());
 }
 
 // What the crash path asks of the application object.
@@ -264,7 +261,7 @@ void PrepareCrashReport() {
     std::string folder = platform::GetWorkingFolder();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     CopyText(text.crashPath, sizeof text.crashPath, folder + "crash.txt");
-    CopyText(text.crashTempPath, sizeof text.crashTempPath, folder + "crash.txt.tmp");
+    CopyText(text.crashTempPath, sizeof text.crashTempPath, platform::TemporaryNameFor(folder + "crash.txt"));
     CopyText(text.systemInfo, sizeof text.systemInfo, systemText);
     VornAppBase* app = gCrashApp.load();
     CopyText(text.appFields, sizeof text.appFields, app != nullptr ? app->GetCrashInfo() : std::string());

@@ -178,6 +178,13 @@ int32_t ThumbnailSourceRow(int32_t y, int32_t height) {
     return static_cast<int32_t>(static_cast<int64_t>((y + 0.5) * height) / 64);
 }
 
+bool PrepareScreenshotFolder(const std::string& folder) {
+    MakeDirectoryPath(folder);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(platform::ResolvePath(folder), error);
+    return !error && std::filesystem::is_directory(status);
+}
+
 bool RecreateDumpFolder(const std::string& folder) {
     // A link in the folder's place is removed as a link, and so is every link inside it.
     DeleteDirectoryTree(folder);

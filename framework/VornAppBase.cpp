@@ -39,6 +39,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/PresenterWindow.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemFacts.h"
@@ -212,6 +213,13 @@ void VornAppBase::Init() {
     if (mScreenSaverMode) mSingleInstance = false;
 
     if (!OverrideChangeDirectory(mProgramFolder)) platform::SetWorkingFolder(mProgramFolder);
+
+    // Temporaries that writers killed in an earlier run left in the program's own folders.
+    if (!dataFolder.empty()) {
+        platform::RemoveStaleTemporaries(dataFolder);
+        platform::RemoveStaleTemporaries(dataFolder + "/_screenshots");
+    }
+    platform::RemoveStaleTemporaries(".", "crash.txt.");
 
     // The archive beside the program goes on the process's own interface; calling it here is
     // also what links that interface into every program. A missing archive is no error.

@@ -228,6 +228,8 @@ public:
     void DemoSyncBool(bool& value) override;
     bool ReadDemoFile(std::string& error);
     void WriteDemoFile();
+    // Playback whose stream ran out before the recording's end: a message, then the end.
+    void EndDamagedDemoPlayback();
     int32_t ShowJumpToTimeDialog();
     int32_t ShowMarkerListDialog();
     // The crash path: closes and saves the demo being recorded (command 31 last) and ends
@@ -507,6 +509,7 @@ protected:
     platform::Thread mCursorThread;
     platform::Thread mLoadingThread;
     bool mScreenSaverLogStarted = false;
+    std::string mScreenSaverLog;
     int32_t mScreenSaverMoveCount = 0;
 
 private:

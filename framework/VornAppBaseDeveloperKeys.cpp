@@ -24,8 +24,10 @@
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/text/Font.h"
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplaceFile.h"
 #include "platform/WindowMessages.h"
 
 namespace {
@@ -209,7 +211,10 @@ void VornAppBase::TakeScreenshot() {
     MemoryImage* screen = mDDInterface->GetScreenImage();
     if (screen == nullptr) return;
     const std::string folder = GetAppDataFolder() + "_screenshots";
-    MakeDirectoryPath(folder);
+    if (!PrepareScreenshotFolder(folder)) {
+        platform::DebugOutput("No screenshot: " + folder + " is not a folder of its own\n");
+        return;
+    }
     const std::string fileName = NextScreenshotFileName(folder + "/");
     const uint32_t* bits = screen->GetBits();
     ImageLib::Image shot;
@@ -234,10 +239,7 @@ void VornAppBase::DumpImages() {
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
     const std::string html = BuildImageListHtml(rows, local != nullptr ? std::asctime(local) : "\n");
-    if (FILE* index = platform::OpenFile(folder + "/imagelist.html", "wb")) {
-        std::fwrite(html.data(), 1, html.size(), index);
-        std::fclose(index);
-    }
+    platform::ReplaceFileContents(folder + "/imagelist.html", html.data(), html.size());
     for (size_t k = 0; k < order.size(); ++k) {
         MemoryImage* image = images[order[k]];
         WriteDumpImageFiles(folder + "/", k, image->GetBits(), image->GetWidth(), image->GetHeight());

@@ -113,7 +113,8 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
             break;
     }
 
-    if (mPopupShown) return 0;  // input made to dismiss a system box is lost
+    // Input made to dismiss a system box is lost; a close request never is.
+    if (mPopupShown && m.message != WM_CLOSE) return 0;
     if (mDemoDialogManager != nullptr && HandleDemoDialogInput(m)) return 0;  // a playback dialog is up
 
     const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;

@@ -23,6 +23,7 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenUrl.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Window.h"
 
 // ---- Dialogs ----
@@ -104,7 +105,9 @@ void VornAppBase::EnterSystemBox() {
 }
 
 void VornAppBase::LeaveSystemBox() {
-    if (!mWindowStyleWindowed) mPopupShown = false;
+    // Cleared whatever the window's style is now: a box shown full screen and closed after a
+    // switch to a window must not leave every later message (a close request too) ignored.
+    mPopupShown = false;
     ResetUpdateTimer();
     ClearKeyStates();
     if (mWidgetManager->mHeldButtons != 0) {
@@ -150,16 +153,16 @@ void VornAppBase::ShowFatalError(const AppString& text) {
 void VornAppBase::ShowFatalErrorAnsi(const std::string& text) { ShowFatalError(StringToAppString(text)); }
 
 void VornAppBase::LogScreenSaverError(const std::string& text) {
-    FILE* file = platform::OpenFile("ScrError.txt", mScreenSaverLogStarted ? "a+" : "w");
+    // The run's log is kept whole and the file replaced with it, like every file written.
+    if (!mScreenSaverLogStarted) mScreenSaverLog.clear();
     mScreenSaverLogStarted = true;
-    if (file == nullptr) return;
     char timeText[16] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (const std::tm* t = std::localtime(&now)) local = *t;
     std::strftime(timeText, sizeof timeText, "%H:%M:%S", &local);
-    std::fprintf(file, "%s %s %u\n", text.c_str(), timeText, mClock->GetTickCount());
-    std::fclose(file);
+    mScreenSaverLog += text + " " + timeText + " " + std::to_string(mClock->GetTickCount()) + "\n";
+    platform::ReplaceFileContents("ScrError.txt", mScreenSaverLog.data(), mScreenSaverLog.size());
 }
 
 // ---- Sound ----

@@ -51,6 +51,9 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // Makes one folder; true when it was made or already is a folder.
 bool MakeFolder(const std::string& path);
+// Makes the folder and every missing folder above it, walking the path once (a deep path
+// costs as many steps as it has parts). True when the whole path is a folder at the end.
+bool MakeFolderPath(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Removes an empty folder.
 bool RemoveFolder(const std::string& path);

@@ -64,28 +64,5 @@ bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out) {
     return ok;
 }
 
-bool WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& writeBody) {
-    static std::atomic<unsigned> counter{0};
-    const std::string target = platform::ResolvePath(path);
-    // Two writers of the same file in one process must not share a temporary name.
-    const std::string temporary = target + ".tmp" + std::to_string(counter.fetch_add(1));
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        return false;
-    }
-    bool ok = writeBody(file);
-    ok = std::fflush(file) == 0 && ok;
-    ok = !std::ferror(file) && ok;
-    ok = std::fclose(file) == 0 && ok;
-    std::error_code ec;
-    if (ok) {
-        std::filesystem::rename(temporary, target, ec);
-        ok = !ec;
-    }
-    if (!ok) {
-        std::filesystem::remove(temporary, ec);
-    }
-    return ok;
-}
 
 }  // namespace ImageLib

@@ -15,8 +15,5 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 // Reads a whole file from disk with the C runtime (TGA files are never taken from the archive).
 bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out);
 
-// Opens a temporary file beside "path", lets writeBody fill it, and renames it over "path"
-// when writeBody succeeded and every byte reached the disk; otherwise removes it.
-bool WriteFileReplacing(const std::string& path, const std::function<bool(std::FILE*)>& writeBody);
 
 }  // namespace ImageLib

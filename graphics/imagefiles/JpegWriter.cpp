@@ -1,6 +1,7 @@
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/ImageLibFiles.h"
 #include "graphics/imagefiles/JpegErrorManager.h"
+#include "platform/ReplaceFile.h"
 
 namespace ImageLib {
 namespace {
@@ -46,7 +47,7 @@ bool WriteJPEG(const std::string& fileName, const Image& image) {
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0 || !image.GetBits()) {
         return false;
     }
-    return WriteFileReplacing(fileName, [&image](std::FILE* file) {
+    return platform::ReplaceFileStream(fileName, [&image](std::FILE* file) {
         jpeg_compress_struct info{};
         JpegErrorManager errors;
         info.err = JpegUseErrorManager(&errors);

@@ -1,5 +1,6 @@
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/ImageLibFiles.h"
+#include "platform/ReplaceFile.h"
 
 #include <bit>
 #include <csetjmp>
@@ -45,7 +46,7 @@ bool WritePNG(const std::string& fileName, const Image& image) {
     if (image.GetWidth() <= 0 || image.GetHeight() <= 0 || !image.GetBits()) {
         return false;
     }
-    return WriteFileReplacing(fileName, [&image](std::FILE* file) {
+    return platform::ReplaceFileStream(fileName, [&image](std::FILE* file) {
         png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorSilently,
                                                   PngWarningSilently);
         if (!png) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,25 @@ TEST(FileUtils, MakeDirectoryPathCreatesEveryLevel) {
     // Existing folders and a trailing separator are fine.
     MakeDirectoryPath(temp.Str() + "\\a\\b\\c\\d\\");
     EXPECT_TRUE(fs::is_directory(temp.Path() / "a" / "b" / "c" / "d"));
+}
+
+TEST(FileUtils, MakeDirectoryPathWalksADeepPathOnce) {
+    // 2,000 levels: looked up again from the top for every level, this never finishes.
+    testing_support::TempDir temp;
+    std::string path = temp.Str();
+    for (int i = 0; i < 2000; ++i) path += "/d";
+    MakeDirectoryPath(path);
+    fs::path deepest = temp.Path();
+    size_t levels = 0;
+    while (fs::is_directory(deepest / "d")) {
+        deepest /= "d";
+        ++levels;
+    }
+    EXPECT_EQ(levels, 2000u);
+    // A file in the way: the path cannot be made, and nothing is made past it.
+    std::ofstream(temp.Path() / "file") << "x";
+    MakeDirectoryPath(temp.Str() + "/file/below");
+    EXPECT_TRUE(fs::is_regular_file(temp.Path() / "file"));
 }
 
 TEST(FileUtils, DeleteDirectoryTreeRemovesEverything) {
