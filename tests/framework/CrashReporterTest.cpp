@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -189,4 +192,19 @@ TEST(CrashReporter, AFaultSavesTheDemoBeingRecorded) {
     DemoFileContents demo;
     std::string error;
     EXPECT_TRUE(LoadDemoFile(dir.Str() + "/recorded.dmo", CrashingApp().mProductVersion, demo, error)) << error;
+}
+
+// The reporter's thread ends as soon as it is asked. Each stop comes while the thread waits
+// for its next look; a thread that slept 50 ms between looks would make the fifty stops last
+// about 2.5 s, an immediate stop leaves the 5 ms pauses.
+TEST(CrashReporter, StoppingTheReporterDoesNotWaitForItsNextLook) {
+    std::chrono::steady_clock::duration stopping{};
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(InstallCrashHandler());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        const auto start = std::chrono::steady_clock::now();
+        RestoreCrashHandler();
+        stopping += std::chrono::steady_clock::now() - start;
+    }
+    EXPECT_LT(stopping, std::chrono::milliseconds(1200));
 }
