@@ -2,7 +2,7 @@
 // surface kernels) and in 3D mode (the software 3D device), against pixman doing the same on an
 // x8r8g8b8 copy and, for copies, against memcpy of the same bytes. Images come from PNG files
 // through the application, as the game loads them.
-//   bench_screen [reps [case]]
+//   bench_screen [reps [case [2d|3d]]]
 // One line per case: "<case> <mode>: ... ratio R" (ours against pixman, above 1 is faster), then
 // "memcpy-ratio" for copies and "sse2-ratio" with the kernels limited to SSE2.
 #include <chrono>
@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string only = argc > 2 ? argv[2] : "";
+    const std::string mode = argc > 3 ? argv[3] : "";
     std::printf("ours: 2D kernels %s (best the processor has), 3D device SSE2; ", IsaName(blend::CurrentIsa()));
     bench::PrintPixmanIsa();
     std::printf("Medians of %d interleaved repetitions; ratios are medians of per-repetition ratios.\n", reps);
@@ -163,6 +164,7 @@ int main(int argc, char** argv) {
         {Kind::kFullScreen, "fullscreen-copy", 1024, 768},
     };
     for (bool threeD : {false, true}) {
+        if (!mode.empty() && mode != (threeD ? "3d" : "2d")) continue;
         Display d(threeD);
         if (!d.ok) continue;
         for (const Case& c : cases)

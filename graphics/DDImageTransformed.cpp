@@ -7,6 +7,7 @@
 #include "graphics/BlitGeometry.h"
 #include "graphics/D3DInterface.h"
 #include "graphics/DDImage.h"
+#include "graphics/SmoothStretchSurface.h"
 #include "graphics/SoftwareTriangles.h"
 #include "graphics/SourceRows.h"
 #include "graphics/SurfaceKernelRows.h"
@@ -230,6 +231,10 @@ void DDImage::BlitStretched(Image* source, const IntRect& destRect, const IntRec
     if (!fast) {
         if (!IsPlainTarget()) {
             MemoryImage::BlitStretched(source, destRect, srcRect, clip, color, drawMode, false);
+            return;
+        }
+        if (drawMode == kDrawModeNormal && SmoothStretchOntoSurface(*this, *src, dest, srcReal, color)) {
+            if (mSurface) DeleteAllNonSurfaceData();
             return;
         }
         MemoryImage smooth(mApp);

@@ -1,6 +1,7 @@
 #include "platform/d3d/SoftwareSpans.h"
 
 #include "platform/d3d/PixelMath.h"
+#include "platform/d3d/SpanVectors.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -89,27 +90,27 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             for (; k < inside; ++k) dst[k] = Fetch<F>(tex, row, i + k) | 0xFF000000u;
         } else if constexpr (F == kTexel8888 && !Tint && B == kBlendAlpha) {
 #if VORN_D3D_SSE2
-            // Four texels at a time: all opaque are copied, all transparent skipped.
-            const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            // Four texels at a time: all opaque are copied, all transparent skipped, others blended.
             for (; k + 4 <= inside; k += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * static_cast<size_t>(i + k)));
-                const __m128i a = _mm_and_si128(v, alpha);
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
-                } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) != 0xFFFF) {
-                    for (int32_t q = 0; q < 4; ++q) Put<B>(dst[k + q], Fetch<F>(tex, row, i + k + q));
-                }
+                const __m128i v = span4::Load4(row + 4 * static_cast<size_t>(i + k));
+                const int kind = span4::AlphaClass4(v);
+                if (kind == 255)
+                    span4::Store4(dst + k, v);
+                else if (kind != 0)
+                    span4::Store4(dst + k, span4::BlendAlpha4(v, span4::Load4(dst + k)));
             }
 #endif
             for (; k < inside; ++k) Put<B>(dst[k], Fetch<F>(tex, row, i + k));
         } else if constexpr (F == kTexel8888 && Tint && B == kBlendAlpha) {
 #if VORN_D3D_SSE2
-            const __m128i tw = TintWeights(tint);
-            for (; k < inside; ++k) {
-                const uint32_t p = Fetch<F>(tex, row, i + k);
-                if ((p >> 24) == 0) continue;
-                const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
-                dst[k] = BlendAlpha16(_mm_srli_epi16(_mm_mullo_epi16(v, tw), 8), dst[k]);
+            const __m128i tw = span4::TintWeights(tint);
+            for (; k + 4 <= inside; k += 4) {
+                const __m128i v = span4::Modulate4(span4::Load4(row + 4 * static_cast<size_t>(i + k)), tw);
+                const int kind = span4::AlphaClass4(v);
+                if (kind == 255)
+                    span4::Store4(dst + k, v);
+                else if (kind != 0)
+                    span4::Store4(dst + k, span4::BlendAlpha4(v, span4::Load4(dst + k)));
             }
 #endif
             for (; k < inside; ++k) Put<B>(dst[k], Modulate(Fetch<F>(tex, row, i + k), tint));
@@ -140,8 +141,9 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
 #if VORN_D3D_SSE2
     if constexpr (B != kBlendAdd) {
         const __m128i tw = TintWeights(tint);
-        for (int32_t k = 0; k < n; ++k, s += ds, t += dt) {
-            const int64_t sr = s + 0x80, tr = t + 0x80;
+        // One pixel at texel-space position (sp, tp).
+        auto one = [&](int32_t k, int64_t sp, int64_t tp) {
+            const int64_t sr = sp + 0x80, tr = tp + 0x80;
             const int32_t i = static_cast<int32_t>(sr >> 16), j = static_cast<int32_t>(tr >> 16);
             const uint32_t fx = static_cast<uint32_t>(sr >> 8) & 0xFF, fy = static_cast<uint32_t>(tr >> 8) & 0xFF;
             const uint8_t* r0 = tex.pixels + static_cast<size_t>(Clamp(j, h)) * tex.pitch;
@@ -163,7 +165,48 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                 dst[k] = BlendAlpha16(p, dst[k]);
             else
                 dst[k] = Pack16(p) | 0xFF000000u;
+        };
+        int32_t k = 0;
+        if constexpr (F == kTexel8888) {
+            // Four pixels at a time where each one's 2 x 2 texels lie inside the texture's columns.
+            const __m128i tw4 = span4::TintWeights(tint);
+            for (; k + 4 <= n; k += 4) {
+                const uint8_t* r0[4];
+                const uint8_t* r1[4];
+                int32_t x[4];
+                uint32_t fx[4], fy[4];
+                bool inside = true;
+                int64_t sq = s, tq = t;
+                for (int q = 0; q < 4; ++q, sq += ds, tq += dt) {
+                    const int64_t sr = sq + 0x80, tr = tq + 0x80;
+                    x[q] = static_cast<int32_t>(sr >> 16);
+                    const int32_t j = static_cast<int32_t>(tr >> 16);
+                    fx[q] = static_cast<uint32_t>(sr >> 8) & 0xFF;
+                    fy[q] = static_cast<uint32_t>(tr >> 8) & 0xFF;
+                    r0[q] = tex.pixels + static_cast<size_t>(Clamp(j, h)) * tex.pitch;
+                    r1[q] = tex.pixels + static_cast<size_t>(Clamp(j + 1, h)) * tex.pitch;
+                    inside = inside && x[q] >= 0 && x[q] + 1 < w;
+                }
+                if (!inside) {
+                    for (int q = 0; q < 4; ++q) one(k + q, s + q * ds, t + q * dt);
+                } else {
+                    __m128i p = span4::Bilinear4(r0, r1, x, fx, fy);
+                    if constexpr (Tint) p = span4::Modulate4(p, tw4);
+                    if constexpr (B == kBlendAlpha) {
+                        const int kind = span4::AlphaClass4(p);
+                        if (kind == 255)
+                            span4::Store4(dst + k, p);
+                        else if (kind != 0)
+                            span4::Store4(dst + k, span4::BlendAlpha4(p, span4::Load4(dst + k)));
+                    } else {
+                        span4::Store4(dst + k, _mm_or_si128(p, _mm_set1_epi32(static_cast<int>(0xFF000000u))));
+                    }
+                }
+                s = sq;
+                t = tq;
+            }
         }
+        for (; k < n; ++k, s += ds, t += dt) one(k, s, t);
         return;
     }
 #endif
