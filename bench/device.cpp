@@ -25,6 +25,7 @@
 #include "platform/DebugOutput.h"
 #include "platform/Direct3D.h"
 #include "platform/DirectDraw.h"
+#include "platform/d3d/SpanRows.h"
 
 #include "bench/BenchSupport.h"
 
@@ -149,10 +150,18 @@ void QuadCase(const char* name, const std::vector<uint32_t>& texels, int w, int 
         for (int i = 0; i < count; ++i) pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, X(i), Y(i), w, h);
     };
 #endif
-    const auto t = Interleave({ours, theirs}, reps, 0.05);
+    const bool wide = platform::d3d::WideSpanRows();
+    auto oursSse2 = [&] {
+        platform::d3d::UseWideSpanRows(false);
+        ours();
+        platform::d3d::UseWideSpanRows(wide);
+    };
+    const auto t = Interleave({ours, theirs, oursSse2}, reps, 0.05);
     const double px = static_cast<double>(w) * h * count;
-    std::printf("%-44s device %8.1f Mpx/s", name, px / Median(t[0]) / 1e6);
-    if (theirs) std::printf("  pixman %8.1f Mpx/s  ratio %.2f", px / Median(t[1]) / 1e6, MedianRatio(t[0], t[1]));
+    std::printf("%-58s device %8.1f Mpx/s", name, px / Median(t[0]) / 1e6);
+    if (theirs)
+        std::printf("  pixman %8.1f Mpx/s  ratio %.2f  sse2-ratio %.2f", px / Median(t[1]) / 1e6, MedianRatio(t[0], t[1]),
+                    MedianRatio(t[2], t[1]));
     std::printf("\n");
 #if HAVE_PIXMAN
     if (mask) pixman_image_unref(mask);
@@ -307,6 +316,8 @@ void GameScreen(int reps) {
 #endif
     for (int count : {30, 60, 120, 240}) {
         sprites = count;
+        ours();  // the first frame makes the textures
+        if (theirs) theirs();
         std::vector<double> oursSeconds, theirSeconds, ratios, parts[4];
         for (int r = 0; r < reps; ++r) {
             split = Split{};
@@ -350,7 +361,8 @@ int main(int argc, char** argv) {
     platform::SetDebugOutputHook([](const std::string&) {});
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string which = argc > 2 ? argv[2] : "all";
-    std::printf("ours: software 3D device, SSE2 span loops; ");
+    std::printf("ours: software 3D device, span rows %s (the best the processor has); ",
+                platform::d3d::WideSpanRows() ? "AVX2" : "SSE2");
     bench::PrintPixmanIsa();
     if (which != "screen") {
         const auto sprite128 = bench::MakeSprite(128, 128), clear128 = bench::MakeTranslucent(128, 128);

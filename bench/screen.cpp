@@ -22,6 +22,7 @@
 #include "graphics/VornAppBase.h"
 #include "platform/DebugOutput.h"
 #include "platform/DirectDraw.h"
+#include "platform/d3d/SpanRows.h"
 
 #include "bench/BenchSupport.h"
 
@@ -121,9 +122,12 @@ void Run(Display& d, const Case& c, bool threeD, int reps) {
         };
     // Ours with the best kernels, pixman, memcpy, ours limited to SSE2.
     const blend::Isa best = blend::CurrentIsa();
+    const bool wide = platform::d3d::WideSpanRows();
     auto oursSse2 = [&] {
         blend::UseIsa(blend::Isa::kSse2);
+        platform::d3d::UseWideSpanRows(false);
         ours();
+        platform::d3d::UseWideSpanRows(wide);
         blend::UseIsa(best);
     };
     const auto s = Interleave({ours, theirs, copy, oursSse2}, reps, 0.04);
@@ -153,7 +157,8 @@ int main(int argc, char** argv) {
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string only = argc > 2 ? argv[2] : "";
     const std::string mode = argc > 3 ? argv[3] : "";
-    std::printf("ours: 2D kernels %s (best the processor has), 3D device SSE2; ", IsaName(blend::CurrentIsa()));
+    std::printf("ours: 2D kernels %s, 3D device span rows %s (the best the processor has); ",
+                IsaName(blend::CurrentIsa()), platform::d3d::WideSpanRows() ? "AVX2" : "SSE2");
     bench::PrintPixmanIsa();
     std::printf("Medians of %d interleaved repetitions; ratios are medians of per-repetition ratios.\n", reps);
     const Case cases[] = {

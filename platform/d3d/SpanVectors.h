@@ -1,8 +1,8 @@
 #pragma once
-// Four pixels at a time for the span loops of the frame format: bilinear filtering, modulation
-// by one colour and the alpha blend, each with the integer arithmetic of PixelMath.h so that
-// both give the same bits. Pixels sit in 32-bit lanes as 0xAARRGGBB; the arithmetic runs in
-// 16-bit lanes, two pixels to a register, where every intermediate stays below 65536.
+// Bilinear filtering of four pixels at a time for the span loops of the frame format, with the
+// integer arithmetic of Bilerp (PixelMath.h) so that both give the same bits. Pixels sit in
+// 32-bit lanes as 0xAARRGGBB; the arithmetic runs in 16-bit lanes, two pixels to a register,
+// where every intermediate stays below 65536.
 #if defined(__SSE2__)
 #include <emmintrin.h>
 
@@ -12,9 +12,6 @@ namespace platform::d3d::span4 {
 
 inline __m128i Lo16(__m128i v) { return _mm_unpacklo_epi8(v, _mm_setzero_si128()); }
 inline __m128i Hi16(__m128i v) { return _mm_unpackhi_epi8(v, _mm_setzero_si128()); }
-
-// Each pixel's alpha in all four of its lanes.
-inline __m128i Alpha16(__m128i v) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF); }
 
 // Per channel (a x (256 - f) + b x f) >> 8, f per pixel in all four of its lanes (0..255).
 inline __m128i Lerp16(__m128i a, __m128i b, __m128i f) {
@@ -53,57 +50,7 @@ inline __m128i Bilinear4(const uint8_t* const r0[4], const uint8_t* const r1[4],
     return _mm_packus_epi16(lo, hi);
 }
 
-// The modulation weights of a colour (c + c / 128 per channel), for both pixels of a register.
-inline __m128i TintWeights(uint32_t tint) {
-    auto w = [&](int shift) {
-        const uint32_t c = (tint >> shift) & 0xFF;
-        return static_cast<short>(c + (c >> 7));
-    };
-    return _mm_set_epi16(w(24), w(16), w(8), w(0), w(24), w(16), w(8), w(0));
-}
-
-// Every channel of four pixels times the colour's (Modulate).
-inline __m128i Modulate4(__m128i p, __m128i weights) {
-    const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(Lo16(p), weights), 8);
-    const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(Hi16(p), weights), 8);
-    return _mm_packus_epi16(lo, hi);
-}
-
-// Two pixels of source over two opaque target pixels, 16-bit lanes, as BlendAlpha computes
-// alpha 1..254: red and green (S·a + D·(256 − a)) >> 8, blue (S·a >> 8) + (D·(256 − a) >> 8).
-inline __m128i Over16(__m128i s, __m128i d) {
-    const __m128i a = Alpha16(s);
-    const __m128i p = _mm_mullo_epi16(s, a);
-    const __m128i q = _mm_mullo_epi16(d, _mm_sub_epi16(_mm_set1_epi16(256), a));
-    const __m128i joint = _mm_srli_epi16(_mm_add_epi16(p, q), 8);
-    const __m128i apart = _mm_add_epi16(_mm_srli_epi16(p, 8), _mm_srli_epi16(q, 8));
-    const __m128i blue = _mm_set_epi16(0, 0, 0, -1, 0, 0, 0, -1);
-    return _mm_or_si128(_mm_and_si128(blue, apart), _mm_andnot_si128(blue, joint));
-}
-
-// Four source pixels over four target pixels as Put<kBlendAlpha> leaves them: alpha 255 copied,
-// alpha 0 leaving the target, the others blended with alpha 255.
-inline __m128i BlendAlpha4(__m128i s, __m128i d) {
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i sa = _mm_and_si128(s, alphaMask);
-    const __m128i opaque = _mm_cmpeq_epi32(sa, alphaMask);
-    const __m128i clear = _mm_cmpeq_epi32(sa, _mm_setzero_si128());
-    const __m128i mixed = _mm_or_si128(_mm_packus_epi16(Over16(Lo16(s), Lo16(d)), Over16(Hi16(s), Hi16(d))), alphaMask);
-    const __m128i keep = _mm_or_si128(_mm_and_si128(opaque, s), _mm_and_si128(clear, d));
-    return _mm_or_si128(keep, _mm_andnot_si128(_mm_or_si128(opaque, clear), mixed));
-}
-
-inline __m128i Load4(const void* p) { return _mm_loadu_si128(static_cast<const __m128i*>(p)); }
 inline void Store4(void* p, __m128i v) { _mm_storeu_si128(static_cast<__m128i*>(p), v); }
-
-// Alpha of all four 0 (nothing to draw) or all 255 (a plain copy).
-inline int AlphaClass4(__m128i s) {
-    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    const __m128i sa = _mm_and_si128(s, alphaMask);
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, alphaMask)) == 0xFFFF) return 255;
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, _mm_setzero_si128())) == 0xFFFF) return 0;
-    return 1;
-}
 
 }  // namespace platform::d3d::span4
 #endif

@@ -45,7 +45,7 @@ uint32_t Reference(const TextureView& view, int64_t s, int64_t t, uint32_t tint,
 }
 
 TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
-    const int w = 37, h = 23;
+    const int w = 97, h = 23;
     const std::vector<uint32_t> texels = Texels(w, h, 7);
     TextureView view;
     view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
@@ -61,11 +61,14 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
         // One texel per pixel: starting left of the texture, running past its right edge.
         {-5 * 0x10000, 0x10000, 4 * 0x10000, 0, kSpanTexelCopy, "texel copy across both edges"},
         {0, 0x10000, 22 * 0x10000, 0, kSpanTexelCopy, "texel copy of the last row"},
+        {60 * 0x10000, 0x10000, 3 * 0x10000, 0, kSpanTexelCopy, "texel copy past the right edge"},
         // Bilinear at fractions, enlarged, reduced, slanted, and outside on every side.
         {-3 * 0x10000 + 0x5E3, 0x9A3C, -2 * 0x10000 + 0x4411, 0x1F00, kSpanBilinear, "bilinear enlarged, slanted"},
         {0x2345, 0x17777, 0x8001, 0x100, kSpanBilinear, "bilinear reduced"},
         {0x10000 + 0x6000, 0x10000, 0x3000, 0, kSpanBilinear, "bilinear one to one, half texels"},
-        {30 * 0x10000, 0x3000, 21 * 0x10000 + 0xC000, 0, kSpanBilinear, "bilinear past the right and bottom"},
+        {-2 * 0x10000 + 0x3456, 0x10000, 5 * 0x10000 + 0x9876, 0, kSpanBilinear, "bilinear along a row, both edges"},
+        {0x10000 + 0x0040, 0x10000, -0x5000, 0, kSpanBilinear, "bilinear along a row above the top"},
+        {90 * 0x10000, 0x3000, 21 * 0x10000 + 0xC000, 0, kSpanBilinear, "bilinear past the right and bottom"},
         {0x1234, 0x10000, 0x5678, 0, kSpanPoint, "point sampled"},
     };
     const uint32_t tints[] = {0xFFFFFFFF, 0xA0FFFFFF, 0x00FFFFFF, 0xE0FFC0A0, 0xFF102030, 0x80808080};
@@ -74,7 +77,7 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
             const bool tinted = tint != 0xFFFFFFFF;
             const TexturedSpan span = SelectTexturedSpan(kTexel8888, blend, tinted);
             for (const auto& c : spans) {
-                for (int n : {1, 3, 4, 7, 45, 61}) {
+                for (int n : {1, 3, 4, 7, 9, 45, 61, 130}) {
                     std::mt19937 random(static_cast<uint32_t>(n * 31 + tint));
                     std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
                     for (uint32_t& d : dst) d = 0xFF000000u | (random() & 0xFFFFFF);
