@@ -3,7 +3,8 @@
 
 #include "graphics/DDInterface.h"
 #include "graphics/MemoryImage.h"
-#include "graphics/PremultiplyToDisplay.h"
+
+namespace {
 
 uint32_t PremultiplyToDisplay(uint32_t argb, const DDInterface& d) {
     const uint32_t a1 = (argb >> 24) + 1;
@@ -14,8 +15,6 @@ uint32_t PremultiplyToDisplay(uint32_t argb, const DDInterface& d) {
            channel((argb >> 8) & 0xFF, d.mGreenBits, d.mGreenShift, d.mGreenMask) |
            channel(argb & 0xFF, d.mBlueBits, d.mBlueShift, d.mBlueMask);
 }
-
-namespace {
 
 // Writes, for each pixel of a row, how many pixels from it to the end of its run of equal class.
 template <typename ClassOf>

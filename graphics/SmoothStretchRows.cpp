@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "graphics/SourceRows.h"
 
 namespace {
@@ -49,6 +53,7 @@ SmoothStretchRows::SmoothStretchRows(const SourceRows& rows, const IntRect& wind
                   [&](int32_t s, int32_t cell, int32_t w) {
                       if (cell >= 0 && static_cast<size_t>(cell) < mCellsPerRow) mHorizontal.push_back({s, cell, w});
                   });
+    for (const Weight& w : mHorizontal) mNarrowWeights = mNarrowWeights && w.weight >= 0 && w.weight <= 257;
     // Only rows 1..destHeight reach the picture (row 0 and those past the end are margins).
     std::vector<Weight> vertical;
     FilterWeights(window.y, window.height, srcRect.y, srcRect.height, destHeight, 256,
@@ -72,6 +77,19 @@ const SmoothStretchRows::Cell* SmoothStretchRows::Across(int32_t sourceRow) {
     cells.assign(mCellsPerRow, Cell{});
     mAcrossRow[slot] = sourceRow;
     const uint32_t* in = mRows.Row(sourceRow);
+#if defined(__SSE2__)
+    if (mNarrowWeights) {
+        // Each channel times its weight fits 16 bits; the four sums add in 32-bit lanes.
+        const __m128i zero = _mm_setzero_si128();
+        for (const Weight& w : mHorizontal) {
+            const __m128i p = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(in[w.sample])), zero);
+            const __m128i product = _mm_mullo_epi16(p, _mm_set1_epi16(static_cast<short>(w.weight)));
+            auto* cell = reinterpret_cast<__m128i*>(cells[static_cast<size_t>(w.cell)].c);
+            _mm_storeu_si128(cell, _mm_add_epi32(_mm_loadu_si128(cell), _mm_unpacklo_epi16(product, zero)));
+        }
+        return cells.data();
+    }
+#endif
     for (const Weight& w : mHorizontal) {
         const uint32_t p = in[w.sample];
         Cell& c = cells[static_cast<size_t>(w.cell)];

@@ -40,6 +40,7 @@ private:
     std::vector<Cell> mAcross[2];
     int32_t mAcrossRow[2] = {-1, -1};
     int32_t mNextSlot = 0;
+    bool mNarrowWeights = true;  // every horizontal weight 0..257: products fit 16 bits
 };
 
 // A straight-alpha word of the stretched picture from its cells: what the stretch leaves on a

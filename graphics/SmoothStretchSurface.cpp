@@ -1,10 +1,11 @@
 #include "graphics/SmoothStretchSurface.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "graphics/DDImage.h"
-#include "graphics/PremultiplyToDisplay.h"
+#include "graphics/DDInterface.h"
 #include "graphics/SmoothStretchRows.h"
 #include "graphics/SourceRows.h"
 #include "graphics/SurfaceKernelRows.h"
@@ -40,10 +41,22 @@ bool SmoothStretchOntoSurface(DDImage& target, MemoryImage& source, const IntRec
     SmoothStretchRows filter(rows, window, srcReal, dest.width, dest.height);
     thread_local std::vector<uint32_t> words;
     words.resize(static_cast<size_t>(dest.width));
+    // On a surface of 8-bit channels the display word of a cell is its channels, each weighted
+    // twice by alpha (onto the clear picture, then premultiplied), at the channels' places.
+    const DDInterface& d = *target.mDDInterface;
+    const int32_t shift[3] = {d.mBlueShift, d.mGreenShift, d.mRedShift};
     for (int32_t i = 0; i < dest.height; ++i) {
         const SmoothStretchRows::Cell* cells = filter.Row(i);
-        for (int32_t j = 0; j < dest.width; ++j)
-            words[static_cast<size_t>(j)] = PremultiplyToDisplay(SmoothWordOnClear(cells[j]), *target.mDDInterface);
+        for (int32_t j = 0; j < dest.width; ++j) {
+            const SmoothStretchRows::Cell& cell = cells[j];
+            const uint32_t a = std::min(static_cast<uint32_t>(cell.c[3]) >> 16, 255u);
+            uint32_t word = a << 24;
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t v = std::min(static_cast<uint32_t>(cell.c[k]) >> 16, 255u);
+                word |= ((a * v >> 8) * (a + 1) >> 8) << shift[k];
+            }
+            words[static_cast<size_t>(j)] = word;
+        }
         auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(dest.y + i) * s.pitch) + dest.x;
         const surface_rows::Rows row = surface_rows::Rows::One(out, words.data(), nullptr, static_cast<size_t>(dest.width));
         if (white)

@@ -189,6 +189,16 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                     if (to > from) rows.lerpRows(sampled + from, top + i0 + k + from, bottom + i0 + k + from, to - from, fx0, fy0);
                     for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
                     s += count * ds;
+                } else if (dt == 0) {
+                    // One pair of rows for the whole span: a chunk whose first and last pixels
+                    // lie inside the columns lies inside throughout.
+                    const int64_t first = s + 0x80, last = s + 0x80 + (count - 1) * ds;
+                    const int64_t lo = std::min(first, last), hi = std::max(first, last);
+                    if (lo >= 0 && (hi >> 16) + 1 < w && hi < (int64_t{1} << 31)) {
+                        rows.sampleRows(sampled, top, bottom, s, ds, count, fy0);
+                        q = count;
+                        s += count * ds;
+                    }
                 }
                 for (; q + 4 <= count; q += 4) {
                     const uint8_t* r0[4];

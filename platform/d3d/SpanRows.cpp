@@ -35,7 +35,16 @@ void LerpRowsScalar(uint32_t* out, const uint32_t* top, const uint32_t* bottom, 
     for (int32_t k = 0; k < n; ++k) out[k] = Bilerp(top[k], top[k + 1], bottom[k], bottom[k + 1], fx, fy);
 }
 
-const SpanRowKernels kScalar = {OverScalar, TintedOverScalar, CopyScalar, LerpRowsScalar};
+void SampleRowsScalar(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds, int32_t n,
+                      uint32_t fy) {
+    int64_t sr = s + 0x80;
+    for (int32_t k = 0; k < n; ++k, sr += ds) {
+        const auto x = static_cast<size_t>(sr >> 16);
+        out[k] = Bilerp(top[x], top[x + 1], bottom[x], bottom[x + 1], static_cast<uint32_t>(sr >> 8) & 0xFF, fy);
+    }
+}
+
+const SpanRowKernels kScalar = {OverScalar, TintedOverScalar, CopyScalar, LerpRowsScalar, SampleRowsScalar};
 
 bool HasAvx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

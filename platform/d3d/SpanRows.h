@@ -19,6 +19,11 @@ struct SpanRowKernels {
     // bottom up to index n.
     void (*lerpRows)(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int32_t n, uint32_t fx,
                      uint32_t fy);
+    // Bilinear samples of a span that stays on one pair of texture rows but steps by ds:
+    // pixel k at sr = s + 0x80 + k·ds, left texel sr >> 16, fx = (sr >> 8) & 255, each left
+    // texel (and the one right of it) inside the rows; every sr in 0 .. 2^31.
+    void (*sampleRows)(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds, int32_t n,
+                       uint32_t fy);
 };
 
 const SpanRowKernels& ActiveSpanRows();

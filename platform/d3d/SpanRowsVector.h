@@ -186,5 +186,85 @@ SPAN_TARGET void LerpRows(uint32_t* out, const uint32_t* top, const uint32_t* bo
     for (; k < n; ++k) out[k] = Bilerp(top[k], top[k + 1], bottom[k], bottom[k + 1], fx, fy);
 }
 
+// Left and right texels of four or eight pixels, and their 16-bit weights (fx of each pixel
+// in its four lanes) for the low and high pixel pairs of each 128-bit lane.
+template <class V>
+struct Taps;
+
+template <>
+struct Taps<V128> {
+    SPAN_TARGET static void Fetch(const uint32_t* row, int64_t sr, int64_t ds, __m128i& left, __m128i& right,
+                                  __m128i& fxLo, __m128i& fxHi) {
+        alignas(16) uint32_t l[4], r[4], f[4];
+        for (int e = 0; e < 4; ++e, sr += ds) {
+            const auto x = static_cast<size_t>(sr >> 16);
+            l[e] = row[x];
+            r[e] = row[x + 1];
+            f[e] = static_cast<uint32_t>(sr >> 8) & 0xFF;
+        }
+        left = _mm_load_si128(reinterpret_cast<const __m128i*>(l));
+        right = _mm_load_si128(reinterpret_cast<const __m128i*>(r));
+        const __m128i w = _mm_load_si128(reinterpret_cast<const __m128i*>(f));
+        const __m128i w2 = _mm_or_si128(w, _mm_slli_epi32(w, 16));
+        fxLo = _mm_unpacklo_epi32(w2, w2);
+        fxHi = _mm_unpackhi_epi32(w2, w2);
+    }
+};
+
+template <class V>
+SPAN_TARGET void SampleRowsNarrow(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds,
+                                  int32_t n, uint32_t fy) {
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), iy = _mm_set1_epi16(static_cast<short>(256 - fy));
+    const __m128i k256 = _mm_set1_epi16(256);
+    int64_t sr = s + 0x80;
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4, sr += 4 * ds) {
+        __m128i a, b, fxLo, fxHi, c, d, unused0, unused1;
+        Taps<V128>::Fetch(top, sr, ds, a, b, fxLo, fxHi);
+        Taps<V128>::Fetch(bottom, sr, ds, c, d, unused0, unused1);
+        const __m128i ixLo = _mm_sub_epi16(k256, fxLo), ixHi = _mm_sub_epi16(k256, fxHi);
+        const __m128i lo = Lerp16<V128>(Lerp16<V128>(V128::Lo(a), V128::Lo(b), fxLo, ixLo),
+                                        Lerp16<V128>(V128::Lo(c), V128::Lo(d), fxLo, ixLo), wy, iy);
+        const __m128i hi = Lerp16<V128>(Lerp16<V128>(V128::Hi(a), V128::Hi(b), fxHi, ixHi),
+                                        Lerp16<V128>(V128::Hi(c), V128::Hi(d), fxHi, ixHi), wy, iy);
+        V128::Store(out + k, V128::PackUs16(lo, hi));
+    }
+    for (; k < n; ++k, sr += ds) {
+        const auto x = static_cast<size_t>(sr >> 16);
+        out[k] = Bilerp(top[x], top[x + 1], bottom[x], bottom[x + 1], static_cast<uint32_t>(sr >> 8) & 0xFF, fy);
+    }
+}
+
+#if defined(SPAN_WIDE)
+// Eight pixels a step: positions in 32-bit lanes, texels gathered.
+SPAN_TARGET void SampleRowsWide(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds,
+                                int32_t n, uint32_t fy) {
+    const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), iy = _mm256_set1_epi16(static_cast<short>(256 - fy));
+    const __m256i k256 = _mm256_set1_epi16(256), low8 = _mm256_set1_epi32(0xFF);
+    const int32_t d = static_cast<int32_t>(ds);
+    __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s + 0x80)),
+                                   _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+    const __m256i step = _mm256_set1_epi32(d * 8);
+    const int* t = reinterpret_cast<const int*>(top);
+    const int* b = reinterpret_cast<const int*>(bottom);
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8, pos = _mm256_add_epi32(pos, step)) {
+        const __m256i x = _mm256_srli_epi32(pos, 16);
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pos, 8), low8);
+        const __m256i w2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i fxLo = _mm256_unpacklo_epi32(w2, w2), fxHi = _mm256_unpackhi_epi32(w2, w2);
+        const __m256i ixLo = _mm256_sub_epi16(k256, fxLo), ixHi = _mm256_sub_epi16(k256, fxHi);
+        const __m256i tl = _mm256_i32gather_epi32(t, x, 4), tr = _mm256_i32gather_epi32(t + 1, x, 4);
+        const __m256i bl = _mm256_i32gather_epi32(b, x, 4), br = _mm256_i32gather_epi32(b + 1, x, 4);
+        const __m256i lo = Lerp16<V256>(Lerp16<V256>(V256::Lo(tl), V256::Lo(tr), fxLo, ixLo),
+                                        Lerp16<V256>(V256::Lo(bl), V256::Lo(br), fxLo, ixLo), wy, iy);
+        const __m256i hi = Lerp16<V256>(Lerp16<V256>(V256::Hi(tl), V256::Hi(tr), fxHi, ixHi),
+                                        Lerp16<V256>(V256::Hi(bl), V256::Hi(br), fxHi, ixHi), wy, iy);
+        V256::Store(out + k, V256::PackUs16(lo, hi));
+    }
+    SampleRowsNarrow<V128>(out + k, top, bottom, s + static_cast<int64_t>(k) * ds, ds, n - k, fy);
+}
+#endif
+
 }  // namespace
 }  // namespace platform::d3d

@@ -68,6 +68,10 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
         {0x10000 + 0x6000, 0x10000, 0x3000, 0, kSpanBilinear, "bilinear one to one, half texels"},
         {-2 * 0x10000 + 0x3456, 0x10000, 5 * 0x10000 + 0x9876, 0, kSpanBilinear, "bilinear along a row, both edges"},
         {0x10000 + 0x0040, 0x10000, -0x5000, 0, kSpanBilinear, "bilinear along a row above the top"},
+        {0x3456, 0xA3C5, 7 * 0x10000 + 0x1234, 0, kSpanBilinear, "bilinear enlarged along a row"},
+        {0x2000, 0x1A000, 11 * 0x10000 + 0xF0F0, 0, kSpanBilinear, "bilinear reduced along a row"},
+        {-3 * 0x10000, 0xB000, 0x8000, 0, kSpanBilinear, "bilinear enlarged along a row, both edges"},
+        {95 * 0x10000, -0xC000, 0x4000, 0, kSpanBilinear, "bilinear mirrored along a row"},
         {90 * 0x10000, 0x3000, 21 * 0x10000 + 0xC000, 0, kSpanBilinear, "bilinear past the right and bottom"},
         {0x1234, 0x10000, 0x5678, 0, kSpanPoint, "point sampled"},
     };
