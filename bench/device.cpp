@@ -336,10 +336,9 @@ void GameScreen(int reps) {
                 ratios.push_back(theirSeconds.back() / perFrame);
             }
         }
-        std::printf("game screen %3d sprites, %d glyphs: %6.0f frames/s (goal 1000 at 60)", count, kLines * 33,
-                    1.0 / Median(oursSeconds));
+        std::printf("game screen %3d sprites, %d glyphs: %6.0f frames/s", count, kLines * 33, 1.0 / Median(oursSeconds));
         if (theirs) std::printf("  pixman %6.0f frames/s  ratio %.2f", 1.0 / Median(theirSeconds), Median(ratios));
-        std::printf("\n    split ms: background %.3f  sprites %.3f  text %.3f  present %.3f\n", Median(parts[0]) * 1e3,
+        std::printf("  ms: background %.3f sprites %.3f text %.3f present %.3f\n", Median(parts[0]) * 1e3,
                     Median(parts[1]) * 1e3, Median(parts[2]) * 1e3, Median(parts[3]) * 1e3);
     }
 #if HAVE_PIXMAN

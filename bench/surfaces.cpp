@@ -215,13 +215,26 @@ void PresentChild(const char* label) {
 void MeasurePresent(const char* self) {
     const bool x11 = std::getenv("DISPLAY") != nullptr;
     if (!x11) std::printf("present: no X display, dummy video driver (run under an X server to compare paths)\n");
-    for (const char* path : {"0", "1"}) {
+    double ms[2] = {0, 0};
+    for (int path = 0; path < 2; ++path) {
         const std::string command = std::string(x11 ? "" : "SDL_VIDEODRIVER=dummy ") +
-                                    "SDL_FRAMEBUFFER_ACCELERATION=" + path + " '" + self + "' present-child " +
-                                    (path[0] == '1' ? "texture" : "surface");
+                                    "SDL_FRAMEBUFFER_ACCELERATION=" + std::to_string(path) + " '" + self +
+                                    "' present-child " + (path == 1 ? "texture" : "surface");
         std::fflush(stdout);
-        if (std::system(command.c_str()) != 0) std::printf("present: %s failed\n", command.c_str());
+        FILE* child = popen(command.c_str(), "r");
+        if (child == nullptr) continue;
+        char line[512];
+        while (std::fgets(line, sizeof line, child)) {
+            std::fputs(line, stdout);
+            if (const char* at = std::strstr(line, " ms per frame")) {
+                const std::string head(line, static_cast<size_t>(at - line));
+                ms[path] = std::atof(head.substr(head.find_last_of(' ') + 1).c_str());
+            }
+        }
+        pclose(child);
     }
+    if (ms[0] > 0 && ms[1] > 0)
+        std::printf("present 1024x768 surface against texture: ratio %.2f (texture ms / surface ms)\n", ms[1] / ms[0]);
 }
 
 }  // namespace
