@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/d3d/PixelMath.h"
+#include "platform/d3d/SpanRows.h"
 
 namespace {
 
@@ -44,7 +45,13 @@ uint32_t Reference(const TextureView& view, int64_t s, int64_t t, uint32_t tint,
     return a == 255 ? p : a == 0 ? d : BlendAlpha(p, d);
 }
 
-TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
+// Puts back the row kernels the process started with.
+struct WideGuard {
+    bool saved = WideSpanRows();
+    ~WideGuard() { UseWideSpanRows(saved); }
+};
+
+void CheckEveryPath() {
     const int w = 97, h = 23;
     const std::vector<uint32_t> texels = Texels(w, h, 7);
     TextureView view;
@@ -84,7 +91,7 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
                 for (int n : {1, 3, 4, 7, 9, 45, 61, 130}) {
                     std::mt19937 random(static_cast<uint32_t>(n * 31 + tint));
                     std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
-                    for (uint32_t& d : dst) d = 0xFF000000u | (random() & 0xFFFFFF);
+                    for (uint32_t& d : dst) d = static_cast<uint32_t>(random());  // any top byte
                     for (int k = 0; k < n; ++k) {
                         const int64_t s = c.filter == kSpanTexelCopy ? c.s + k * 0x10000 : c.s + k * c.ds;
                         const int64_t t = c.filter == kSpanTexelCopy ? c.t : c.t + k * c.dt;
@@ -98,6 +105,15 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
                 }
             }
         }
+    }
+}
+
+TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
+    WideGuard guard;
+    for (bool wide : {false, true}) {
+        if (!UseWideSpanRows(wide)) continue;  // no AVX2 here
+        SCOPED_TRACE(wide ? "256-bit row kernels" : "128-bit row kernels");
+        CheckEveryPath();
     }
 }
 
