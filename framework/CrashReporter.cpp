@@ -66,6 +66,7 @@ std::atomic<bool> gStopReporter{false};
 // lock, so a written report is seen at the next look instead.
 std::mutex gReporterWakeLock;
 std::condition_variable gReporterWake;
+std::atomic<int64_t> gLookIntervalMs{50};
 
 void CopyText(char* to, size_t capacity, const std::string& from) {
     const size_t length = std::min(from.size(), capacity - 1);
@@ -215,7 +216,7 @@ void ReporterThreadMain() {
             gCrashState.store(kCrashShown);
             return;
         }
-        gReporterWake.wait_for(hold, std::chrono::milliseconds(50),
+        gReporterWake.wait_for(hold, std::chrono::milliseconds(gLookIntervalMs.load()),
                                [] { return gStopReporter.load() || gCrashState.load() == kCrashWritten; });
     }
 }
@@ -260,6 +261,8 @@ void RestoreCrashHandler() {
     Reporter().Stop();
     platform::RemoveFaultTrap();
 }
+
+void SetCrashReportLookInterval(std::chrono::milliseconds interval) { gLookIntervalMs.store(interval.count()); }
 
 void SetCrashApplication(VornAppBase* app) { gCrashApp.store(app); }
 

@@ -194,17 +194,14 @@ TEST(CrashReporter, AFaultSavesTheDemoBeingRecorded) {
     EXPECT_TRUE(LoadDemoFile(dir.Str() + "/recorded.dmo", CrashingApp().mProductVersion, demo, error)) << error;
 }
 
-// The reporter's thread ends as soon as it is asked. Each stop comes while the thread waits
-// for its next look; a thread that slept 50 ms between looks would make the fifty stops last
-// about 2.5 s, an immediate stop leaves the 5 ms pauses.
+// The reporter's thread ends as soon as it is asked. With looks an hour apart only a wake-up
+// can end it: a stop that waited for the next look would hang here until the test times out.
 TEST(CrashReporter, StoppingTheReporterDoesNotWaitForItsNextLook) {
-    std::chrono::steady_clock::duration stopping{};
-    for (int i = 0; i < 50; ++i) {
+    SetCrashReportLookInterval(std::chrono::hours(1));
+    for (int i = 0; i < 3; ++i) {
         ASSERT_TRUE(InstallCrashHandler());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const auto start = std::chrono::steady_clock::now();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * i));  // stopped early or while waiting
         RestoreCrashHandler();
-        stopping += std::chrono::steady_clock::now() - start;
     }
-    EXPECT_LT(stopping, std::chrono::milliseconds(1200));
+    SetCrashReportLookInterval(std::chrono::milliseconds(50));
 }
