@@ -16,16 +16,18 @@
 #include <string>
 #include <vector>
 
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageFont.h"
-#include "graphics/ImageLib.h"
-#include "graphics/VornAppBase.h"
+#include "devices/d3d/Direct3D.h"
+#include "devices/d3d/SpanRows.h"
+#include "devices/display/DirectDraw.h"
+#include "framework/VornAppBase.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/d3d/D3DInterface.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/ImageFont.h"
 #include "platform/DebugOutput.h"
-#include "platform/Direct3D.h"
-#include "platform/DirectDraw.h"
-#include "platform/d3d/SpanRows.h"
 
 #include "bench/BenchSupport.h"
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/BlendKernels.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/BlendKernels.h"
+#include "graphics/memory/MemoryImage.h"
 
 #include "bench/BenchSupport.h"
 

@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "graphics/BlendKernels.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageLib.h"
-#include "graphics/VornAppBase.h"
+#include "graphics/memory/BlendKernels.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "framework/VornAppBase.h"
 #include "platform/DebugOutput.h"
-#include "platform/DirectDraw.h"
-#include "platform/d3d/SpanRows.h"
+#include "devices/display/DirectDraw.h"
+#include "devices/d3d/SpanRows.h"
 
 #include "bench/BenchSupport.h"
 
