@@ -63,6 +63,11 @@ enum CrashState : int { kNoCrash = 0, kCrashWritten = 1, kCrashShown = 2 };
 std::atomic<int> gCrashState{kNoCrash};
 std::atomic<bool> gReporterWaiting{false};
 std::atomic<bool> gStopReporter{false};
+// Wakes the reporter's thread at once when it is to stop. The fault handler may not take a
+// lock, so a written report is seen at the next look instead.
+std::mutex gReporterWakeLock;
+std::condition_variable gReporterWake;
+std::atomic<int64_t> gLookIntervalMs{50};
 
 void CopyText(char* to, size_t capacity, const std::string& from) {
     const size_t length = std::min(from.size(), capacity - 1);
@@ -200,13 +205,16 @@ void ShowCrash() {
 
 void ReporterThreadMain() {
     platform::PrepareFaultStackForThisThread();
+    std::unique_lock<std::mutex> hold(gReporterWakeLock);
     while (!gStopReporter.load()) {
         if (gCrashState.load() == kCrashWritten) {
+            hold.unlock();
             ShowCrash();
             gCrashState.store(kCrashShown);
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gReporterWake.wait_for(hold, std::chrono::milliseconds(gLookIntervalMs.load()),
+                               [] { return gStopReporter.load() || gCrashState.load() == kCrashWritten; });
     }
 }
 
@@ -216,8 +224,12 @@ struct ReporterThread {
     std::mutex lock;
     void Stop() {
         std::lock_guard<std::mutex> guard(lock);
-        gReporterWaiting.store(false);
-        gStopReporter.store(true);
+        {
+            std::lock_guard<std::mutex> wake(gReporterWakeLock);
+            gReporterWaiting.store(false);
+            gStopReporter.store(true);
+        }
+        gReporterWake.notify_all();
         thread.Join();
     }
     ~ReporterThread() { Stop(); }
@@ -246,6 +258,8 @@ void RestoreCrashHandler() {
     Reporter().Stop();
     platform::RemoveFaultTrap();
 }
+
+void SetCrashReportLookInterval(std::chrono::milliseconds interval) { gLookIntervalMs.store(interval.count()); }
 
 void SetCrashApplication(VornAppBase* app) { gCrashApp.store(app); }
 

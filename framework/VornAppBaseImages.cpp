@@ -104,6 +104,10 @@ DDImage* VornAppBase::GetImage(const std::string& fileName, bool flag) {
     auto* image = new DDImage(mDDInterface);
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), flag);
     image->mName = fileName;
+    // Pictures from files keep their full colour as textures: an opaque one would otherwise
+    // become a 16-bit texture in 3D mode.
+    constexpr int32_t kTextureKeepA8R8G8B8 = 8;
+    image->mTextureFlags |= kTextureKeepA8R8G8B8;
     return image;
 }
 

@@ -1,6 +1,8 @@
 #include "devices/d3d/SoftwareSpans.h"
 
 #include "devices/d3d/PixelMath.h"
+#include "devices/d3d/SpanRows.h"
+#include "devices/d3d/SpanVectors.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -70,6 +72,18 @@ inline void Put(uint32_t& d, uint32_t p) {
 
 inline int32_t Clamp(int32_t i, int32_t size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
 
+// The bilinear sample at texel-space (s, t), texels outside clamped to the edge.
+template <int F>
+inline uint32_t BilinearClamped(const TextureView& tex, int64_t s, int64_t t) {
+    const int64_t sr = s + 0x80, tr = t + 0x80;
+    const int32_t i = static_cast<int32_t>(sr >> 16), j = static_cast<int32_t>(tr >> 16);
+    const uint32_t fx = static_cast<uint32_t>(sr >> 8) & 0xFF, fy = static_cast<uint32_t>(tr >> 8) & 0xFF;
+    const int32_t x0 = Clamp(i, tex.width), x1 = Clamp(i + 1, tex.width);
+    const uint8_t* r0 = tex.pixels + static_cast<size_t>(Clamp(j, tex.height)) * tex.pitch;
+    const uint8_t* r1 = tex.pixels + static_cast<size_t>(Clamp(j + 1, tex.height)) * tex.pitch;
+    return Bilerp(Fetch<F>(tex, r0, x0), Fetch<F>(tex, r0, x1), Fetch<F>(tex, r1, x0), Fetch<F>(tex, r1, x1), fx, fy);
+}
+
 template <int F, int B, bool Tint>
 void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds,
                       int64_t t, int64_t dt, uint32_t tint, SpanFilter filter) {
@@ -85,34 +99,19 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             Put<B>(dst[k], p);
         }
         const int32_t inside = std::min(n, w - i);
-        if constexpr (F == kTexel8888 && !Tint && B == kBlendOff) {
-            for (; k < inside; ++k) dst[k] = Fetch<F>(tex, row, i + k) | 0xFF000000u;
-        } else if constexpr (F == kTexel8888 && !Tint && B == kBlendAlpha) {
-#if VORN_D3D_SSE2
-            // Four texels at a time: all opaque are copied, all transparent skipped.
-            const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-            for (; k + 4 <= inside; k += 4) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 4 * static_cast<size_t>(i + k)));
-                const __m128i a = _mm_and_si128(v, alpha);
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, alpha)) == 0xFFFF) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + k), v);
-                } else if (_mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128())) != 0xFFFF) {
-                    for (int32_t q = 0; q < 4; ++q) Put<B>(dst[k + q], Fetch<F>(tex, row, i + k + q));
-                }
+        if constexpr (F == kTexel8888 && B != kBlendAdd) {
+            // The texels of the row go straight to the row kernels.
+            if (k < inside) {
+                const auto* texels = reinterpret_cast<const uint32_t*>(row) + (i + k);
+                const SpanRowKernels& rows = ActiveSpanRows();
+                if constexpr (B == kBlendOff)
+                    rows.copy(dst + k, texels, inside - k, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (Tint)
+                    rows.tintedOver(dst + k, texels, inside - k, tint);
+                else
+                    rows.over(dst + k, texels, inside - k);
+                k = inside;
             }
-#endif
-            for (; k < inside; ++k) Put<B>(dst[k], Fetch<F>(tex, row, i + k));
-        } else if constexpr (F == kTexel8888 && Tint && B == kBlendAlpha) {
-#if VORN_D3D_SSE2
-            const __m128i tw = TintWeights(tint);
-            for (; k < inside; ++k) {
-                const uint32_t p = Fetch<F>(tex, row, i + k);
-                if ((p >> 24) == 0) continue;
-                const __m128i v = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), _mm_setzero_si128());
-                dst[k] = BlendAlpha16(_mm_srli_epi16(_mm_mullo_epi16(v, tw), 8), dst[k]);
-            }
-#endif
-            for (; k < inside; ++k) Put<B>(dst[k], Modulate(Fetch<F>(tex, row, i + k), tint));
         } else {
             for (; k < inside; ++k) {
                 uint32_t p = Fetch<F>(tex, row, i + k);
@@ -140,8 +139,9 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
 #if VORN_D3D_SSE2
     if constexpr (B != kBlendAdd) {
         const __m128i tw = TintWeights(tint);
-        for (int32_t k = 0; k < n; ++k, s += ds, t += dt) {
-            const int64_t sr = s + 0x80, tr = t + 0x80;
+        // One pixel at texel-space position (sp, tp).
+        auto one = [&](int32_t k, int64_t sp, int64_t tp) {
+            const int64_t sr = sp + 0x80, tr = tp + 0x80;
             const int32_t i = static_cast<int32_t>(sr >> 16), j = static_cast<int32_t>(tr >> 16);
             const uint32_t fx = static_cast<uint32_t>(sr >> 8) & 0xFF, fy = static_cast<uint32_t>(tr >> 8) & 0xFF;
             const uint8_t* r0 = tex.pixels + static_cast<size_t>(Clamp(j, h)) * tex.pitch;
@@ -163,7 +163,78 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                 dst[k] = BlendAlpha16(p, dst[k]);
             else
                 dst[k] = Pack16(p) | 0xFF000000u;
+        };
+        int32_t k = 0;
+        if constexpr (F == kTexel8888) {
+            // Samples in chunks, four at a time where each one's 2 x 2 texels lie inside the
+            // texture's columns; then the row kernels modulate and blend the chunk.
+            const SpanRowKernels& rows = ActiveSpanRows();
+            constexpr int32_t kChunk = 64;
+            alignas(16) uint32_t sampled[kChunk];
+            // A span along a texture row, one texel per pixel: the weights stay, and the texels
+            // inside the texture are whole runs of its two rows.
+            const bool alongRow = dt == 0 && ds == 0x10000;
+            const int64_t s0 = s + 0x80, t0 = t + 0x80;
+            const int32_t i0 = static_cast<int32_t>(s0 >> 16), j0 = static_cast<int32_t>(t0 >> 16);
+            const uint32_t fx0 = static_cast<uint32_t>(s0 >> 8) & 0xFF, fy0 = static_cast<uint32_t>(t0 >> 8) & 0xFF;
+            const auto* top = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0, h)) * tex.pitch);
+            const auto* bottom = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0 + 1, h)) * tex.pitch);
+            while (k < n) {
+                const int32_t count = std::min(kChunk, n - k);
+                int32_t q = 0;
+                if (alongRow) {
+                    // Pixels k + q whose left texel i0 + k + q lies in 0 .. w - 2.
+                    const int32_t from = std::clamp(-i0 - k, 0, count), to = std::clamp(w - 1 - i0 - k, from, count);
+                    for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
+                    if (to > from) rows.lerpRows(sampled + from, top + i0 + k + from, bottom + i0 + k + from, to - from, fx0, fy0);
+                    for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
+                    s += count * ds;
+                } else if (dt == 0) {
+                    // One pair of rows for the whole span: a chunk whose first and last pixels
+                    // lie inside the columns lies inside throughout.
+                    const int64_t first = s + 0x80, last = s + 0x80 + (count - 1) * ds;
+                    const int64_t lo = std::min(first, last), hi = std::max(first, last);
+                    if (lo >= 0 && (hi >> 16) + 1 < w && hi < (int64_t{1} << 31)) {
+                        rows.sampleRows(sampled, top, bottom, s, ds, count, fy0);
+                        q = count;
+                        s += count * ds;
+                    }
+                }
+                for (; q + 4 <= count; q += 4) {
+                    const uint8_t* r0[4];
+                    const uint8_t* r1[4];
+                    int32_t x[4];
+                    uint32_t fx[4], fy[4];
+                    bool inside = true;
+                    for (int e = 0; e < 4; ++e) {
+                        const int64_t sr = s + e * ds + 0x80, tr = t + e * dt + 0x80;
+                        x[e] = static_cast<int32_t>(sr >> 16);
+                        const int32_t j = static_cast<int32_t>(tr >> 16);
+                        fx[e] = static_cast<uint32_t>(sr >> 8) & 0xFF;
+                        fy[e] = static_cast<uint32_t>(tr >> 8) & 0xFF;
+                        r0[e] = tex.pixels + static_cast<size_t>(Clamp(j, h)) * tex.pitch;
+                        r1[e] = tex.pixels + static_cast<size_t>(Clamp(j + 1, h)) * tex.pitch;
+                        inside = inside && x[e] >= 0 && x[e] + 1 < w;
+                    }
+                    if (inside)
+                        span4::Store4(sampled + q, span4::Bilinear4(r0, r1, x, fx, fy));
+                    else
+                        for (int e = 0; e < 4; ++e) sampled[q + e] = BilinearClamped<F>(tex, s + e * ds, t + e * dt);
+                    s += 4 * ds;
+                    t += 4 * dt;
+                }
+                for (; q < count; ++q, s += ds, t += dt) sampled[q] = BilinearClamped<F>(tex, s, t);
+                if constexpr (B == kBlendOff)
+                    rows.copy(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (Tint)
+                    rows.tintedOver(dst + k, sampled, count, tint);
+                else
+                    rows.over(dst + k, sampled, count);
+                k += count;
+            }
+            return;
         }
+        for (; k < n; ++k, s += ds, t += dt) one(k, s, t);
         return;
     }
 #endif

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/display/DDImage.h"
+#include "graphics/display/OpaqueRows.h"
 #include "graphics/display/SurfaceKernelRows.h"
 #include "graphics/display/SurfaceKernels.h"
 
@@ -164,6 +165,13 @@ void DDImage::BlitNormal(Image* sourceImage, int32_t x, int32_t y, const IntRect
         if (ClipSurfaceBlit(s.width, s.height, *source, x, y, r, false)) {
             const uint8_t* indices = source->IsPalettized() ? source->mColorIndices.get() : nullptr;
             const bool skipClear = source->HasTrans;
+            // Rows of a 32-bit surface go out as copies; the scalar set keeps the word-by-word form.
+            if (s.bytes && indices == nullptr && surface_rows::Active() != nullptr) {
+                CopyOpaqueRows(s, native + static_cast<size_t>(r.y) * source->mWidth + r.x, source->mWidth, x, y,
+                               r.width, r.height, skipClear);
+                UnlockSurface();
+                return;
+            }
             for (int32_t j = 0; j < r.height; ++j) {
                 const size_t row = static_cast<size_t>(r.y + j) * source->mWidth + r.x;
                 for (int32_t i = 0; i < r.width; ++i) {

@@ -7,6 +7,7 @@
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/SoftwareTriangles.h"
 #include "graphics/display/DDImage.h"
+#include "graphics/display/SmoothStretchSurface.h"
 #include "graphics/display/SurfaceKernelRows.h"
 #include "graphics/display/SurfaceKernels.h"
 #include "graphics/memory/BlitGeometry.h"
@@ -210,6 +211,10 @@ void DDImage::BlitStretched(Image* source, const IntRect& destRect, const IntRec
     if (!fast) {
         if (!IsPlainTarget()) {
             MemoryImage::BlitStretched(source, destRect, srcRect, clip, color, drawMode, false);
+            return;
+        }
+        if (drawMode == kDrawModeNormal && SmoothStretchOntoSurface(*this, *src, dest, srcReal, color)) {
+            if (mSurface) DeleteAllNonSurfaceData();
             return;
         }
         MemoryImage smooth(mApp);

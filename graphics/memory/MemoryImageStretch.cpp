@@ -6,6 +6,7 @@
 #include "graphics/memory/BlitGeometry.h"
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/memory/PixelColor.h"
+#include "graphics/memory/SmoothStretchRows.h"
 #include "graphics/memory/SourceRows.h"
 
 void MemoryImage::BlitStretched(Image* source, const IntRect& destRect, const IntRect& srcRect,
@@ -57,54 +58,12 @@ void MemoryImage::BlitStretchedFast(MemoryImage* source, const IntRect& destRect
     MarkPixelsChanged();
 }
 
-namespace {
-
-// One cell of the filter: channel sums blue, green, red, alpha.
-struct Cell {
-    int32_t c[4] = {0, 0, 0, 0};
-};
-
-// Weights of a separable filter from `srcCount` window samples (starting at `first`, at real
-// position `srcPos` and extent `srcSize`) onto `destCount` cells (cell 0 a margin); calls
-// add(sample, cell, weight).
-template <typename Add>
-void FilterWeights(int32_t first, int32_t srcCount, double srcPos, double srcSize,
-                   int32_t destCount, int32_t unit, Add add) {
-    if (destCount <= srcSize) {
-        const double h = destCount / srcSize;
-        for (int32_t i = 0; i < srcCount; ++i) {
-            const double l = h * (first - srcPos) + 1 + h * i;
-            const int32_t a = static_cast<int32_t>(l);
-            const int32_t b = static_cast<int32_t>(l + h);
-            if (a == b) {
-                add(i, a, static_cast<int32_t>(h * unit));
-            } else {
-                add(i, a, static_cast<int32_t>((b - l) * unit));
-                add(i, a + 1, static_cast<int32_t>((l + h - b) * unit));
-            }
-        }
-    } else {
-        const double step = destCount == 1 ? srcSize / destCount : (srcSize - 1) / (destCount - 1);
-        for (int32_t j = 0; j < destCount; ++j) {
-            const double t = srcPos + j * step;
-            const int32_t whole = static_cast<int32_t>(t);
-            const int32_t w0 = static_cast<int32_t>((1 - (t - whole)) * unit);
-            const int32_t s0 = std::clamp(whole - first, 0, srcCount - 1);
-            const int32_t s1 = std::clamp(whole + 1 - first, 0, srcCount - 1);
-            add(s0, j + 1, w0);
-            add(s1, j + 1, unit - w0);
-        }
-    }
-}
-
-}  // namespace
-
 void MemoryImage::BlitStretchedSmooth(MemoryImage* source, const IntRect& destRect,
                                       const RealRect& srcRect) {
     const IntRect dest = destRect.Intersection(IntRect(0, 0, mWidth, mHeight));
     if (dest.width <= 0 || dest.height <= 0 || dest != destRect) return;
-    int32_t left = static_cast<int32_t>(std::floor(srcRect.x));
-    int32_t top = static_cast<int32_t>(std::floor(srcRect.y));
+    const int32_t left = static_cast<int32_t>(std::floor(srcRect.x));
+    const int32_t top = static_cast<int32_t>(std::floor(srcRect.y));
     const IntRect window =
         IntRect(left, top, static_cast<int32_t>(std::ceil(srcRect.x - left + srcRect.width)),
                 static_cast<int32_t>(std::ceil(srcRect.y - top + srcRect.height)))
@@ -113,36 +72,9 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* source, const IntRect& destRe
     uint32_t* bits = GetBits();
     SourceRows rows(*source, window);
     if (bits == nullptr || !rows.Valid()) return;
-    left = window.x;
-    top = window.y;
-
-    const size_t cellsPerRow = static_cast<size_t>(dest.width) + 4;
-    // Horizontal pass of every window row.
-    std::vector<Cell> across(cellsPerRow * window.height);
-    for (int32_t r = 0; r < window.height; ++r) {
-        const uint32_t* in = rows.Row(r);
-        Cell* cells = across.data() + cellsPerRow * r;
-        FilterWeights(left, window.width, srcRect.x, srcRect.width, dest.width, 257,
-                      [&](int32_t s, int32_t cell, int32_t w) {
-                          if (cell < 0 || static_cast<size_t>(cell) >= cellsPerRow) return;
-                          const uint32_t p = in[s];
-                          for (int k = 0; k < 4; ++k)
-                              cells[cell].c[k] += static_cast<int32_t>((p >> (8 * k)) & 0xFF) * w;
-                      });
-    }
-    // Vertical pass into destination rows (row 0 a margin).
-    const size_t rowCount = static_cast<size_t>(dest.height) + 4;
-    std::vector<Cell> down(cellsPerRow * rowCount);
-    FilterWeights(top, window.height, srcRect.y, srcRect.height, dest.height, 256,
-                  [&](int32_t s, int32_t row, int32_t w) {
-                      if (row < 0 || static_cast<size_t>(row) >= rowCount) return;
-                      const Cell* in = across.data() + cellsPerRow * s;
-                      Cell* out = down.data() + cellsPerRow * row;
-                      for (size_t j = 0; j < cellsPerRow; ++j)
-                          for (int k = 0; k < 4; ++k) out[j].c[k] += in[j].c[k] * w;
-                  });
+    SmoothStretchRows filter(rows, window, srcRect, dest.width, dest.height);
     for (int32_t i = 0; i < dest.height; ++i) {
-        const Cell* cells = down.data() + cellsPerRow * (i + 1) + 1;
+        const SmoothStretchRows::Cell* cells = filter.Row(i);
         uint32_t* out = bits + static_cast<size_t>(dest.y + i) * mWidth + dest.x;
         for (int32_t j = 0; j < dest.width; ++j) {
             auto value = [&](int k) { return std::min(static_cast<uint32_t>(cells[j].c[k]) >> 16, 255u); };

@@ -60,6 +60,8 @@ TEST(VornAppImages, ImageFilesBecomeSurfaceImagesOnTheDisplay) {
     EXPECT_EQ(image->mName, path);
     EXPECT_EQ(image->GetWidth(), 8);
     EXPECT_EQ(image->GetBits()[2 * 8 + 5], GradientPixel(5, 2));
+    // Texture flag 8: never a 16-bit texture, however opaque the picture.
+    EXPECT_EQ(image->mTextureFlags & 8, 8);
     EXPECT_EQ(app.mMemoryImageSet.count(image.get()), 1u);
     EXPECT_EQ(app.GetImage((dir.Path() / "missing.png").string(), false), nullptr);
 
