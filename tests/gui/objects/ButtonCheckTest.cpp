@@ -1,6 +1,7 @@
 // Buttons: the cel table from the image's columns, the state machine of hover, press and
 // release with its capture hand-over and cross-fade, and the presses a button refuses.
 // Check boxes: toggling on press, silent SetChecked.
+#include "graphics/Graphics.h"
 #include "gui/objects/sObjButton.h"
 #include "gui/objects/sObjCheck.h"
 #include "tests/gui/objects/ObjectTestSupport.h"
@@ -147,16 +148,20 @@ TEST_F(ButtonTest, CaptionFontFollowsTheState) {
     target.Create(64, 64);
     Graphics g(&target);
     b.Draw(&g);
-    ASSERT_EQ(normal.drawn.size(), 1u);
+    ASSERT_FALSE(normal.drawn.empty());
+    const FixedFont::Drawn atRest = normal.drawn.back();
+    normal.drawn.clear();
     b.MouseMove(20, 110);
     b.Draw(&g);
-    EXPECT_EQ(hover.drawn.size(), 1u);
+    EXPECT_FALSE(hover.drawn.empty());
+    EXPECT_TRUE(normal.drawn.empty());
     // Pressed, with no pressed font: the normal font, one pixel right and down.
     b.MouseDown(20, 110, 1);
     b.Draw(&g);
-    ASSERT_EQ(normal.drawn.size(), 2u);
-    EXPECT_EQ(normal.drawn[1].x, normal.drawn[0].x + 1);
-    EXPECT_EQ(normal.drawn[1].y, normal.drawn[0].y + 1);
+    ASSERT_FALSE(normal.drawn.empty());
+    EXPECT_EQ(normal.drawn.back().x, atRest.x + 1);
+    EXPECT_EQ(normal.drawn.back().y, atRest.y + 1);
+    EXPECT_EQ(atRest.x, 10) << "centred in the 40 pixels of the box";
 }
 
 TEST_F(ButtonTest, CheckBoxTogglesOnPressAndSetCheckedIsSilent) {

@@ -3,8 +3,10 @@
 // approximate axis length, dragging, a bar whose axis has no length.
 #include <cmath>
 
+#include "graphics/Graphics.h"
 #include "gui/objects/sObjListbox.h"
 #include "gui/objects/sObjProgress.h"
+#include "gui/objects/sObjSprite.h"
 #include "tests/gui/objects/ObjectTestSupport.h"
 
 namespace gui_objects_test {

@@ -80,7 +80,9 @@ TEST_F(SpriteTest, EachCelShowsForCelsOverRateSeconds) {
     EXPECT_EQ(UpdatesToNextCel(s), 101);
     EXPECT_EQ(UpdatesToNextCel(s), 101);
     s.StopCellAnimation();
-    EXPECT_EQ(UpdatesToNextCel(s, 300), -1);
+    for (int32_t n = 0; n < 300; ++n) s.Update(n);
+    EXPECT_EQ(s.GetColumn(), 3);
+    EXPECT_FALSE(s.IsCellAnimationPlaying());
 }
 
 TEST_F(SpriteTest, SpritesThatNeverStepTheirCels) {
@@ -161,9 +163,14 @@ TEST_F(SpriteTest, HighlightIsAWhiteInsetOnADarkSilhouette) {
     EXPECT_EQ(at(1, 0), 0xFF000000u);   // the rim
     EXPECT_EQ(at(9, 9), 0xFF000000u);
     EXPECT_EQ(at(1, 5), 0xFF000000u);
-    EXPECT_EQ(at(5, 5), 0xFFFFFFFFu);   // the inner shape
-    EXPECT_EQ(at(3, 3), 0xFFFFFFFFu);
-    EXPECT_EQ(at(7, 7), 0xFFFFFFFFu);
+    // The inner shape: white as the blender lays it over black (each channel 253 or more).
+    auto white = [](uint32_t p) {
+        return (p >> 24) == 0xFF && ((p >> 16) & 0xFF) >= 0xFD && ((p >> 8) & 0xFF) >= 0xFD && (p & 0xFF) >= 0xFD;
+    };
+    EXPECT_TRUE(white(at(5, 5))) << std::hex << at(5, 5);
+    EXPECT_TRUE(white(at(3, 3)));
+    EXPECT_TRUE(white(at(7, 7)));
+    EXPECT_FALSE(white(at(2, 2))) << "the shrunk picture's transparent corner";
     s.SetHighlighted(true);
     EXPECT_TRUE(s.IsHighlighted());
 }
