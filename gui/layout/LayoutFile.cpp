@@ -103,7 +103,8 @@ bool OpenDataContainer(const std::string& path) {
     const uint32_t imageOffset = ReadU32LE(header + 20);
     const uint32_t imageSize = ReadU32LE(header + 24);
     const uint64_t size = static_cast<uint64_t>(fileSize);
-    if (dirCount == 0 || !InFile(dirOffset, uint64_t{dirCount} * kLayoutDirEntrySize, size)) {
+    if (dirCount == 0) return Refuse(where + ": holds no layouts");
+    if (!InFile(dirOffset, uint64_t{dirCount} * kLayoutDirEntrySize, size)) {
         return Refuse(where + ": the directory lies outside the file");
     }
     std::vector<uint8_t> bytes;
