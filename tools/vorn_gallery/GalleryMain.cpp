@@ -6,6 +6,7 @@
 #include <string>
 
 #include "framework/CrashReporter.h"
+#include "framework/resources/PakInterface.h"
 #include "tools/vorn_gallery/GalleryApp.h"
 
 namespace {
@@ -19,6 +20,9 @@ void Report(const std::string& line) {
 
 int main(int argc, char** argv) {
     InstallCrashHandler();
+    // The process-wide archive interface, on which the application mounts main.pak, is linked
+    // only into programs that refer to it.
+    [[maybe_unused]] volatile auto mount = &MountPakArchive;
     std::string dataFolder = VORN_GAME_DIR;
     std::string arguments;
     for (int i = 1; i < argc; ++i) {

@@ -12,7 +12,11 @@
 
 namespace {
 
-constexpr int32_t kFlatRadius = 3;  // a 7 x 7 spot
+// A spot 7 texels wide and 3 high whose texels differ by at most 4 per channel from its
+// middle one, all opaque: wide enough for a pointer, and it allows a vertical gradient.
+constexpr int32_t kFlatRadius = 3;
+constexpr int32_t kFlatRows = 1;
+constexpr int32_t kFlatTolerance = 4;
 
 bool Drawn(const sObj& o) {
     const uint32_t t = o.GetTypeCode();
@@ -31,13 +35,23 @@ uint32_t Texel(const uint32_t* bits, int32_t width, int32_t celWidth, int32_t co
                 static_cast<size_t>((column - 1) * celWidth + u)];
 }
 
+bool Near(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int32_t d = static_cast<int32_t>((a >> shift) & 0xFF) - static_cast<int32_t>((b >> shift) & 0xFF);
+        if (d > kFlatTolerance || d < -kFlatTolerance) return false;
+    }
+    return true;
+}
+
 bool FlatSpot(const uint32_t* bits, int32_t width, int32_t celWidth, int32_t column, int32_t u,
               int32_t v) {
     const uint32_t c = Texel(bits, width, celWidth, column, u, v);
     if ((c >> 24) != 0xFF) return false;
-    for (int32_t dv = -kFlatRadius; dv <= kFlatRadius; ++dv)
-        for (int32_t du = -kFlatRadius; du <= kFlatRadius; ++du)
-            if (Texel(bits, width, celWidth, column, u + du, v + dv) != c) return false;
+    for (int32_t dv = -kFlatRows; dv <= kFlatRows; ++dv)
+        for (int32_t du = -kFlatRadius; du <= kFlatRadius; ++du) {
+            const uint32_t t = Texel(bits, width, celWidth, column, u + du, v + dv);
+            if ((t >> 24) != 0xFF || !Near(t, c)) return false;
+        }
     return true;
 }
 
@@ -59,7 +73,7 @@ bool FindProbe(const sObjList& objects, size_t index, MemoryImage* picture,
     const int32_t width = picture->GetWidth();
     const int32_t celWidth = picture->GetCellWidth();
     const int32_t celHeight = picture->mNumRows > 0 ? picture->GetHeight() / picture->mNumRows : 0;
-    if (bits == nullptr || celWidth <= 2 * kFlatRadius || celHeight <= 2 * kFlatRadius) return false;
+    if (bits == nullptr || celWidth <= 2 * kFlatRadius || celHeight <= 2 * kFlatRows) return false;
     for (int32_t c : columns)
         if (c < 1 || c > picture->mNumCols) return false;
 
@@ -71,7 +85,7 @@ bool FindProbe(const sObjList& objects, size_t index, MemoryImage* picture,
         int32_t u, v;
     };
     std::vector<Spot> spots;
-    for (int32_t v = kFlatRadius; v < celHeight - kFlatRadius; ++v)
+    for (int32_t v = kFlatRows; v < celHeight - kFlatRows; ++v)
         for (int32_t u = kFlatRadius; u < celWidth - kFlatRadius; ++u)
             spots.push_back({std::hypot(static_cast<float>(u) - aimU, static_cast<float>(v) - aimV), u, v});
     std::sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) {
