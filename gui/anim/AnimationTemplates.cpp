@@ -4,62 +4,25 @@
 
 #include "gui/anim/KeyframeString.h"
 #include "gui/data/GameFile.h"
+#include "gui/data/TextFile.h"
 #include "gui/layout/PropertyValues.h"
 
 namespace {
 
 std::vector<sAnimation> gTemplates;
 
-void TrimTrailingSpaces(std::string& line) {
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-}
-
-// The name before the first '(', ':' or '='; the value after it when that character is '='.
-// An empty name when the line has no '=' right after its name.
-bool SplitLine(const std::string& line, std::string& name, std::string& value) {
-    const size_t at = line.find_first_of("(:=");
-    if (at == std::string::npos || line[at] != '=') return false;
-    name = line.substr(0, at);
-    value = line.substr(at + 1);
-    return true;
-}
-
 uint32_t NonNegative(int32_t value) { return value < 0 ? 0u : static_cast<uint32_t>(value); }
 
 }  // namespace
 
-std::vector<std::string> SplitTemplateLines(const uint8_t* data, size_t size) {
-    std::vector<std::string> lines;
-    std::string line;
-    bool atLineStart = true;
-    for (size_t i = 0; i < size; ++i) {
-        const char c = static_cast<char>(data[i]);
-        if (c == '\n') {
-            if (!line.empty()) {
-                TrimTrailingSpaces(line);
-                lines.push_back(line);
-            }
-            line.clear();
-            atLineStart = true;
-            continue;
-        }
-        if (atLineStart && (c == '\0' || c == '\t' || c == '\r' || c == ' ')) continue;
-        if (c != '\r' && c != '\0') line += c;
-        atLineStart = false;
-    }
-    if (!line.empty()) {
-        TrimTrailingSpaces(line);
-        lines.push_back(line);
-    }
-    return lines;
-}
+namespace {
 
-void ParseAnimationText(sAnimation& animation, const uint8_t* data, size_t size) {
+// One working keyframe serves the whole file.
+void ParseAnimationLines(sAnimation& animation, const std::vector<std::string>& lines) {
     sKeyFrame work;
-    for (const std::string& line : SplitTemplateLines(data, size)) {
-        std::string name;
-        std::string value;
-        if (!SplitLine(line, name, value) || name.empty()) continue;
+    for (std::string value : lines) {
+        const std::string name = SplitNameValue(value, '=');
+        if (name.empty()) continue;
         if (name == "keys") {
             animation.keyCount = NonNegative(PropertyInt(value));
         } else if (name == "rate") {
@@ -93,11 +56,18 @@ void ParseAnimationText(sAnimation& animation, const uint8_t* data, size_t size)
     }
 }
 
+}  // namespace
+
+void ParseAnimationText(sAnimation& animation, const uint8_t* data, size_t size) {
+    sTextFile text;
+    SplitTextLines(reinterpret_cast<const char*>(data), size, text);
+    ParseAnimationLines(animation, text.lines);
+}
+
 bool LoadAnimationFile(sAnimation& animation) {
-    sFileBuffer buffer;
-    buffer.path = std::string(kAnimationFolder) + animation.name + ".atxt";
-    if (!LoadFileBuffer(buffer)) return false;
-    ParseAnimationText(animation, buffer.data.data(), buffer.data.size());
+    sTextFile text;
+    if (!LoadTextFile(std::string(kAnimationFolder) + animation.name + ".atxt", text, 0)) return false;
+    ParseAnimationLines(animation, text.lines);
     return true;
 }
 

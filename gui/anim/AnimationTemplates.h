@@ -25,6 +25,3 @@ const sAnimation* FindAnimationTemplate(const std::string& name);
 const std::vector<sAnimation>& AnimationTemplates();
 void ClearAnimationTemplates();
 
-// The text's lines as the game's text files are read: leading blanks, carriage returns and
-// empty lines dropped, trailing spaces trimmed.
-std::vector<std::string> SplitTemplateLines(const uint8_t* data, size_t size);

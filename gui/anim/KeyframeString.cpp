@@ -3,8 +3,11 @@
 #include <string>
 #include <utility>
 
-#include "gui/anim/AnimMath.h"
 #include "gui/layout/PropertyValues.h"
+
+namespace {
+constexpr float kPi = 3.1415927f;
+}
 
 std::vector<std::string> GetKeyframeFieldValues(std::string_view text, std::string_view name) {
     std::vector<std::string> values;
@@ -48,7 +51,7 @@ void ParseKeyframe(sKeyFrame& key, std::string_view text) {
     const std::string turn = GetKeyframeField(text, "r", 0);
     key.angle = turn.empty()
                     ? 0.0f
-                    : static_cast<float>(PropertyInt(turn)) * kAnimPi / 180.0f;
+                    : static_cast<float>(PropertyInt(turn)) * kPi / 180.0f;
     key.cosineEasing = GetKeyframeField(text, "icos", 0) == "1";
 
     if (!GetKeyframeField(text, "v", 0).empty()) {

@@ -1,9 +1,18 @@
 // Curves, countdowns and the blends of the keyframe engine.
 #include "gui/anim/sAnimation.h"
 
-#include <cmath>
+#include "gui/math/Vector2.h"
 
-#include "gui/anim/AnimMath.h"
+namespace {
+
+// The curve point between p1 (t = 0) and p2 (t = 1), shaped by p0 and p3.
+sPoint CurvePoint(const sPoint& p0, const sPoint& p1, const sPoint& p2, const sPoint& p3, float t) {
+    Vector2 out;
+    CatmullRomPoint(out, {p0.x, p0.y}, {p1.x, p1.y}, {p2.x, p2.y}, {p3.x, p3.y}, t);
+    return {out.x, out.y};
+}
+
+}  // namespace
 
 void sCountdown::Start(float seconds) {
     duration = seconds;
@@ -27,10 +36,9 @@ void sCurve::AddPoint(const sPoint& point) {
     points.push_back(point);
     const size_t n = points.size();
     if (n < 4) return;
-    const sPoint ahead = CatmullRom(points[n - 4], points[n - 3], points[n - 2], points[n - 1], 0.001f);
-    const float dx = ahead.x - points[n - 3].x;
-    const float dy = ahead.y - points[n - 3].y;
-    const float length = 1000.0f * std::sqrt(dx * dx + dy * dy);
+    const sPoint ahead = CurvePoint(points[n - 4], points[n - 3], points[n - 2], points[n - 1], 0.001f);
+    const float length =
+        1000.0f * Vector2(points[n - 3].x, points[n - 3].y).DistanceTo(Vector2(ahead.x, ahead.y));
     lengths.push_back(length);
     total += length;
 }
@@ -40,8 +48,8 @@ sPoint sCurve::Evaluate(float t) const {
     if (!(t > 0.0f)) t = 0.0f;
     if (t > 1.0f) t = 1.0f;
     const size_t n = points.size();
-    if (t == 0.0f) return CatmullRom(points[0], points[1], points[2], points[3], 0.0f);
-    if (t == 1.0f) return CatmullRom(points[n - 4], points[n - 3], points[n - 2], points[n - 1], 1.0f);
+    if (t == 0.0f) return CurvePoint(points[0], points[1], points[2], points[3], 0.0f);
+    if (t == 1.0f) return CurvePoint(points[n - 4], points[n - 3], points[n - 2], points[n - 1], 1.0f);
     const float target = t * total;
     float sum = 0.0f;
     size_t j = 0;
@@ -53,12 +61,9 @@ sPoint sCurve::Evaluate(float t) const {
     // A segment of length 0 (or a curve of length 0) has no inside: its start point.
     float local = 0.0f;
     if (lengths[j] > 0.0f) local = 1.0f - (sum - target) / lengths[j];
-    return CatmullRom(points[j], points[j + 1], points[j + 2], points[j + 3], local);
+    return CurvePoint(points[j], points[j + 1], points[j + 2], points[j + 3], local);
 }
 
 float LerpFloat(float a, float b, float t) { return a + t * (b - a); }
 
-float CosineBlend(float a, float b, float t) {
-    const float w = (1.0f - std::cos(t * kAnimPi)) / 2.0f;
-    return (1.0f - w) * a + w * b;
-}
+float CosineBlend(float a, float b, float t) { return CosineInterpolate(a, b, t); }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "gui/GuiServices.h"
-#include "gui/anim/AnimMath.h"
 #include "gui/layout/PropertyValues.h"
+#include "gui/math/GameRandom.h"
 #include "gui/objects/sListener.h"
 #include "gui/objects/sObj.h"
 
@@ -137,7 +137,7 @@ void sObj::StartWait() {
     if (mCurrentAnimation == nullptr) return;
     float wait = mCurrentAnimation->waitTime;
     if (wait == 0.0f) return;
-    if (mCurrentAnimation->randomWait) wait = AnimationRandomFloat(0.0f, wait);
+    if (mCurrentAnimation->randomWait) wait = RandomFloat(0.0f, wait);
     mWait.Start(wait);
 }
 

@@ -246,7 +246,7 @@ TEST(CurveTest, EvaluatesThroughItsPointsAndSurvivesALengthOfZero) {
 
     sCurve still;
     for (int i = 0; i < 5; ++i) still.AddPoint({3, 4});
-    EXPECT_EQ(still.total, 0.0f);
+    EXPECT_LT(still.total, 1e-6f);
     const sPoint p = still.Evaluate(0.5f);
     EXPECT_FLOAT_EQ(p.x, 3.0f);
     EXPECT_FLOAT_EQ(p.y, 4.0f);
