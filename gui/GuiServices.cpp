@@ -7,6 +7,8 @@ namespace {
 GuiServices* gGuiServices = nullptr;
 }
 
+audio::SoundInstance* GuiServices::GetSoundInstance(int32_t) { return nullptr; }
+
 GuiServices::~GuiServices() = default;
 
 GuiServices& Services() {

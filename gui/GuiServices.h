@@ -12,6 +12,10 @@ class Font;
 class MemoryImage;
 class Widget;
 
+namespace audio {
+class SoundInstance;
+}
+
 // The three 4x4 matrices (rows of four floats) that screens and dialogs give the drawing
 // context around their objects.
 struct GuiTransforms3D {
@@ -34,6 +38,9 @@ public:
     virtual int32_t GetSoundId(const std::string& resourceName) = 0;
     // Plays a sound slot; kNoSound plays nothing.
     virtual void PlaySample(int32_t soundId) = 0;
+    // A new instance of a sound slot for playing with its own volume and pan (owned by the
+    // sound manager); null for kNoSound or without a sound manager.
+    virtual audio::SoundInstance* GetSoundInstance(int32_t soundId);
     // The font bound to a named resource ("FONT_GENERAL"), or null; not owned by the caller.
     virtual Font* GetFont(const std::string& resourceName) = 0;
     // A message box with one OK button.

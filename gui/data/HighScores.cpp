@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "gui/data/DataFile.h"
+#include "gui/data/GameFile.h"
 #include "gui/data/PlayerFiles.h"
 #include "gui/data/ProfileStore.h"
 
@@ -24,9 +24,10 @@ bool SaveScores() {
 bool LoadScores(const std::string& path) {
     gScorePath = path;
     ClearScores();
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeDataFile(path, bytes)) return false;
-    LoadScoresFromBytes(bytes.data(), bytes.size());
+    sFileBuffer file;
+    file.path = path;
+    if (!LoadFileBuffer(file)) return false;
+    LoadScoresFromBytes(file.data.data(), file.data.size());
     return true;
 }
 
@@ -60,11 +61,12 @@ const std::string& ScorePath() { return gScorePath; }
 
 bool LoadDataRecords(const std::string& path) {
     gDataRecords.clear();
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeDataFile(path, bytes)) return false;
-    for (size_t offset = 0; offset + kDataRecordSize <= bytes.size(); offset += kDataRecordSize) {
+    sFileBuffer file;
+    file.path = path;
+    if (!LoadFileBuffer(file)) return false;
+    for (size_t offset = 0; offset + kDataRecordSize <= file.data.size(); offset += kDataRecordSize) {
         sDataRecord record;
-        std::copy_n(bytes.begin() + std::ptrdiff_t(offset), kDataRecordSize, record.bytes.begin());
+        std::copy_n(file.data.begin() + std::ptrdiff_t(offset), kDataRecordSize, record.bytes.begin());
         gDataRecords.push_back(record);
     }
     return true;

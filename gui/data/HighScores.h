@@ -11,7 +11,7 @@ extern std::array<sScoreEntry, kScoreEntryCount> gScoreTable;
 extern std::vector<sDataRecord> gDataRecords;
 
 // Remembers the path, clears the table and fills it from the file (its complete entries, at
-// most ten). False when the file cannot be read (the table stays empty).
+// most ten). False when the file cannot be read or is empty (the table stays empty).
 bool LoadScores(const std::string& path);
 // The same over a file's bytes already in memory.
 void LoadScoresFromBytes(const uint8_t* bytes, size_t size);
@@ -25,7 +25,7 @@ void ClearScores();
 const std::string& ScorePath();
 
 // Reads the file whole into records of 28 bytes (whole records only); false when it cannot
-// be read.
+// be read or is empty.
 bool LoadDataRecords(const std::string& path);
 void ClearDataRecords();
 

@@ -6,7 +6,7 @@
 #include <mutex>
 #include <string_view>
 
-#include "gui/data/DataFile.h"
+#include "gui/data/GameFile.h"
 
 namespace {
 
@@ -15,8 +15,7 @@ constexpr int kNumberLength = 10;
 
 struct IniCache {
     std::mutex lock;
-    std::string path;
-    std::vector<uint8_t> data;
+    sFileBuffer file;
 };
 
 IniCache& Cache() {
@@ -27,18 +26,13 @@ IniCache& Cache() {
 // With the lock held: makes the cache hold the file's bytes; false when it cannot.
 bool LoadLocked(IniCache& cache, const std::string& path) {
     if (path.size() > kIniMaxPathLength) return false;
-    if (path == cache.path && !cache.data.empty()) return true;
-    cache.data.clear();
-    cache.data.shrink_to_fit();
-    cache.path = path;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeDataFile(path, bytes) || bytes.empty()) return false;
-    cache.data = std::move(bytes);
-    return true;
+    if (path == cache.file.path && cache.file.size > 0) return true;
+    cache.file.path = path;
+    return LoadFileBuffer(cache.file);
 }
 
 std::string_view TextOf(const IniCache& cache) {
-    return {reinterpret_cast<const char*>(cache.data.data()), cache.data.size()};
+    return {reinterpret_cast<const char*>(cache.file.data.data()), cache.file.data.size()};
 }
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -79,8 +73,7 @@ int IniGetSectionNames(const std::string& path, std::vector<std::string>& names,
 void FreeIniCache() {
     IniCache& cache = Cache();
     std::lock_guard<std::mutex> guard(cache.lock);
-    cache.data.clear();
-    cache.data.shrink_to_fit();
+    FreeFileBuffer(cache.file);
 }
 
 float IniParseFloat(const std::string& text) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "gui/data/DataFile.h"
+#include "gui/data/GameFile.h"
 #include "gui/data/PlayerFiles.h"
 
 uint8_t gOptFullscreen = 1;
@@ -23,12 +23,10 @@ std::string gProfilePath;
 
 bool LoadProfiles(const std::string& path) {
     gProfilePath = path;
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeDataFile(path, bytes)) {
-        LoadProfilesFromBytes(nullptr, 0);
-        return false;
-    }
-    return LoadProfilesFromBytes(bytes.data(), bytes.size());
+    sFileBuffer file;
+    file.path = path;
+    LoadFileBuffer(file);
+    return LoadProfilesFromBytes(file.data.data(), file.data.size());
 }
 
 bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size) {

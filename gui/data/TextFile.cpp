@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "gui/data/DataFile.h"
+#include "gui/data/GameFile.h"
 
 void ClearTextFile(sTextFile& file) {
     file.name.clear();
@@ -12,9 +12,10 @@ void ClearTextFile(sTextFile& file) {
 
 bool LoadTextFile(const std::string& path, sTextFile& file, int mode) {
     ClearTextFile(file);
-    std::vector<uint8_t> bytes;
-    if (!ReadWholeDataFile(path, bytes)) return false;
-    SplitTextLines(reinterpret_cast<const char*>(bytes.data()), bytes.size(), file);
+    sFileBuffer buffer;
+    buffer.path = path;
+    if (!LoadFileBuffer(buffer)) return false;
+    SplitTextLines(reinterpret_cast<const char*>(buffer.data.data()), buffer.data.size(), file);
     file.mode = mode;
     return true;
 }

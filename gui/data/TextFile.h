@@ -16,7 +16,7 @@ struct sTextFile {
 void ClearTextFile(sTextFile& file);
 
 // Clears the text file, then fills its lines from the file and stores the mode value. False
-// when the file cannot be read (the text file stays cleared).
+// when the file cannot be read or is empty (the text file stays cleared).
 bool LoadTextFile(const std::string& path, sTextFile& file, int mode);
 
 // Appends the lines of the text: leading blanks (NUL, tab, carriage return, space), carriage

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "gui/GuiServices.h"  // kNoSound
+
 class Font;
 class ResourceManager;
 
@@ -62,8 +64,6 @@ enum ResourceId : int {
 
 inline constexpr int kResourceIdCount = RESOURCE_ID_NONE;
 inline constexpr int kFirstSoundResourceId = SOUND_BTN_CLK_ID;
-// "No sound": sound slot 0 is a real sound of the sound manager.
-inline constexpr int kNoSound = -1;
 
 // Fonts, owned by the resource manager; null until bound.
 extern Font* FONT_GENERAL;

@@ -4,11 +4,13 @@
 // it lives.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "graphics/MemoryImage.h"
 #include "gui/GuiServices.h"
+#include "tests/support/FakeSoundInstance.h"
 
 class FakeGuiServices : public GuiServices {
 public:
@@ -35,6 +37,11 @@ public:
         return it == sounds.end() ? kNoSound : it->second;
     }
     void PlaySample(int32_t soundId) override { playedSounds.push_back(soundId); }
+    audio::SoundInstance* GetSoundInstance(int32_t soundId) override {
+        if (soundId == kNoSound || !soundInstancesAvailable) return nullptr;
+        soundInstances.push_back(std::make_unique<FakeSoundInstance>(soundId));
+        return soundInstances.back().get();
+    }
     Font* GetFont(const std::string& resourceName) override {
         auto it = fonts.find(resourceName);
         return it == fonts.end() ? nullptr : it->second;
@@ -69,6 +76,9 @@ public:
     std::map<std::string, Font*> fonts;
     std::vector<std::string> loadedPaths;
     std::vector<int32_t> playedSounds;
+    // Every instance handed out, in order; none while instances are unavailable.
+    std::vector<std::unique_ptr<FakeSoundInstance>> soundInstances;
+    bool soundInstancesAvailable = true;
     std::vector<Message> messages;
     std::map<int32_t, Dialog*> dialogs;
     std::vector<int32_t> closedDialogs;

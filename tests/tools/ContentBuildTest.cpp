@@ -8,7 +8,9 @@
 #include <set>
 #include <iterator>
 
+#include "framework/audio/SoundReaders.h"
 #include "framework/resources/PakInterface.h"
+#include "graphics/ImageLib.h"
 #include "framework/resources/PakPath.h"
 #include "tests/support/TempDir.h"
 #include "tools/content/ContentBuilder.h"
@@ -106,14 +108,58 @@ TEST(ContentBuild, TheCheckFindsDanglingReferences) {
     set.images.push_back(ImageEntry{"wrongCells", "data\\images\\gui\\btn_blue.png", true, 2, 1});
     ASSERT_TRUE(WriteLayoutFile(set, &files.at("data/data.dtm").bytes, &error));
     files.erase("data/sound/btn_clk.wav");
+    const std::string ini = "[CAT_HAPPY]\nvol=1\n[ NO_SUCH ]\n[GROUP]\nlink0=CAT_HAPPY\nlink1=LATER\n[LATER]\n";
+    files["data/sound/sound.ini"].bytes.assign(ini.begin(), ini.end());
 
     const std::vector<std::string> problems = CheckReferences(AccessBuiltSet(files));
     std::string all;
     for (const std::string& p : problems) all += p + "\n";
     for (const char* expected : {"noSuchImage", "txtNoSuchText", "FONT_NONE", "noSuchTemplate.atxt", "sprNobody",
-                                 "ghost: no picture", "wrongCells: the picture has 3x1 cells", "SOUND_BTN_CLK"}) {
+                                 "ghost: no picture", "wrongCells: the picture has 3x1 cells", "SOUND_BTN_CLK",
+                                 "no sound SOUND_NO_SUCH", "links \"LATER\""}) {
         EXPECT_NE(all.find(expected), std::string::npos) << expected << " not in:\n" << all;
     }
+}
+
+TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
+    testing_support::TempDir scratch;
+    const BuiltSet files = BuildOurContent(scratch);
+    size_t pictures = 0, sounds = 0;
+    for (const auto& [path, file] : files) {
+        const std::string ext = std::filesystem::path(path).extension().string();
+        const uint8_t* data = file.bytes.data();
+        const size_t size = file.bytes.size();
+        std::unique_ptr<ImageLib::Image> image;
+        if (ext == ".png") image = ImageLib::DecodePNG(data, size);
+        if (ext == ".jpg") image = ImageLib::DecodeJPEG(data, size);
+        if (ext == ".tga") image = ImageLib::DecodeTGA(data, size);
+        if (ext == ".png" || ext == ".jpg" || ext == ".tga") {
+            ASSERT_NE(image, nullptr) << path;
+            EXPECT_GT(image->GetWidth(), 0) << path;
+            EXPECT_EQ(image->GetWidth() % file.columns, 0) << path;
+            EXPECT_EQ(image->GetHeight() % file.rows, 0) << path;
+            ++pictures;
+        }
+        if (ext == ".wav" || ext == ".ogg") {
+            platform::AudioPcm pcm;
+            const bool read = ext == ".wav"
+                                  ? audio::ReadWav(*std::make_unique<audio::SoundMemorySource>(data, size), pcm,
+                                                   [](const std::string&) { return uint64_t{0}; })
+                                  : audio::ReadOgg(std::make_unique<audio::SoundMemorySource>(data, size), pcm);
+            ASSERT_TRUE(read) << path;
+            EXPECT_EQ(pcm.rate, 22050) << path;
+            EXPECT_GT(pcm.Frames(), 100u) << path;
+            ++sounds;
+        }
+    }
+    EXPECT_GE(pictures, 20u);
+    EXPECT_EQ(sounds, 38u);  // the 37 named sounds and the menu music
+    // A TGA keeps the painted pixels exactly: the water mask is clear at its corner, white inside.
+    const BuiltFile& mask = files.at("data/images/gallery/water_mask.tga");
+    const std::unique_ptr<ImageLib::Image> tga = ImageLib::DecodeTGA(mask.bytes.data(), mask.bytes.size());
+    ASSERT_NE(tga, nullptr);
+    EXPECT_EQ(tga->GetBits()[0] >> 24, 0u);
+    EXPECT_EQ(tga->GetBits()[32 * 128 + 64], 0xFFFFFFFFu);
 }
 
 TEST(ContentBuild, ReadersNameFileAndLine) {

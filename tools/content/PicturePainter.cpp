@@ -98,7 +98,11 @@ void FillShape(Graphics& g, const DrawStep& s, const Box& b) {
             }
         }
         if (inner && s.fill >> 24 != 0) {
-            const float t = (float(y) + 0.5f - innerTop) / innerHeight;
+            // Shading falls in bands of about 12 rows: flat areas stay flat enough to read a
+            // colour from, at any place of the band.
+            const int bands = std::clamp(int(innerHeight / 12.0f), 1, 8);
+            const float raw = std::clamp((float(y) + 0.5f - innerTop) / innerHeight, 0.0f, 0.999f);
+            const float t = bands == 1 ? 0.5f : (std::floor(raw * float(bands)) + 0.5f) / float(bands);
             g.SetColor(Colour(s.shade != 0 ? Shaded(s.fill, float(s.shade) * (1.0f - 2.0f * t)) : s.fill));
             g.FillRect(i0, y, i1 - i0, 1);
         }

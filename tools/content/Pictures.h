@@ -18,7 +18,7 @@
 //   line X1 Y1 X2 Y2 [color C] [width N]
 //   label TEXT [in L T R B] [font FAMILY] [size N] [bold] [color C] [outline C]
 // STYLE: fill C, outline C [WIDTH] (default width 1), shade N (percent lighter at the top and
-// darker at the bottom). A coordinate is in pixels, counted from the right or bottom edge when
+// darker at the bottom, in flat bands of about 12 rows). A coordinate is in pixels, counted from the right or bottom edge when
 // negative ("-2"), or a percentage of the cell ("50%"). A colour is #rrggbb, #rrggbbaa or a
 // name (white, black, red, ...). Labels are centred in their box (the whole cell by default).
 #include <cstdint>

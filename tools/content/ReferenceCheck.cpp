@@ -135,6 +135,40 @@ void CheckObject(const LayoutContext& c, const LayoutObject& object) {
     for (const LayoutObject& child : object.children) CheckObject(c, child);
 }
 
+// The sound table: a section without links plays the manifest's sound "SOUND_" + its name; a
+// link names an earlier section. Blanks inside names do not count, as the INI reader has it.
+void CheckSoundTable(const std::string& ini, const std::set<std::string>& sounds, std::vector<std::string>* problems) {
+    std::vector<std::string> sections;
+    std::vector<bool> linked;
+    std::set<std::string> earlier;
+    size_t start = 0;
+    while (start < ini.size()) {
+        size_t end = ini.find('\n', start);
+        if (end == std::string::npos) end = ini.size();
+        std::string line;
+        for (size_t i = start; i < end; ++i) {
+            if (ini[i] != ' ' && ini[i] != '\t' && ini[i] != '\r') line.push_back(ini[i]);
+        }
+        start = end + 1;
+        if (line.size() > 2 && line.front() == '[' && line.back() == ']') {
+            if (!sections.empty()) earlier.insert(sections.back());
+            sections.push_back(line.substr(1, line.size() - 2));
+            linked.push_back(false);
+        } else if (!sections.empty() && StartsWith(line, "link") && line.find('=') != std::string::npos) {
+            linked.back() = true;
+            const std::string target = line.substr(line.find('=') + 1);
+            if (!target.empty() && !earlier.count(target))
+                problems->push_back("data/sound/sound.ini: [" + sections.back() + "] links \"" + target +
+                                    "\", which is no earlier section");
+        }
+    }
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (!linked[i] && !sounds.count("SOUND_" + sections[i]))
+            problems->push_back("data/sound/sound.ini: [" + sections[i] + "]: no sound SOUND_" + sections[i] +
+                                " in data/data.xml");
+    }
+}
+
 }  // namespace
 
 std::vector<std::string> CheckReferences(const DataAccess& data) {
@@ -154,10 +188,11 @@ std::vector<std::string> CheckReferences(const DataAccess& data) {
     else textKeys = TextKeys(text);
 
     std::string xml;
-    std::set<std::string> fonts;
+    std::set<std::string> fonts, sounds;
     if (!data.read("data/data.xml", &xml)) problems.push_back("data/data.xml is missing");
     for (const ManifestEntry& e : ScanManifest(xml)) {
         if (e.element == "Font") fonts.insert(e.id);
+        if (e.element == "Sound") sounds.insert(e.id);
         if (e.path.empty() || e.path[0] == '!') continue;
         std::string found;
         if (e.element == "Sound") found = Probe(data, e.path, {".wav", ".ogg", ".au", ".mp3"});
@@ -167,6 +202,9 @@ std::vector<std::string> CheckReferences(const DataAccess& data) {
         if (e.element == "Font" && !e.image.empty() && Probe(data, e.image, {".png", ".tga"}).empty())
             problems.push_back("data/data.xml: Font " + e.id + ": no image " + e.image);
     }
+
+    std::string ini;
+    if (data.read("data/sound/sound.ini", &ini)) CheckSoundTable(ini, sounds, &problems);
 
     std::set<std::string> imageKeys;
     for (const ImageEntry& image : set.images) {

@@ -1,8 +1,8 @@
 #pragma once
 // Checks that every file and name the data refers to exists in a built data set: the image
 // table's pictures (with the cell grid the table gives), the resource manifest's sounds,
-// images and font files, and the layouts' image keys, text keys, fonts and animation
-// templates.
+// images and font files, the sound table's sounds and links, and the layouts' image keys,
+// text keys, fonts, animation templates and animation links.
 #include <functional>
 #include <string>
 #include <vector>

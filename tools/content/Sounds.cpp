@@ -111,6 +111,10 @@ bool ParseVoiceLine(const std::vector<std::string>& t, Sound* sound, std::string
         }
         float at = v.start;
         for (++i; i < t.size(); ++i, at += step) {
+            if (at + step > kMaxSeconds) {
+                *message = "the notes run past 600 seconds";
+                return false;
+            }
             if (t[i] == "-") continue;
             Voice note = v;
             if (!ParseFrequency(t[i], &note.from)) {

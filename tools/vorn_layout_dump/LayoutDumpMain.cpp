@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "tools/content/ContentBuilder.h"
@@ -45,6 +46,15 @@ int main(int argc, char** argv) {
         for (const content::Layout& layout : set.layouts) std::printf("%s\n", content::FormatLayoutText(layout).c_str());
         std::printf("# images.txt\n%s", content::FormatImageTableText(set.images).c_str());
         return 0;
+    }
+    // One file per layout name: a second layout of the same name (which the game never
+    // reaches) would overwrite the first.
+    std::set<std::string> names;
+    for (const content::Layout& layout : set.layouts) {
+        if (!names.insert(layout.name).second) {
+            std::fprintf(stderr, "vorn_layout_dump: two layouts are named \"%s\"\n", layout.name.c_str());
+            return 1;
+        }
     }
     const std::filesystem::path folder(argv[2]);
     std::error_code ec;

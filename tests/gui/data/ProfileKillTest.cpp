@@ -14,13 +14,26 @@
 
 namespace {
 
-// Every profile holds the same step number in its money and its total score.
+using Clock = std::chrono::steady_clock;
+
+// Every profile holds the same step number in its money, its total and a level score.
 void SetStep(int32_t step) {
     for (sProfile& profile : gProfiles) {
         profile.money = step;
         profile.totalScore = uint32_t(step);
         profile.SetLevelScore(3, 9, step);
     }
+}
+
+// The step the file holds, or -1 when it does not read as a whole saved state.
+int32_t StepOnDisk(const std::string& path) {
+    if (!LoadProfiles(path) || gProfiles.size() != 3) return -1;
+    const int32_t step = gProfiles.front().money;
+    for (const sProfile& profile : gProfiles)
+        if (profile.money != step || profile.totalScore != uint32_t(step) || profile.GetLevelScore(3, 9) != step)
+            return -1;
+    if (!gCurrentProfile || NameOf(gCurrentProfile->name) != u"third") return -1;
+    return step;
 }
 
 TEST(ProfileKillTest, KilledSaverLeavesTheOldOrTheNewWholeFile) {
@@ -30,7 +43,11 @@ TEST(ProfileKillTest, KilledSaverLeavesTheOldOrTheNewWholeFile) {
     LoadProfiles(path);
     for (const char16_t* name : {u"first", u"second", u"third"}) ASSERT_TRUE(CreateProfile(name));
     SetStep(0);
+    // How long one save takes here: the kills fall within a few saves' time.
+    const Clock::time_point start = Clock::now();
     ASSERT_TRUE(SaveProfiles());
+    const auto saveTime = std::max<int64_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count(), 50);
 
     std::mt19937 random(12345);
     int32_t lastStep = 0;
@@ -43,22 +60,20 @@ TEST(ProfileKillTest, KilledSaverLeavesTheOldOrTheNewWholeFile) {
                 SaveProfiles();
             }
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+        // Once the child is saving, let it go on for a random part of a few saves.
+        const Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+        while (Clock::now() < deadline) {
+            const int32_t seen = StepOnDisk(path);
+            if (seen > lastStep) break;
+            std::this_thread::sleep_for(std::chrono::microseconds(saveTime / 4));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(int64_t(random() % uint32_t(3 * saveTime))));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
 
-        ASSERT_TRUE(LoadProfiles(path)) << "trial " << trial;
-        ASSERT_EQ(gProfiles.size(), 3u) << "trial " << trial;
-        const int32_t step = gProfiles.front().money;
-        for (const sProfile& profile : gProfiles) {
-            EXPECT_EQ(profile.money, step) << "trial " << trial;
-            EXPECT_EQ(profile.totalScore, uint32_t(step)) << "trial " << trial;
-            EXPECT_EQ(profile.GetLevelScore(3, 9), step) << "trial " << trial;
-        }
-        EXPECT_GE(step, lastStep) << "trial " << trial;
-        ASSERT_NE(gCurrentProfile, nullptr);
-        EXPECT_EQ(NameOf(gCurrentProfile->name), u"third");
+        const int32_t step = StepOnDisk(path);
+        ASSERT_GT(step, lastStep) << "trial " << trial << ": the file is torn or the saver never saved";
         lastStep = step;
     }
     ResetProfileStore();

@@ -1,11 +1,6 @@
-// Seeds for fuzz_player_files: a profile file of two profiles and a high-score table, written
-// by the store itself.
+// Seeds for fuzz_profile_file: a profile file of two profiles, written by the store itself.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <string>
 
-#include "gui/data/HighScores.h"
 #include "gui/data/ProfileStore.h"
 
 int main(int argc, char** argv) {
@@ -15,8 +10,5 @@ int main(int argc, char** argv) {
     CreateProfile(u"Ann");
     CreateProfile(u"Bert");
     gCurrentProfile->totalScore = 1234;
-    SaveProfiles();
-    LoadScores((folder / "seed-highscore.dat").string());
-    InsertScore();
-    return 0;
+    return SaveProfiles() ? 0 : 1;
 }
