@@ -56,6 +56,10 @@ function(vorn_tests_from_sources name sources)
   vorn_warnings(${name})
   # Sanitizer defaults are compiled into the program rather than passed by the environment.
   target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+  # Every test program finds fresh game data beside it.
+  if(TARGET vorn_content)
+    add_dependencies(${name} vorn_content)
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "VORN_TEST_DATA=${PROJECT_BINARY_DIR}/testdata")

@@ -11,6 +11,7 @@ packages=(
   zlib1g-dev libpng-dev libjpeg-dev libopenjp2-7-dev
   imagemagick
   libvorbisidec-dev libmpg123-dev vorbis-tools lame
+  libvorbis-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
 )
 

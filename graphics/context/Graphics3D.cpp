@@ -20,20 +20,30 @@ QuadPoint Lerp(const QuadPoint& a, const QuadPoint& b, float f) {
     return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
 }
 
+// The quad's two triangles as the renderer's triangle list takes them: the corners come in
+// strip order (bottom-left, top-left, bottom-right, top-right), three vertices per triangle.
+struct QuadTriangles {
+    Vertex3D v[6];
+    explicit QuadTriangles(const Vertex3D q[4]) : v{q[0], q[1], q[2], q[2], q[1], q[3]} {}
+};
+
 }  // namespace
 
 void Graphics::DrawQuad3D(Image* image, const Vertex3D vertices[4]) {
-    mDestImage->DrawTrianglesCentered(image, vertices, 2, mClipRect, ImageTint(), mDrawMode,
+    const QuadTriangles list(vertices);
+    mDestImage->DrawTrianglesCentered(image, list.v, 2, mClipRect, ImageTint(), mDrawMode,
                                       mTransX, mTransY, mBilinear);
 }
 
 void Graphics::DrawQuad3DWrapped(Image* image, const Vertex3D vertices[4]) {
-    mDestImage->DrawTrianglesCenteredWrapped(image, vertices, 2, mClipRect, ImageTint(),
+    const QuadTriangles list(vertices);
+    mDestImage->DrawTrianglesCenteredWrapped(image, list.v, 2, mClipRect, ImageTint(),
                                              mDrawMode, mTransX, mTransY, mBilinear);
 }
 
 void Graphics::DrawQuad3DTwoTextures(Image* image, const Vertex3D vertices[4], Image* second) {
-    mDestImage->DrawTrianglesCenteredTwoTextures(image, vertices, 2, mClipRect, ImageTint(),
+    const QuadTriangles list(vertices);
+    mDestImage->DrawTrianglesCenteredTwoTextures(image, list.v, 2, mClipRect, ImageTint(),
                                                  mDrawMode, second, mTransX, mTransY, mBilinear);
 }
 

@@ -267,8 +267,15 @@ TEST(Graphics, QuadOperationsGoToTheTarget3D) {
     EXPECT_FLOAT_EQ(v[0].u, 0.25f);
     EXPECT_FLOAT_EQ(v[0].v, 0.5f);
     EXPECT_FLOAT_EQ(v[1].v, 0);
-    EXPECT_FLOAT_EQ(v[3].x, 10);
-    EXPECT_FLOAT_EQ(v[3].u, 0.5f);
+    // Two whole triangles: bottom-left, top-left, bottom-right, then bottom-right, top-left,
+    // top-right.
+    ASSERT_EQ(v.size(), 6u);
+    EXPECT_FLOAT_EQ(v[3].y, -5);
+    EXPECT_FLOAT_EQ(v[4].y, 0);
+    EXPECT_FLOAT_EQ(v[4].x, 0);
+    EXPECT_FLOAT_EQ(v[5].x, 10);
+    EXPECT_FLOAT_EQ(v[5].u, 0.5f);
+    EXPECT_FLOAT_EQ(v[5].v, 0);
 
     g.DrawImageQuadFraction(&sheet, quad, 0.5f);
     EXPECT_FLOAT_EQ(target.calls.back().vertices[2].x, 5);

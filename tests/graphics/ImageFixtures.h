@@ -107,7 +107,7 @@ public:
                                const RgbaColor& c, int32_t m, float x, float y, bool b) override {
         Call& call = Add("DrawTrianglesCentered", c, m);
         call.clip = clip, call.x = x, call.y = y, call.flag = b, call.count = n;
-        call.vertices.assign(v, v + 4);
+        call.vertices.assign(v, v + 3 * n);  // a triangle list
     }
     bool FillRect3D(const IntRect& r, const RgbaColor& c, int32_t m) override {
         Add("FillRect3D", c, m).rect = r;

@@ -1,0 +1,24 @@
+#include "gui/GuiServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+GuiServices* gGuiServices = nullptr;
+}
+
+audio::SoundInstance* GuiServices::GetSoundInstance(int32_t) { return nullptr; }
+
+GuiServices::~GuiServices() = default;
+
+GuiServices& Services() {
+    if (gGuiServices == nullptr) {
+        std::fputs("GUI services used before the application published them\n", stderr);
+        std::abort();
+    }
+    return *gGuiServices;
+}
+
+bool HasGuiServices() { return gGuiServices != nullptr; }
+
+void SetGuiServices(GuiServices* services) { gGuiServices = services; }

@@ -1,0 +1,33 @@
+#pragma once
+// The table of the ten best totals ("highscore.dat", 440 bytes, best first) and the opaque
+// records of "data.dat". Thread rule: main thread only.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "gui/data/ProfileRecords.h"
+
+extern std::array<sScoreEntry, kScoreEntryCount> gScoreTable;
+extern std::vector<sDataRecord> gDataRecords;
+
+// Remembers the path, clears the table and fills it from the file (its complete entries, at
+// most ten). False when the file cannot be read or is empty (the table stays empty).
+bool LoadScores(const std::string& path);
+// The same over a file's bytes already in memory.
+void LoadScoresFromBytes(const uint8_t* bytes, size_t size);
+// Enters the current profile's total: the first entry that is empty or lower (an equal score
+// stays above) takes it, the rest move down, and the whole table is written. Returns the place
+// 1..10, or 0 (nothing written) without a current profile, with a total of 0 or when the
+// total is not high enough. saved, when given, tells whether the table reached the file.
+int InsertScore(bool* saved = nullptr);
+// Empties the table in memory; the file keeps its contents until the next InsertScore.
+void ClearScores();
+const std::string& ScorePath();
+
+// Reads the file whole into records of 28 bytes (whole records only); false when it cannot
+// be read or is empty.
+bool LoadDataRecords(const std::string& path);
+void ClearDataRecords();
+
+// Back to the state before any load, for tests.
+void ResetHighScores();

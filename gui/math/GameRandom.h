@@ -1,0 +1,38 @@
+#pragma once
+// The game's two pseudo-random generators. Both are seeded once from the framework's random
+// seed (SeedGameGenerators), which a demo records, so a replayed demo draws the same numbers.
+// Every step is 32-bit unsigned arithmetic: the sequences are part of the game's behaviour.
+// Thread rule: main thread, or the loading thread while it builds objects the main thread
+// does not yet see; the seeds have no lock.
+#include <cstdint>
+
+// The layout-object generator (GUI objects, animation waits, particle emitters).
+void SeedRandom(uint32_t seed);
+uint32_t GetRandomSeed();
+// 0 for n = 0 without a step; otherwise one step and (seed mod n) with bit 31 cleared.
+uint32_t RandomInt(uint32_t n);
+// A value in [min, max) on a grid of 0.0001; min without a step when the range holds no grid
+// step (also for a reversed or not-a-number range). The step count is clamped to 2^31 - 1.
+float RandomFloat(float min, float max);
+
+// The world's generator: sound variants, customers, minigames.
+struct sRand {
+    uint32_t seed = 0;
+
+    void Seed(uint32_t value) { seed = value; }
+    // One step: seed = seed * 214013 + 2531011 (wrapping); returns (seed >> 16) & 0x7fff.
+    uint32_t Step();
+    // n * value / 32768, rounded toward zero; 0 for n = 0, but the seed still moves.
+    int Next(int n);
+    // (seed as a signed value >> 16) * m / 32768 after one step: a value in [-m, m).
+    float NextSignedFloat(float m);
+};
+
+// The one global instance.
+extern sRand gRand;
+
+// Seeds both generators from the framework's seed: the layout-object generator with
+// seed * 12345 (wrapping), the world's generator with the seed itself.
+void SeedGameGenerators(uint32_t frameworkSeed);
+// Back to the state before any seeding (both seeds 0), for tests.
+void ResetGameRandom();

@@ -1,0 +1,291 @@
+// The content builder over the project's own content: the same bytes every build, every
+// reference of the built data met, and the readers' errors naming file and line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <iterator>
+
+#include "framework/audio/SoundReaders.h"
+#include "files/PakInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "files/PakPath.h"
+#include "tests/support/TempDir.h"
+#include "tools/content/ContentBuilder.h"
+#include "tools/content/LayoutBinary.h"
+#include "tools/content/LayoutText.h"
+#include "tools/content/Pictures.h"
+#include "tools/content/Sounds.h"
+#include "tools/content/TextTable.h"
+
+namespace content {
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+BuiltSet BuildOurContent(const testing_support::TempDir& scratch) {
+    BuiltSet files;
+    BuildCounts counts;
+    SourceError error;
+    EXPECT_TRUE(BuildContent(VORN_CONTENT_DIR, scratch.Str(), &files, &counts, &error)) << error.Text();
+    return files;
+}
+
+TEST(ContentBuild, EveryBuildGivesTheSameBytes) {
+    testing_support::TempDir scratch;
+    const BuiltSet first = BuildOurContent(scratch);
+    const BuiltSet second = BuildOurContent(scratch);
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [path, file] : first) {
+        ASSERT_TRUE(second.count(path)) << path;
+        EXPECT_EQ(file.bytes, second.at(path).bytes) << path;
+    }
+    testing_support::TempDir gameA, gameB;
+    std::string error;
+    ASSERT_TRUE(WriteGameFolder(first, gameA.Str(), &error)) << error;
+    ASSERT_TRUE(WriteGameFolder(second, gameB.Str(), &error)) << error;
+    EXPECT_EQ(ReadFile(gameA.Path() / "main.pak"), ReadFile(gameB.Path() / "main.pak"));
+    // The game folder the build made holds the same archive.
+    EXPECT_EQ(ReadFile(gameA.Path() / "main.pak"), ReadFile(std::filesystem::path(VORN_GAME_DIR) / "main.pak"));
+}
+
+// The built game folder as the game reads it: the archive first, then the disk.
+DataAccess AccessGameFolder(PakInterface* pak) {
+    DataAccess access;
+    access.read = [pak](const std::string& path, std::string* bytes) {
+        const std::string key = NormalizePakPath(path);
+        if (pak->Entries().count(key)) {
+            PakFileHandle* handle = pak->OpenFile(path, "rb");
+            if (handle == nullptr) return false;
+            char buffer[4096];
+            bytes->clear();
+            for (size_t n; (n = pak->Read(buffer, 1, sizeof buffer, handle)) > 0;) bytes->append(buffer, n);
+            pak->CloseFile(handle);
+            return true;
+        }
+        std::string relative = path;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        const std::filesystem::path file = std::filesystem::path(VORN_GAME_DIR) / relative;
+        if (!std::filesystem::is_regular_file(file)) return false;
+        *bytes = ReadFile(file);
+        return true;
+    };
+    return access;
+}
+
+TEST(ContentBuild, EveryFileTheDataNamesIsInTheBuiltGameFolder) {
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountPakArchive(std::string(VORN_GAME_DIR) + "/main.pak"));
+    const std::vector<std::string> problems = CheckReferences(AccessGameFolder(&pak));
+    for (const std::string& problem : problems) ADD_FAILURE() << problem;
+    // Pictures in TGA stay on disk beside the archive, everything else is inside it.
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(VORN_GAME_DIR) / "data/images/gallery/water_mask.tga"));
+    EXPECT_FALSE(pak.Entries().count(NormalizePakPath("data/images/gallery/water_mask.tga")));
+    EXPECT_TRUE(pak.Entries().count(NormalizePakPath("data/data.dtm")));
+}
+
+TEST(ContentBuild, TheCheckFindsDanglingReferences) {
+    testing_support::TempDir scratch;
+    BuiltSet files = BuildOurContent(scratch);
+    LayoutSet set;
+    std::string error;
+    const std::vector<uint8_t>& dtm = files.at("data/data.dtm").bytes;
+    ASSERT_TRUE(ReadLayoutFile(dtm.data(), dtm.size(), &set, &error)) << error;
+    LayoutObject broken;
+    broken.name = "btnBroken";
+    broken.type = 4;
+    broken.properties = {{"_keyImg", "noSuchImage"}, {"_keyText", "txtNoSuchText"}, {"_sFont", "FONT_NONE"},
+                         {"_sAniLoad_x", "noSuchTemplate"}, {"_sSoundEnd_x", "sprNobody"}};
+    for (Layout& layout : set.layouts) {
+        if (layout.name == "mnGallery") layout.root.children.push_back(broken);
+    }
+    set.images.push_back(ImageEntry{"ghost", "data\\images\\ghost.png", true, 1, 1});
+    set.images.push_back(ImageEntry{"wrongCells", "data\\images\\gui\\btn_blue.png", true, 2, 1});
+    ASSERT_TRUE(WriteLayoutFile(set, &files.at("data/data.dtm").bytes, &error));
+    files.erase("data/sound/btn_clk.wav");
+    const std::string ini = "[CAT_HAPPY]\nvol=1\n[ NO_SUCH ]\n[GROUP]\nlink0=CAT_HAPPY\nlink1=LATER\n[LATER]\n";
+    files["data/sound/sound.ini"].bytes.assign(ini.begin(), ini.end());
+
+    const std::vector<std::string> problems = CheckReferences(AccessBuiltSet(files));
+    std::string all;
+    for (const std::string& p : problems) all += p + "\n";
+    for (const char* expected : {"noSuchImage", "txtNoSuchText", "FONT_NONE", "noSuchTemplate.atxt", "sprNobody",
+                                 "ghost: no picture", "wrongCells: the picture has 3x1 cells", "SOUND_BTN_CLK",
+                                 "no sound SOUND_NO_SUCH", "links \"LATER\""}) {
+        EXPECT_NE(all.find(expected), std::string::npos) << expected << " not in:\n" << all;
+    }
+}
+
+TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
+    testing_support::TempDir scratch;
+    const BuiltSet files = BuildOurContent(scratch);
+    size_t pictures = 0, sounds = 0;
+    for (const auto& [path, file] : files) {
+        const std::string ext = std::filesystem::path(path).extension().string();
+        const uint8_t* data = file.bytes.data();
+        const size_t size = file.bytes.size();
+        std::unique_ptr<ImageLib::Image> image;
+        if (ext == ".png") image = ImageLib::DecodePNG(data, size);
+        if (ext == ".jpg") image = ImageLib::DecodeJPEG(data, size);
+        if (ext == ".tga") image = ImageLib::DecodeTGA(data, size);
+        if (ext == ".png" || ext == ".jpg" || ext == ".tga") {
+            ASSERT_NE(image, nullptr) << path;
+            EXPECT_GT(image->GetWidth(), 0) << path;
+            EXPECT_EQ(image->GetWidth() % file.columns, 0) << path;
+            EXPECT_EQ(image->GetHeight() % file.rows, 0) << path;
+            ++pictures;
+        }
+        if (ext == ".wav" || ext == ".ogg") {
+            platform::AudioPcm pcm;
+            const bool read = ext == ".wav"
+                                  ? audio::ReadWav(*std::make_unique<audio::SoundMemorySource>(data, size), pcm,
+                                                   [](const std::string&) { return uint64_t{0}; })
+                                  : audio::ReadOgg(std::make_unique<audio::SoundMemorySource>(data, size), pcm);
+            ASSERT_TRUE(read) << path;
+            EXPECT_EQ(pcm.rate, 22050) << path;
+            EXPECT_GT(pcm.Frames(), 100u) << path;
+            ++sounds;
+        }
+    }
+    EXPECT_GE(pictures, 20u);
+    EXPECT_EQ(sounds, 38u);  // the 37 named sounds and the menu music
+    // A TGA keeps the painted pixels exactly: the water mask is clear at its corner, white inside.
+    const BuiltFile& mask = files.at("data/images/gallery/water_mask.tga");
+    const std::unique_ptr<ImageLib::Image> tga = ImageLib::DecodeTGA(mask.bytes.data(), mask.bytes.size());
+    ASSERT_NE(tga, nullptr);
+    EXPECT_EQ(tga->GetBits()[0] >> 24, 0u);
+    EXPECT_EQ(tga->GetBits()[32 * 128 + 64], 0xFFFFFFFFu);
+}
+
+TEST(ContentBuild, ReadersNameFileAndLine) {
+    struct Case {
+        std::string text;
+        bool picture;  // else a sound
+        int line;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"  each fill red\n", true, 1, "must follow"},
+        {"picture a.png 10\n", true, 1, "WIDTHxHEIGHT"},
+        {"picture a.png 10x10 cells 3x1\n", true, 1, "divide the size"},
+        {"picture a.png 10x10\n  each blob 1 2 3 4\n", true, 2, "unknown drawing"},
+        {"picture a.png 10x10\n  each rect 1 2 3\n", true, 2, "coordinate"},
+        {"picture a.png 10x10\n  each fill #12345\n", true, 2, "colour"},
+        {"picture a.png 10x10\n  cell 2 fill red\n", true, 2, "fewer cells"},
+        {"picture a.png 10x10\n  each label \"x\" size 2\n", true, 2, "4 to 200"},
+        {"picture a.png 10x10\n  each rect 0 0 5 5 sparkle\n", true, 2, "unknown word"},
+        {"sound a.wav\n", false, 1, "no voices"},
+        {"sound a.wav\n  tone hum 440 at 0 for 1\n", false, 2, "WAVE"},
+        {"sound a.wav\n  tone sine H4 at 0 for 1\n", false, 2, "frequency"},
+        {"sound a.wav\n  tone sine 440 at 0\n", false, 2, "at START for LENGTH"},
+        {"sound a.wav\n  noise at 0 for 999\n", false, 2, "0 to 600"},
+        {"sound a.wav\n  notes sine at 0 step 0.1 : C4 X9\n", false, 2, "not a note"},
+        {"sound a.wav rate 100\n", false, 1, "8000 to 48000"},
+    };
+    for (const Case& c : cases) {
+        SourceError error;
+        std::vector<Picture> pictures;
+        std::vector<Sound> sounds;
+        const bool ok = c.picture ? ParsePictures(c.text, "f.pics", &pictures, &error)
+                                  : ParseSounds(c.text, "f.sounds", &sounds, &error);
+        EXPECT_FALSE(ok) << c.text;
+        EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
+        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.Text();
+    }
+}
+
+TEST(ContentBuild, PicturesAreDrawnWhereTheirDescriptionSays) {
+    std::vector<Picture> pictures;
+    SourceError error;
+    ASSERT_TRUE(ParsePictures("picture a.png 20x10 cells 2x1\n"
+                              "  each rect 2 2 -2 -2 fill #ff0000 outline #0000ff 1\n"
+                              "  cell 2 rect 0 0 50% 100% fill #00ff00\n",
+                              "f.pics", &pictures, &error))
+        << error.Text();
+    std::vector<uint32_t> pixels;
+    ASSERT_TRUE(PaintPicture(pictures[0], &pixels, &error));
+    auto at = [&](int x, int y) { return pixels[size_t(y) * 20 + size_t(x)]; };
+    EXPECT_EQ(at(0, 0), 0u);                // outside every shape: transparent
+    EXPECT_EQ(at(2, 2), 0xFF0000FFu);       // the outline
+    EXPECT_EQ(at(5, 5), 0xFFFF0000u);       // the fill
+    EXPECT_EQ(at(7, 7), 0xFF0000FFu);       // the outline's far side (right edge - 2 - 1)
+    EXPECT_EQ(at(8, 8), 0u);
+    EXPECT_EQ(at(10, 5), 0xFF00FF00u);      // cell 2 is drawn in its own coordinates
+    EXPECT_EQ(at(14, 5), 0xFF00FF00u);
+    EXPECT_EQ(at(15, 5), 0xFFFF0000u);
+}
+
+TEST(ContentBuild, SoundsAndTextTablesHaveTheirFileForms) {
+    std::vector<Sound> sounds;
+    SourceError error;
+    ASSERT_TRUE(ParseSounds("sound a.wav rate 8000\n  tone sine A4 at 0 for 0.5\n  notes square at 0.5 step 0.25 : C4 - E4\n"
+                            "sound b.ogg\n  noise at 0 for 0.2\n",
+                            "f.sounds", &sounds, &error))
+        << error.Text();
+    ASSERT_EQ(sounds[0].voices.size(), 3u);  // the rest makes no voice
+    EXPECT_FLOAT_EQ(sounds[0].voices[2].start, 1.0f);
+    const std::vector<int16_t> samples = SynthesizeSound(sounds[0]);
+    EXPECT_EQ(samples.size(), 10000u);  // 1.25 s at 8000 Hz
+    std::vector<uint8_t> wav, ogg;
+    std::string message;
+    ASSERT_TRUE(EncodeSound(sounds[0], samples, &wav, &message));
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(wav.size(), 44u + 20000u);
+    EXPECT_EQ(wav[24] | wav[25] << 8, 8000);
+    ASSERT_TRUE(EncodeSound(sounds[1], SynthesizeSound(sounds[1]), &ogg, &message)) << message;
+    EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
+
+    std::vector<uint8_t> utf16;
+    ASSERT_TRUE(CompileTextTable("k\tЖ\\n\xF0\x9F\x98\x80\n", "t.txt", &utf16, &error));
+    const std::vector<uint8_t> expected = {0xFF, 0xFE, 'k', 0, '\t', 0, 0x16, 0x04, '\\', 0, 'n', 0,
+                                           0x3D, 0xD8, 0x00, 0xDE, '\n', 0};
+    EXPECT_EQ(utf16, expected);
+    EXPECT_FALSE(CompileTextTable("a\tok\nb\t\xC3(\n", "t.txt", &utf16, &error));
+    EXPECT_EQ(error.Text(), "t.txt:2: the text is not valid UTF-8");
+    EXPECT_FALSE(CompileTextTable("a\tok\n\xC3\xA9\tx\n", "t.txt", &utf16, &error));
+    EXPECT_EQ(error.line, 2);
+}
+
+TEST(ContentBuild, LayoutsRoundTripThroughTheDumpForm) {
+    testing_support::TempDir scratch;
+    const BuiltSet files = BuildOurContent(scratch);
+    const std::vector<uint8_t>& dtm = files.at("data/data.dtm").bytes;
+    LayoutSet set;
+    std::string error;
+    ASSERT_TRUE(ReadLayoutFile(dtm.data(), dtm.size(), &set, &error)) << error;
+    // Text from the dump, compiled again: the same bytes.
+    LayoutSet again;
+    for (const Layout& layout : set.layouts) {
+        Layout parsed;
+        SourceError sourceError;
+        ASSERT_TRUE(ParseLayoutText(FormatLayoutText(layout), layout.name + ".txt", &parsed, &sourceError))
+            << sourceError.Text();
+        again.layouts.push_back(parsed);
+    }
+    SourceError sourceError;
+    ASSERT_TRUE(ParseImageTableText(FormatImageTableText(set.images), "images.txt", &again.images, &sourceError));
+    std::vector<uint8_t> rebuilt;
+    ASSERT_TRUE(WriteLayoutFile(again, &rebuilt, &error)) << error;
+    EXPECT_EQ(rebuilt, dtm);
+    // The layouts the gallery needs are there.
+    std::vector<std::string> names;
+    for (const Layout& layout : set.layouts) names.push_back(layout.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Main", "dlgGallery", "mnGallery"}));
+    EXPECT_EQ(set.layouts[0].root.type, 0u);
+    // The gallery shows one object of every kind the layout objects have.
+    std::set<uint32_t> types;
+    std::function<void(const LayoutObject&)> collect = [&](const LayoutObject& o) {
+        types.insert(o.type);
+        for (const LayoutObject& child : o.children) collect(child);
+    };
+    collect(set.layouts[2].root);
+    EXPECT_EQ(types, (std::set<uint32_t>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
+}
+
+}  // namespace
+}  // namespace content

@@ -1,0 +1,48 @@
+// vorn_content CONTENT GAME: builds the game's data from the content folder into the game
+// folder (main.pak and data/), after checking that every reference of the data is met.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "tools/content/ContentBuilder.h"
+#include "tools/content/ReferenceCheck.h"
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s CONTENT_FOLDER GAME_FOLDER\n", argc > 0 ? argv[0] : "vorn_content");
+        return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const std::filesystem::path game(argv[2]);
+    const std::filesystem::path scratch = game / ".content-scratch";
+    std::error_code ec;
+    std::filesystem::create_directories(scratch, ec);
+
+    content::BuiltSet files;
+    content::BuildCounts counts;
+    content::SourceError error;
+    const bool built = content::BuildContent(argv[1], scratch.string(), &files, &counts, &error);
+    std::filesystem::remove_all(scratch, ec);
+    if (!built) {
+        // Paths relative to the content folder, so editors can jump to file:line.
+        std::fprintf(stderr, "vorn_content: %s/%s\n", argv[1], error.Text().c_str());
+        return 1;
+    }
+    const std::vector<std::string> problems = content::CheckReferences(content::AccessBuiltSet(files));
+    for (const std::string& problem : problems) std::fprintf(stderr, "vorn_content: %s\n", problem.c_str());
+    if (!problems.empty()) return 1;
+
+    std::string message;
+    if (!content::WriteGameFolder(files, argv[2], &message)) {
+        std::fprintf(stderr, "vorn_content: %s\n", message.c_str());
+        return 1;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("vorn_content: %zu layouts, %zu pictures, %zu sounds, %zu text tables, %zu plain files in %.2f s\n",
+                counts.layouts, counts.pictures, counts.sounds, counts.texts, counts.copies, seconds);
+    return 0;
+}
+
+// In sanitized builds: the font libraries keep caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libfreetype.so\n"; }
