@@ -2,6 +2,7 @@
 // Keyframe strings: fields name(value 0,value 1,...) in any order, e.g. "r(90) s(2,2) c(128)".
 // r turn in whole degrees, icos(1) cosine easing, v eight corner offsets, s scale, t shift,
 // in curve points, c alpha/red/green/blue, pp pivot. The frame number is not part of it.
+// Thread rule: any thread (no shared state).
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,6 +1,7 @@
 #pragma once
 // Decoding the records of the layout file: little-endian fields, every head, property and
 // child checked against its block. Used by the layout reader and its fuzz target.
+// Thread rule: any thread (no shared state).
 #include <cstddef>
 #include <cstdint>
 #include <span>

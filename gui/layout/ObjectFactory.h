@@ -1,6 +1,7 @@
 #pragma once
 // Creates GUI objects by the type code of their layout record: an explicit table (type code ->
 // constructor) in ObjectTypeTable.cpp. Codes not in the table give a plain sObj.
+// Thread rule: any thread; the table is constant.
 #include <cstddef>
 #include <cstdint>
 #include <span>

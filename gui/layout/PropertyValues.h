@@ -3,6 +3,7 @@
 // library's atoi and atof read them (leading blanks skipped, text that is no number gives 0,
 // values out of range clamped), "_col" colours as a decimal integer with red in bits 0-7,
 // green in 8-15 and blue in 16-23.
+// Thread rule: any thread (no shared state).
 #include <cstdint>
 #include <string_view>
 

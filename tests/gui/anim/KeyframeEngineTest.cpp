@@ -251,3 +251,18 @@ TEST(CurveTest, EvaluatesThroughItsPointsAndSurvivesALengthOfZero) {
     EXPECT_FLOAT_EQ(p.x, 3.0f);
     EXPECT_FLOAT_EQ(p.y, 4.0f);
 }
+
+TEST(KeyframeEngineTest, ACurveReplacesTheShiftOfItsSegment) {
+    sAnimation a = ThreeKeys(kAnimOnce);
+    a.keyframes[0] = Key(0, "t(500,500) in(0,0,30,40,60,40,90,0)");
+    Animated t(a);
+    t.object.PlayAnimation("move");
+    t.object.Update(1);  // the segment 0 -> 1 starts at t = 0: the curve's first inner point
+    EXPECT_FLOAT_EQ(t.object.GetDrawnCorners()[0].x, 30.0f);
+    EXPECT_FLOAT_EQ(t.object.GetDrawnCorners()[0].y, 40.0f);
+    // Half way along the segment the shift lies on the curve, far from the keyframe's own.
+    for (int step = 2; step <= 6; ++step) t.object.Update(step);
+    t.object.RefreshPose();
+    EXPECT_GT(t.object.GetDrawnCorners()[0].x, 30.0f);
+    EXPECT_LT(t.object.GetDrawnCorners()[0].x, 60.0f);
+}

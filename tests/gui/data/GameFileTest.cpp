@@ -35,6 +35,18 @@ TEST(GameFileTest, ReadFileBlockReadsWhatTheFileHas) {
     CloseFile(f);
 }
 
+TEST(GameFileTest, AReadErrorEndsTheReadInsteadOfLoopingForever) {
+    // A folder opens as a stream whose reads fail without reaching the end of a file.
+    TempDir dir;
+    dir.WriteFile("folder/inside.txt", "x");
+    GameFileHandle* f = OpenFileByMode(dir.Str() + "/folder", kFileRead);
+    if (f == nullptr) GTEST_SKIP() << "folders do not open as streams here";
+    std::vector<uint8_t> buffer(64, 0);
+    EXPECT_EQ(ReadFileBlock(f, 0, buffer.data(), 45), 0);
+    EXPECT_EQ(ReadToEnd(f, buffer.data(), 64), 0);
+    CloseFile(f);
+}
+
 TEST(GameFileTest, ReadToEndStopsAtItsCapacity) {
     TempDir dir;
     const std::string path = dir.WriteFile("f.bin", Counting(100));
