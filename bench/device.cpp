@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "graphics/D3DInterface.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/VornAppBase.h"
-#include "platform/Direct3D.h"
-#include "platform/DirectDraw.h"
+#include "devices/d3d/Direct3D.h"
+#include "devices/display/DirectDraw.h"
+#include "framework/VornAppBase.h"
+#include "graphics/d3d/D3DInterface.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/memory/MemoryImage.h"
 
 #include "bench/BenchSupport.h"
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 
 #include "bench/BenchSupport.h"
 

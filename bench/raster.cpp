@@ -11,8 +11,8 @@
 #include <functional>
 #include <vector>
 
-#include "framework/Rect.h"
-#include "framework/RgbaColor.h"
+#include "base/Rect.h"
+#include "base/RgbaColor.h"
 #include "raster/TriangleStrip.h"
 
 #include "bench/BenchSupport.h"

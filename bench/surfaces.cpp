@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/Graphics.h"
-#include "graphics/VornAppBase.h"
+#include "devices/display/DirectDraw.h"
+#include "framework/VornAppBase.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/DebugOutput.h"
-#include "platform/DirectDraw.h"
 #include "platform/EventPump.h"
 #include "platform/PresenterWindow.h"
 #include "platform/Window.h"

@@ -10,14 +10,14 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
+#include "base/HTTPTransfer.h"
+#include "files/PakFile.h"
 #include "framework/CrashMapFile.h"
 #include "framework/CrashReportDialog.h"
 #include "framework/CrashReportText.h"
 #include "framework/CrashReportUpload.h"
-#include "framework/HTTPTransfer.h"
 #include "framework/VornAppBase.h"
-#include "framework/resources/PakFile.h"
 #include "platform/FaultTrap.h"
 #include "platform/FaultTrapOutput.h"
 #include "platform/FileSystem.h"

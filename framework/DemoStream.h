@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
 #include "framework/DemoFile.h"
 
 class DemoStream {

@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <numeric>
 
-#include "framework/FileUtils.h"
-#include "framework/Format.h"
-#include "graphics/DDImage.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/TexturePieceSet.h"
-#include "platform/DirectDraw.h"
+#include "base/FileUtils.h"
+#include "base/Format.h"
+#include "devices/display/DirectDraw.h"
+#include "graphics/d3d/TexturePieceSet.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
 #include "platform/FileSystem.h"
 
 namespace {

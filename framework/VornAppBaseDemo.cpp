@@ -5,17 +5,17 @@
 #include <cstring>
 #include <utility>
 
+#include "base/FileUtils.h"
+#include "base/PathUtils.h"
+#include "base/Random.h"
 #include "framework/CrashReporter.h"
 #include "framework/DemoCommandId.h"
 #include "framework/DemoDialogs.h"
 #include "framework/DemoHttpHook.h"
 #include "framework/DemoTime.h"
-#include "framework/FileUtils.h"
-#include "framework/PathUtils.h"
-#include "framework/Random.h"
 #include "framework/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDInterface.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"

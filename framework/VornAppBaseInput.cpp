@@ -2,13 +2,13 @@
 // handled one per loop step on the main thread, between fixed updates.
 #include <algorithm>
 
+#include "devices/display/DirectDraw.h"
 #include "framework/DemoCommandId.h"
 #include "framework/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDInterface.h"
-#include "platform/DirectDraw.h"
-#include "platform/DisplayPresenter.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/Clock.h"
+#include "platform/DisplayPresenter.h"
 #include "platform/EventPump.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"

@@ -10,9 +10,9 @@
 #include "framework/audio/SoundManager.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/memory/MemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 

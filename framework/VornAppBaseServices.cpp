@@ -3,22 +3,22 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/Format.h"
+#include "base/StringConvert.h"
+#include "devices/display/DirectDraw.h"
 #include "framework/DemoCommandId.h"
-#include "framework/Format.h"
-#include "framework/StringConvert.h"
 #include "framework/VornAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/D3DTester.h"
+#include "graphics/d3d/D3DTester.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
-#include "platform/DirectDraw.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -436,4 +436,22 @@ uint32_t VornAppBase::HSLToRGB(int32_t h, int32_t s, int32_t l) {
 void CopyToClipboard(VornAppBase* app, const std::string& text) {
     if (app == nullptr || app->mPlayingDemo) return;
     platform::SetClipboardText(text);
+}
+
+DisplayConfig VornAppBase::GetDisplayConfig() const {
+    DisplayConfig config;
+    config.width = mWidth;
+    config.height = mHeight;
+    config.colorDepth = mColorDepth;
+    config.aspectRatio = mAspectRatio;
+    config.aspectCorrection = mAspectCorrection;
+    config.allowWidescreen = mAllowWidescreen;
+    config.waitForVerticalBlank = mWaitForVerticalBlank;
+    config.waitForVSync = mWaitForVSync;
+    config.vsyncInWindow = mVSyncInWindow;
+    config.auto3D = mAuto3D;
+    config.choice3DKnown = mChoice3DKnown;
+    config.minVideoMemory = mMinVideoMemory;
+    config.recommendedVideoMemory = mRecommendedVideoMemory;
+    return config;
 }

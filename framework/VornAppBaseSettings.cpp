@@ -4,11 +4,11 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/Format.h"
+#include "base/StringConvert.h"
+#include "base/SystemUtils.h"
 #include "framework/DemoCommandId.h"
 #include "framework/DemoNumberedFiles.h"
-#include "framework/Format.h"
-#include "framework/StringConvert.h"
-#include "framework/SystemUtils.h"
 #include "framework/VornAppBase.h"
 #include "platform/FaultTrap.h"
 #include "platform/SettingsStore.h"

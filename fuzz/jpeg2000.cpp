@@ -1,5 +1,5 @@
 // Decodes the input as a JPEG2000 file from memory.
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 
 #include <cstddef>
 #include <cstdint>

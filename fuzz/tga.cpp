@@ -1,7 +1,7 @@
 // Decodes the input as a TGA file from memory, then runs the scaled kernels and the dither
 // over it with sizes taken from the input's first bytes.
-#include "graphics/ImageLib.h"
-#include "graphics/TgaImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/imagefiles/TgaImage.h"
 
 #include <cstddef>
 #include <cstdint>

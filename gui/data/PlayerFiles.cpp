@@ -1,6 +1,6 @@
 #include "gui/data/PlayerFiles.h"
 
-#include "framework/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplaceFile.h"
 #include "platform/UserFolders.h"

@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-#include "framework/SystemUtils.h"
+#include "base/SystemUtils.h"
 #include "platform/MessageBox.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
 #include "framework/DemoFile.h"
 #include "framework/VornAppBase.h"
 #include "platform/FaultTrap.h"

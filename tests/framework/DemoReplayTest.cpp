@@ -7,11 +7,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/Random.h"
 #include "framework/DemoCommandId.h"
 #include "framework/DemoHttpHook.h"
-#include "framework/Random.h"
 #include "platform/SystemFacts.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 using namespace platform;
 

@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/SystemUtils.h"
-#include "graphics/DDImage.h"
-#include "graphics/ImageLib.h"
-#include "graphics/TexturePieceSet.h"
-#include "graphics/MemoryImage.h"
+#include "base/SystemUtils.h"
+#include "graphics/d3d/TexturePieceSet.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 namespace fs = std::filesystem;
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/TempDir.h"
 #include "tests/support/DisplayLock.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -169,6 +169,9 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
     };
     EXPECT_TRUE(WaitFor([&] { return nearWhite(pixel(100, 120)); }, 10)) << pixel(100, 120);
     EXPECT_FALSE(nearWhite(pixel(400, 300))) << pixel(400, 300);
+    // The untextured triangle in the bottom right corner is filled with its vertex colour
+    // (cyan) by the rasterizer, whose table the program filled at start.
+    EXPECT_TRUE(WaitFor([&] { return NearColor(pixel(795, 595), 0, 255, 255); }, 10)) << pixel(795, 595);
 
     // A second copy tells the first and ends at once with code 0.
     const int second = Shell(env_ + "'" + smoke_.string() + "' > '" + File("out2").string() + "' 2>&1");

@@ -1,6 +1,6 @@
-#include "graphics/ImageLib.h"
-#include "tests/graphics/TgaTestEncoder.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TgaTestEncoder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <random>
 
-#include "graphics/BlendKernels.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "graphics/memory/BlendKernels.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace surface_test;
 using platform::ScreenFormat;

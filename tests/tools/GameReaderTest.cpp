@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
 #include "gui/layout/LayoutFile.h"
 #include "gui/objects/sObjMain.h"
 #include "gui/tables/ImageTable.h"
