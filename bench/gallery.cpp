@@ -179,8 +179,9 @@ int main(int argc, char** argv) {
     app.mAuto3D = true;
     app.mNoSound = true;
     platform::HeadlessPresenter window(1024, 768);
-    DDInterface display(&app);
-    app.mDDInterface = &display;
+    // The application owns its display and deletes it.
+    app.mDDInterface = new DDInterface(&app);
+    DDInterface& display = *app.mDDInterface;
     if (display.Init(&window, true) != 0 || !display.mIs3D) {
         std::printf("gallery: 3D did not start: %s\n", display.mErrorString.c_str());
         return 1;

@@ -31,6 +31,7 @@ void sObjGameSprite::ApplyProperties() {
 }
 
 void sObjGameSprite::ReleaseImages() {
+    mOpaqueMask.clear();
     mHighlight.reset();
     mHighlighted = false;
     mSparkles.clear();
@@ -105,13 +106,24 @@ void sObjGameSprite::Update(int32_t updateCount) {
     if (mSparkling) UpdateSparkles();
 }
 
+const std::vector<uint8_t>& sObjGameSprite::OpaqueMask() {
+    MemoryImage* image = mImage.Get();
+    const size_t count = static_cast<size_t>(image->GetWidth()) * static_cast<size_t>(image->GetHeight());
+    if (mOpaqueMask.size() != count) {
+        mOpaqueMask.assign(count, 0);
+        if (const uint32_t* bits = image->GetBits())
+            for (size_t i = 0; i < count; ++i) mOpaqueMask[i] = (bits[i] & 0xFF000000u) != 0 ? 1 : 0;
+    }
+    return mOpaqueMask;
+}
+
 void sObjGameSprite::UpdateSparkles() {
     MemoryImage* image = mImage.Get();
     if (image == nullptr || mSparkleImage == nullptr) return;
-    const uint32_t* bits = image->GetBits();
     const int32_t w = image->GetWidth();
     const int32_t h = image->GetHeight();
-    if (bits == nullptr || w <= 0 || h <= 0) return;
+    if (w <= 0 || h <= 0) return;
+    const std::vector<uint8_t>& opaque = OpaqueMask();
     const float halfW = static_cast<float>(mSparkleImage->GetWidth()) / 2.0f;
     const float halfH = static_cast<float>(mSparkleImage->GetHeight()) / 2.0f;
     for (sSparkle& s : mSparkles) {
@@ -119,7 +131,7 @@ void sObjGameSprite::UpdateSparkles() {
         if (!s.timer.IsRunning()) {
             const int32_t x = static_cast<int32_t>(RandomInt(static_cast<uint32_t>(w)));
             const int32_t y = static_cast<int32_t>(RandomInt(static_cast<uint32_t>(h)));
-            if ((bits[static_cast<int64_t>(y) * w + x] & 0xFF000000u) == 0) continue;
+            if (opaque[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] == 0) continue;
             s.timer.remaining = RandomFloat(0.3f * s.timer.duration, s.timer.duration);
             s.position = {mRestCorners[0].x + static_cast<float>(x),
                           mRestCorners[0].y + static_cast<float>(y)};

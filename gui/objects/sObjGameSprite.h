@@ -52,6 +52,9 @@ public:
 
 private:
     void UpdateSparkles();
+    // Which pixels of the picture are not fully transparent, read once: taking the pixels of
+    // a palettised picture every update would rebuild them (and its texture) every time.
+    const std::vector<uint8_t>& OpaqueMask();
 
     std::u16string mText;
     int32_t mGroup = 0;
@@ -62,4 +65,5 @@ private:
     std::vector<sSparkle> mSparkles;
     MemoryImage* mSparkleImage = nullptr;
     bool mSparkling = false;
+    std::vector<uint8_t> mOpaqueMask;
 };
