@@ -6,6 +6,7 @@
 #include "gui/objects/sObjCheck.h"
 #include "gui/objects/sObjCloud.h"
 #include "gui/objects/sObjEditBox.h"
+#include "gui/objects/sObjEff.h"
 #include "gui/objects/sObjGameSprite.h"
 #include "gui/objects/sObjLeaf.h"
 #include "gui/objects/sObjListbox.h"
@@ -32,6 +33,7 @@ const ObjectTypeEntry kObjectTypes[] = {
     {kObjTypeSlideBar, &ConstructObject<sObjSlideBar>},
     {kObjTypeCloud, &ConstructObject<sObjCloud>},
     {kObjTypeLeaf, &ConstructObject<sObjLeaf>},
+    {kObjTypeEff, &ConstructObject<sObjEff>},
 };
 
 }  // namespace
