@@ -2,6 +2,7 @@
 // ObjectTypes.h; codes missing from the table (1, 2 and unknown ones) give a plain sObj.
 #include "gui/layout/ObjectFactory.h"
 #include "gui/layout/ObjectTypes.h"
+#include "gui/objects/sObjBaloon.h"
 #include "gui/objects/sObjButton.h"
 #include "gui/objects/sObjCheck.h"
 #include "gui/objects/sObjCloud.h"
@@ -34,6 +35,7 @@ const ObjectTypeEntry kObjectTypes[] = {
     {kObjTypeCloud, &ConstructObject<sObjCloud>},
     {kObjTypeLeaf, &ConstructObject<sObjLeaf>},
     {kObjTypeEff, &ConstructObject<sObjEff>},
+    {kObjTypeBaloon, &ConstructObject<sObjBaloon>},
 };
 
 }  // namespace
