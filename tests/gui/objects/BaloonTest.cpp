@@ -27,7 +27,9 @@ protected:
                                  {"_keyImgArr", "arr"}, {"_keyImgFon", "fon"}, {"_sFont", font},
                                  {"_iLineSpacing", "5"}, {"_iDeltaFrom", "2"}, {"_fXPointArr", "3"},
                                  {"_fYPointArr", "4"}, {"_iAniKey_appear", "3"}, {"_iAniRate_appear", "10"},
-                                 {"_iAniKey_hide", "3"}, {"_iAniRate_hide", "10"}});
+                                 {"_sAniKey_appear_1", "t(0,0)"}, {"_sAniKey_appear_3", "t(0,0)"},
+                                 {"_iAniKey_hide", "3"}, {"_iAniRate_hide", "10"},
+                                 {"_sAniKey_hide_1", "t(0,0)"}, {"_sAniKey_hide_3", "t(0,0)"}});
     }
     static void Settle(sObjBaloon& b) {
         for (int i = 1; i < 500 && (b.IsAnimating() || b.IsQueued()); ++i) b.Update(i);
