@@ -161,7 +161,7 @@ void sObjBaloon::Say(const sPoint& point, const std::u16string& text) {
     mQueuedPoint = point;
     mQueuedText = text;
     mQueued = true;
-    if (mShown) Hide();
+    if (mShown) PlayHide(false);  // the queued text waits for this "hide"
 }
 
 void sObjBaloon::Update(int32_t updateCount) {
@@ -172,10 +172,12 @@ void sObjBaloon::Update(int32_t updateCount) {
     }
 }
 
-void sObjBaloon::Hide() {
+void sObjBaloon::Hide() { PlayHide(true); }
+
+void sObjBaloon::PlayHide(bool dropQueued) {
     if (mAlpha == 0) return;
     const bool wasShown = mShown;
-    if (mQueued) {
+    if (mQueued && dropQueued) {
         mQueued = false;
         mShown = false;
     }

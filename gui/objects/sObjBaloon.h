@@ -33,6 +33,7 @@ public:
     virtual void Show(const sPoint& point, const std::u16string& text);
     // Shows the text once the current one has hidden.
     virtual void Say(const sPoint& point, const std::u16string& text);
+    // Plays "hide"; a text waiting to be said is dropped.
     virtual void Hide();
     void LayoutFrame(const sQuad& text);
 
@@ -44,6 +45,7 @@ public:
     float GetTextWidth() const { return mTextWidth; }
 
 private:
+    void PlayHide(bool dropQueued);
     float PieceWidth(Piece p) const;
     float PieceHeight(Piece p) const;
     bool HasPiece(Piece p) const { return mPieces[p].Get() != nullptr; }

@@ -88,6 +88,13 @@ TEST_F(BaloonTest, SayWaitsForHideAndTwoSaysShowTheSecondAtOnce) {
     EXPECT_FALSE(b.IsQueued());
     EXPECT_FALSE(b.IsAnimating());
     EXPECT_TRUE(b.IsShown());
+
+    // Hide called from outside drops a text waiting behind the running "hide".
+    b.Say({}, u"fifth");
+    b.Hide();
+    Settle(b);
+    EXPECT_EQ(b.GetText(), u"fourth");
+    EXPECT_FALSE(b.IsShown());
 }
 
 TEST_F(BaloonTest, HideAtAlphaZeroDoesNothing) {
