@@ -263,3 +263,63 @@ TEST(EffectFile, MissingFileGivesAnEffectThatShowsNothing) {
 }
 
 }  // namespace
+
+#include <limits>
+
+#include "graphics/Graphics.h"
+#include "graphics/MemoryImage.h"
+#include "gui/tables/ImageTable.h"
+#include "tests/support/FakeGuiServices.h"
+
+namespace {
+
+TEST(EffectFile, HostileNumbersRunAndDrawWithinBounds) {
+    FakeGuiServices services;
+    services.images["img\\spark"] = {4, 4};
+    SetImageTable({{"spark", "img\\spark.png", false, 1, 1}});
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<CEmmiterRecord> records;
+    for (int i = 0; i < 8; ++i) {
+        CEmmiterRecord r;
+        r.imageName = "spark.png";
+        r.emitterLife = 0.5f;
+        r.particleLife = 0.3f;
+        r.rate = 1000;
+        r.flags = i % 2 ? 0xffffffffu : kParticleScale;
+        records.push_back(r);
+    }
+    records[0].rate = std::numeric_limits<int32_t>::max();
+    records[1].rate = std::numeric_limits<int32_t>::min();
+    records[2].particleLife = nan;
+    records[2].start.alpha = inf;
+    records[3].startDelay = inf;
+    records[4].velocityShape = {kShapeBox, -inf, nan, inf, 1e30f};
+    records[4].start.scale = nan;
+    records[5].repeats = std::numeric_limits<int32_t>::max();
+    records[5].middlePoint = nan;
+    records[6].positionShape = {kShapeEllipseRing, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    records[6].start = {1e30f, -1e30f, -1e30f, 1e30f, nan, -inf};
+    records[7].positionShape.kind = 99;
+    const std::vector<uint8_t> bytes = WriteEffectFile(records);
+    CEmmiterPool pool;
+    pool.Create(200, 10);
+    {
+        CEmmiterEffect effect(&pool);
+        ASSERT_TRUE(effect.LoadEffectData(bytes.data(), bytes.size()));
+        effect.Start({10, 10});
+        MemoryImage target;
+        target.Create(32, 32);
+        Graphics g(&target);
+        for (int tick = 0; tick < 200; ++tick) {
+            pool.Update();
+            EXPECT_LE(pool.ActiveParticleCount(), 200u);
+            if (tick % 20 == 0) pool.Draw(&g);
+        }
+        EXPECT_EQ(g.GetDrawMode(), 0);
+    }
+    EXPECT_EQ(pool.ActiveParticleCount(), 0u);
+    ClearImageTable();
+}
+
+}  // namespace
