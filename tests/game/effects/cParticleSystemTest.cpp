@@ -67,6 +67,8 @@ TEST_F(ParticleSystemTest, FullPoolSkipsParticlesAndCountsOnlyThoseSpawned) {
     EXPECT_EQ(system.FindFreeParticle(), nullptr);
     // Both emitters busy: the first is handed out again.
     Start(-1, 10, 0);
+    Start(-1, 10, 0);
+    EXPECT_TRUE(system.EmitterAt(1).active);
     EXPECT_EQ(system.FindFreeEmitter(), &system.EmitterAt(0));
 }
 
