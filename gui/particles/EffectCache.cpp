@@ -1,6 +1,7 @@
 #include "gui/particles/EffectCache.h"
 
 #include <algorithm>
+#include <mutex>
 #include <vector>
 
 #include "gui/particles/CEmmiterEffect.h"
@@ -8,6 +9,8 @@
 namespace {
 // Weak references: an entry lives only as long as an effect object holds it.
 std::vector<std::weak_ptr<sEffectCacheEntry>> gEffectCache;
+// Layouts may be built on the loading thread while the main thread lets effects go.
+std::mutex gEffectCacheMutex;
 
 void DropExpired() {
     std::erase_if(gEffectCache, [](const std::weak_ptr<sEffectCacheEntry>& e) { return e.expired(); });
@@ -15,6 +18,7 @@ void DropExpired() {
 }  // namespace
 
 std::shared_ptr<sEffectCacheEntry> AcquireEffect(const std::string& name, bool* borrowed) {
+    std::lock_guard<std::mutex> lock(gEffectCacheMutex);
     DropExpired();
     for (const auto& weak : gEffectCache) {
         std::shared_ptr<sEffectCacheEntry> entry = weak.lock();
@@ -33,8 +37,12 @@ std::shared_ptr<sEffectCacheEntry> AcquireEffect(const std::string& name, bool* 
 }
 
 size_t EffectCacheSize() {
+    std::lock_guard<std::mutex> lock(gEffectCacheMutex);
     DropExpired();
     return gEffectCache.size();
 }
 
-void ClearEffectCache() { gEffectCache.clear(); }
+void ClearEffectCache() {
+    std::lock_guard<std::mutex> lock(gEffectCacheMutex);
+    gEffectCache.clear();
+}

@@ -3,8 +3,8 @@
 // asks for a name loads "data\effect\NAME.eff", later ones share it while any holder lives.
 // The last holder's release deletes the effect (which stops its emitters and frees its
 // particles first) and its cache entry.
-// Thread rule: main thread only (effect objects apply their properties on the main thread or
-// on the loading thread while no screen runs effects).
+// Thread rule: the cache is locked inside (layouts may be built on the loading thread); an
+// effect itself is started, run and let go on the main thread only.
 #include <memory>
 #include <string>
 
