@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,19 @@ inline std::vector<uint32_t> MakeSprite(int w, int h) {
             const double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
             uint32_t a = d >= r ? 0 : d > r - 3 ? static_cast<uint32_t>((r - d) / 3 * 255) : 255;
             if (d > r * 0.45 && d < r * 0.55) a = 140;
+            const uint32_t red = x * 255 / w, green = y * 255 / h, blue = (x ^ y) & 0xFF;
+            p[static_cast<size_t>(y) * w + x] = a << 24 | red << 16 | green << 8 | blue;
+        }
+    return p;
+}
+
+// A sprite whose every pixel is translucent (alpha 24..231), so that blending itself is
+// measured: no pixel can be copied or skipped.
+inline std::vector<uint32_t> MakeTranslucent(int w, int h) {
+    std::vector<uint32_t> p(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t a = 24 + static_cast<uint32_t>((x * 7 + y * 13) % 208);
             const uint32_t red = x * 255 / w, green = y * 255 / h, blue = (x ^ y) & 0xFF;
             p[static_cast<size_t>(y) * w + x] = a << 24 | red << 16 | green << 8 | blue;
         }
@@ -56,6 +70,41 @@ inline double Measure(double pixelsPerCall, const std::function<void()>& op, dou
     return pixelsPerCall * calls / seconds / 1e6;
 }
 
+// Seconds per call of `op`, over about `seconds`.
+inline double SecondsPerCall(const std::function<void()>& op, double seconds) {
+    using Clock = std::chrono::steady_clock;
+    op();
+    long calls = 0;
+    const auto start = Clock::now();
+    double spent = 0;
+    do {
+        op();
+        ++calls;
+        spent = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (spent < seconds);
+    return spent / calls;
+}
+
+// The sides of a comparison timed in turns, `reps` times over: seconds[side][rep]. Every side
+// sees the same load of a shared machine; ratios are taken within one repetition.
+inline std::vector<std::vector<double>> Interleave(const std::vector<std::function<void()>>& sides, int reps,
+                                                   double turnSeconds) {
+    std::vector<std::vector<double>> seconds(sides.size());
+    for (int r = 0; r < reps; ++r)
+        for (size_t k = 0; k < sides.size(); ++k)
+            if (sides[k]) seconds[k].push_back(SecondsPerCall(sides[k], turnSeconds));
+    return seconds;
+}
+
+inline double Median(std::vector<double> v);
+
+// Median over the repetitions of (time of side b) / (time of side a): above 1, a is faster.
+inline double MedianRatio(const std::vector<double>& a, const std::vector<double>& b) {
+    std::vector<double> r;
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i) r.push_back(b[i] / a[i]);
+    return Median(r);
+}
+
 inline double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.empty() ? 0 : v[v.size() / 2];
@@ -70,6 +119,17 @@ inline std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
         out[i] = a << 24 | c(16) << 16 | c(8) << 8 | c(0);
     }
     return out;
+}
+
+// What each side runs: pixman picks its own code at run time from what it was built with
+// (Debian's 0.42 has SSE2 and SSSE3 paths, none wider).
+inline void PrintPixmanIsa() {
+#if HAVE_PIXMAN
+    std::printf("pixman %s: Debian build, SSE2/SSSE3 fast paths (no AVX2 code in this release)\n",
+                pixman_version_string());
+#else
+    std::printf("pixman not linked\n");
+#endif
 }
 
 }  // namespace bench

@@ -3,7 +3,7 @@
 // The two are timed in turns, several rounds each; the figures are the medians (the machine may
 // be busy with other work), the ratio the median of the rounds' ratios.
 //   bench_images [case [rounds [size]]]
-//   case: opaque, alpha, additive, tinted, stretched or all; size: 64x64, 256x256 or 1024x768
+//   case: opaque, alpha, translucent, additive, tinted, stretched, smooth or all; size: 64x64, 256x256 or 1024x768
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,8 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/BlendKernels.h"
+#include "graphics/memory/MemoryImage.h"
 
 #include "bench/BenchSupport.h"
 
@@ -38,14 +39,18 @@ struct Size {
     int w, h;
 };
 
-enum class Case { kOpaque, kAlpha, kAdditive, kTinted, kStretched };
+enum class Case { kOpaque, kAlpha, kTranslucent, kAdditive, kTinted, kStretched, kSmooth };
 
 void Run(Case which, const char* name, const Size& size, int rounds) {
     const int w = size.w, h = size.h;
     // Stretched cases draw a half-size source over the whole destination.
-    const bool stretched = which == Case::kStretched;
-    const int sw = stretched ? std::max(1, w / 2) : w, sh = stretched ? std::max(1, h / 2) : h;
-    std::vector<uint32_t> srcPixels = which == Case::kOpaque ? MakeOpaque(sw, sh) : MakeSprite(sw, sh);
+    // The smooth case draws a two-thirds-size source 1.5 times enlarged.
+    const bool stretched = which == Case::kStretched, smooth = which == Case::kSmooth;
+    const int sw = stretched ? std::max(1, w / 2) : smooth ? std::max(1, w * 2 / 3) : w;
+    const int sh = stretched ? std::max(1, h / 2) : smooth ? std::max(1, h * 2 / 3) : h;
+    std::vector<uint32_t> srcPixels = which == Case::kOpaque        ? MakeOpaque(sw, sh)
+                                      : which == Case::kTranslucent ? bench::MakeTranslucent(sw, sh)
+                                                                    : MakeSprite(sw, sh);
     std::vector<uint32_t> dstPixels = MakeOpaque(w, h);
 
     MemoryImage src(nullptr), dst(nullptr);
@@ -57,9 +62,9 @@ void Run(Case which, const char* name, const Size& size, int rounds) {
         g.SetTintImages(true);
         g.SetColor(RgbaColor(200, 150, 100, 200));
     }
-    g.SetFastStretch(true);
+    g.SetFastStretch(!smooth);
     auto ours = [&] {
-        if (stretched)
+        if (stretched || smooth)
             g.DrawImageStretched(&src, 0, 0, w, h);
         else
             g.DrawImage(&src, 0, 0);
@@ -78,21 +83,26 @@ void Run(Case which, const char* name, const Size& size, int rounds) {
         const pixman_color_t tint = {200 * 257, 150 * 257, 100 * 257, 200 * 257};
         mask = pixman_image_create_solid_fill(&tint);
     }
-    if (stretched) {
+    if (stretched || smooth) {
         pixman_transform_t t;
         pixman_transform_init_scale(&t, pixman_double_to_fixed(double(sw) / w),
                                     pixman_double_to_fixed(double(sh) / h));
         pixman_image_set_transform(ps, &t);
-        pixman_image_set_filter(ps, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        pixman_image_set_filter(ps, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
     theirs = [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, 0, 0, w, h); };
 #endif
-    std::vector<double> oursRates, theirRates, ratios;
+    // Ours with the best kernels, pixman, ours limited to SSE2, in turns.
+    const blend::Isa best = blend::CurrentIsa();
+    std::vector<double> oursRates, theirRates, ratios, sse2Ratios;
     for (int r = 0; r < rounds; ++r) {
         oursRates.push_back(Measure(double(w) * h, ours, 0.05));
         if (!theirs) continue;
         theirRates.push_back(Measure(double(w) * h, theirs, 0.05));
         ratios.push_back(oursRates.back() / theirRates.back());
+        blend::UseIsa(blend::Isa::kSse2);
+        sse2Ratios.push_back(Measure(double(w) * h, ours, 0.05) / theirRates.back());
+        blend::UseIsa(best);
     }
 #if HAVE_PIXMAN
     if (mask) pixman_image_unref(mask);
@@ -100,8 +110,8 @@ void Run(Case which, const char* name, const Size& size, int rounds) {
     pixman_image_unref(pd);
 #endif
     if (!ratios.empty())
-        std::printf("%-10s %-10s %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f\n", name, size.name,
-                    Median(oursRates), Median(theirRates), Median(ratios));
+        std::printf("%-11s %-10s %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f   sse2-ratio %5.2f\n", name,
+                    size.name, Median(oursRates), Median(theirRates), Median(ratios), Median(sse2Ratios));
     else
         std::printf("%-10s %-10s %9.1f Mpx/s   (pixman not linked)\n", name, size.name,
                     Median(oursRates));
@@ -120,14 +130,20 @@ int main(int argc, char** argv) {
     } cases[] = {
         {Case::kOpaque, "opaque", "SRC a8r8g8b8 (a copy)"},
         {Case::kAlpha, "alpha", "OVER a8r8g8b8, premultiplied outside the loop"},
+        {Case::kTranslucent, "translucent", "OVER a8r8g8b8 of a sprite whose every pixel is translucent"},
         {Case::kAdditive, "additive", "ADD a8r8g8b8, premultiplied outside the loop"},
         {Case::kTinted, "tinted", "OVER a8r8g8b8 with a solid mask of the tint colour"},
         {Case::kStretched, "stretched", "OVER a8r8g8b8, nearest filter, scaled 2x (fast stretch)"},
+        {Case::kSmooth, "smooth", "OVER a8r8g8b8, bilinear filter, scaled 1.5x (the default stretch)"},
     };
     const char* only = argc > 1 ? argv[1] : nullptr;
     if (only != nullptr && std::strcmp(only, "all") == 0) only = nullptr;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     const char* onlySize = argc > 3 ? argv[3] : nullptr;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const blend::Isa isa = blend::CurrentIsa();
+    std::printf("ours: memory image kernels %s; ", isa == blend::Isa::kAvx2 ? "AVX2" : isa == blend::Isa::kSse2 ? "SSE2" : "scalar");
+    bench::PrintPixmanIsa();
     std::printf("Medians of %d rounds. Our blits of a straight-alpha sprite (opaque disc, soft edge,\n"
                 "translucent ring, transparent corners) onto an opaque frame, against pixman:\n",
                 rounds);

@@ -1,6 +1,7 @@
 // Throughput of the software triangle rasterizer against pixman on the same data.
-// Prints, per case, megapixels of source image drawn per second and the ratio to pixman's
-// nearest equivalent (an affine bilinear OVER composite); a ratio above 1 is faster.
+// Prints, per case, the pixels each side visits, its megapixels per second on them, and the
+// ratio of pixman's time to ours for the same picture (an affine bilinear OVER composite); a
+// ratio above 1 is faster.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -11,8 +12,8 @@
 #include <functional>
 #include <vector>
 
-#include "framework/Rect.h"
-#include "framework/RgbaColor.h"
+#include "base/Rect.h"
+#include "base/RgbaColor.h"
 #include "raster/TriangleStrip.h"
 
 #include "bench/BenchSupport.h"
@@ -48,27 +49,6 @@ public:
 constexpr int kDestWidth = 1024, kDestHeight = 768;
 constexpr double kAngle = 0.35;  // radians
 
-// Seconds per call: the best of several batches of calls, each filling 40 ms, so that other
-// work on a shared machine disturbs the figure as little as possible.
-double TimePerCall(const std::function<void()>& call) {
-    call();
-    using Clock = std::chrono::steady_clock;
-    int calls = 1;
-    double best = 1e30;
-    for (int batch = 0; batch < 7;) {
-        const auto start = Clock::now();
-        for (int i = 0; i < calls; ++i) call();
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        if (seconds < 0.04) {
-            calls *= 2;
-            continue;
-        }
-        best = std::min(best, seconds / calls);
-        ++batch;
-    }
-    return best;
-}
-
 // The image's corners rotated about the destination centre, as an image draws through a
 // matrix; `cells` > 1 splits it into a grid drawn as one strip per row of cells.
 std::vector<std::vector<TriVertex>> RotatedStrips(int w, int h, int cells) {
@@ -96,13 +76,23 @@ std::vector<std::vector<TriVertex>> RotatedStrips(int w, int h, int cells) {
     return strips;
 }
 
+// One side of a comparison: the drawing, and the pixels it really visits.
+struct Side {
+    std::function<void()> draw;
+    double pixels = 0;
+    std::vector<uint32_t> dest;
+    std::function<void()> release;
+};
+
 #if HAVE_PIXMAN
-double PixmanSeconds(Texture& texture, pixman_format_code_t destFormat) {
-    std::vector<uint32_t> premultiplied = bench::Premultiply(texture.texels);
-    std::vector<uint32_t> dest(static_cast<size_t>(kDestWidth * kDestHeight), 0xff204060);
+// pixman's affine bilinear OVER of the premultiplied image over its bounding box, the area
+// pixman walks.
+void PixmanSide(Texture& texture, pixman_format_code_t destFormat, Side& side, std::vector<uint32_t>& premultiplied) {
+    premultiplied = bench::Premultiply(texture.texels);
+    side.dest.assign(static_cast<size_t>(kDestWidth * kDestHeight), 0xff204060);
     pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, texture.width, texture.height,
                                                    premultiplied.data(), texture.width * 4);
-    pixman_image_t* dst = pixman_image_create_bits(destFormat, kDestWidth, kDestHeight, dest.data(), kDestWidth * 4);
+    pixman_image_t* dst = pixman_image_create_bits(destFormat, kDestWidth, kDestHeight, side.dest.data(), kDestWidth * 4);
     // Destination to source: rotate back about the destination centre onto the image centre.
     const double c = std::cos(kAngle), s = std::sin(kAngle);
     const double ox = kDestWidth / 2.0, oy = kDestHeight / 2.0;
@@ -123,42 +113,52 @@ double PixmanSeconds(Texture& texture, pixman_format_code_t destFormat) {
     const int x0 = std::max(0, static_cast<int>(ox - ex) - 1), y0 = std::max(0, static_cast<int>(oy - ey) - 1);
     const int x1 = std::min(kDestWidth, static_cast<int>(ox + ex) + 2);
     const int y1 = std::min(kDestHeight, static_cast<int>(oy + ey) + 2);
-    const double seconds = TimePerCall([&] {
+    side.pixels = static_cast<double>(x1 - x0) * (y1 - y0);
+    side.draw = [=] {
         pixman_image_composite32(PIXMAN_OP_OVER, src, nullptr, dst, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
-    });
-    pixman_image_unref(src);
-    pixman_image_unref(dst);
-    return seconds;
+    };
+    side.release = [=] {
+        pixman_image_unref(src);
+        pixman_image_unref(dst);
+    };
 }
 #endif
 
-double RasterSeconds(Texture& texture, uint32_t format, int cells) {
-    std::vector<uint32_t> dest(static_cast<size_t>(kDestWidth * kDestHeight), 0xff204060);
+// Ours: the strips; its pixels are those its triangles cover, counted by drawing an opaque
+// image of the same size once.
+void RasterSide(Texture& texture, uint32_t format, int cells, Side& side) {
     const auto strips = RotatedStrips(texture.width, texture.height, cells);
     const IntRect clip(0, 0, kDestWidth, kDestHeight);
-    return TimePerCall([&] {
-        for (const auto& strip : strips) {
-            RasterizeTriangleStrip(clip, gWhiteColor, strip.data(), static_cast<int32_t>(strip.size()), &texture,
-                                   dest.data(), kDestWidth * 4, format, true, false);
-        }
-    });
-}
-
-void Report(const char* name, int w, int h, double ours, double theirs) {
-    const double megapixels = w * h / 1e6;
-    std::printf("%-44s %4dx%-4d %9.1f MP/s", name, w, h, megapixels / ours);
-    if (theirs > 0) std::printf("   pixman %9.1f MP/s   ratio %5.2f", megapixels / theirs, theirs / ours);
-    std::printf("\n");
+    Texture solid(texture.width, texture.height);
+    for (uint32_t& t : solid.texels) t |= 0xFF000000u;
+    std::vector<uint32_t> covered(static_cast<size_t>(kDestWidth * kDestHeight), 0);
+    for (const auto& strip : strips)
+        RasterizeTriangleStrip(clip, gWhiteColor, strip.data(), static_cast<int32_t>(strip.size()), &solid,
+                               covered.data(), kDestWidth * 4, format, true, false);
+    side.pixels = static_cast<double>(std::count_if(covered.begin(), covered.end(), [](uint32_t p) { return p != 0; }));
+    side.dest.assign(static_cast<size_t>(kDestWidth * kDestHeight), 0xff204060);
+    uint32_t* dest = side.dest.data();
+    Texture* tex = &texture;
+    side.draw = [=] {
+        for (const auto& strip : strips)
+            RasterizeTriangleStrip(clip, gWhiteColor, strip.data(), static_cast<int32_t>(strip.size()), tex, dest,
+                                   kDestWidth * 4, format, true, false);
+    };
 }
 
 }  // namespace
 
 // An optional argument runs only the cases whose name contains it, and optionally only one
-// image width (e.g. "strip 64").
+// image width (e.g. "strip 64") and the number of repetitions.
 int main(int argc, char** argv) {
     InitSpanFunctionTable();
     const std::string only = argc > 1 ? argv[1] : "";
     const int onlyWidth = argc > 2 ? std::atoi(argv[2]) : 0;
+    const int reps = argc > 3 ? std::max(1, std::atoi(argv[3])) : 7;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::printf("ours: triangle rasterizer span loops; ");
+    bench::PrintPixmanIsa();
+    std::printf("Medians of %d interleaved repetitions; px: the pixels each side visits for one drawing.\n", reps);
     const int sizes[][2] = {{64, 64}, {256, 256}, {1024, 768}};
     struct Case {
         const char* name;
@@ -176,12 +176,21 @@ int main(int argc, char** argv) {
         for (const auto& size : sizes) {
             if (onlyWidth && size[0] != onlyWidth) continue;
             Texture texture(size[0], size[1]);
-            const double ours = RasterSeconds(texture, c.format, c.cells);
-            double theirs = 0;
+            Side ours, theirs;
+            RasterSide(texture, c.format, c.cells, ours);
 #if HAVE_PIXMAN
-            theirs = PixmanSeconds(texture, c.format == 0x8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8);
+            std::vector<uint32_t> premultiplied;
+            PixmanSide(texture, c.format == 0x8888 ? PIXMAN_a8r8g8b8 : PIXMAN_x8r8g8b8, theirs, premultiplied);
 #endif
-            Report(c.name, size[0], size[1], ours, theirs);
+            // The sides in turns; ratio: the median over repetitions of pixman's time / ours.
+            const auto t = bench::Interleave({ours.draw, theirs.draw}, reps, 0.04);
+            std::printf("%-44s %4dx%-4d ours %7.0f px %8.1f Mpx/s", c.name, size[0], size[1], ours.pixels,
+                        ours.pixels / bench::Median(t[0]) / 1e6);
+            if (theirs.draw)
+                std::printf("  pixman %7.0f px %8.1f Mpx/s  ratio %.2f", theirs.pixels,
+                            theirs.pixels / bench::Median(t[1]) / 1e6, bench::MedianRatio(t[0], t[1]));
+            std::printf("\n");
+            if (theirs.release) theirs.release();
         }
     }
     return 0;

@@ -1,21 +1,23 @@
 // Throughput of the surface kernels (drawing into a 32-bit screen surface) against pixman doing
 // the nearest equivalent operation on the same pixels, and the cost of presenting a 1024 x 768
-// frame through SDL's software path on the dummy video driver.
+// frame through either of SDL's window surface paths.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/Graphics.h"
-#include "graphics/VornAppBase.h"
+#include "devices/display/DirectDraw.h"
+#include "framework/VornAppBase.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/memory/BlendKernels.h"
 #include "platform/DebugOutput.h"
-#include "platform/DirectDraw.h"
 #include "platform/EventPump.h"
 #include "platform/PresenterWindow.h"
 #include "platform/Window.h"
@@ -29,7 +31,7 @@ using bench::Measure;
 using bench::Median;
 using bench::Premultiply;
 
-enum class Case { kBlend, kAdditive, kTinted, kFaded, kStretched, kRotated };
+enum class Case { kBlend, kTranslucent, kAdditive, kTinted, kFaded, kStretched, kRotated };
 
 struct Screen {
     VornAppBase app;
@@ -55,7 +57,7 @@ void Run(Screen& screen, Case which, const char* name, int size) {
     const int w = size, h = size;
     const bool stretched = which == Case::kStretched;
     const int sw = stretched ? std::max(1, w / 2) : w, sh = stretched ? std::max(1, h / 2) : h;
-    std::vector<uint32_t> srcPixels = MakeSprite(sw, sh);
+    std::vector<uint32_t> srcPixels = which == Case::kTranslucent ? bench::MakeTranslucent(sw, sh) : MakeSprite(sw, sh);
     MemoryImage src(nullptr);
     src.SetBits(srcPixels.data(), sw, sh, true);
     DDImage* target = screen.display.GetScreenImage();
@@ -125,12 +127,16 @@ void Run(Screen& screen, Case which, const char* name, int size) {
 #endif
     // Short turns of ours and theirs, alternating, so that both see the same load of a shared
     // machine; medians of the turns.
-    std::vector<double> ours, theirs, ratios;
+    const blend::Isa best = blend::CurrentIsa();
+    std::vector<double> ours, theirs, ratios, sse2Ratios;
     for (int turn = 0; turn < 9; ++turn) {
         ours.push_back(Measure(double(w) * h, oursOp, 0.03));
         if (!theirsOp) continue;
         theirs.push_back(Measure(double(w) * h, theirsOp, 0.03));
         ratios.push_back(ours.back() / theirs.back());
+        blend::UseIsa(blend::Isa::kSse2);
+        sse2Ratios.push_back(Measure(double(w) * h, oursOp, 0.03) / theirs.back());
+        blend::UseIsa(best);
     }
 #if HAVE_PIXMAN
     if (mask) pixman_image_unref(mask);
@@ -139,16 +145,30 @@ void Run(Screen& screen, Case which, const char* name, int size) {
 #endif
     target->UnlockSurface();
     if (theirsOp)
-        std::printf("%-10s %4dx%-4d %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f\n", name, size, size,
-                    Median(ours), Median(theirs), Median(ratios));
+        std::printf("%-11s %4dx%-4d %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f   sse2-ratio %5.2f\n", name, size,
+                    size, Median(ours), Median(theirs), Median(ratios), Median(sse2Ratios));
     else
         std::printf("%-10s %4dx%-4d %9.1f Mpx/s   (pixman not linked)\n", name, size, size, Median(ours));
 }
 
-// Milliseconds per presented 1024 x 768 frame: a blit of the draw surface to the primary, which
-// the layer shows in the window through SDL's software path.
-void MeasurePresent() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+// Resident memory of this process in MB (0 where the kernel does not tell).
+double ResidentMegabytes() {
+    double kb = 0;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f))
+            if (std::strncmp(line, "VmRSS:", 6) == 0) kb = std::atof(line + 6);
+        std::fclose(f);
+    }
+    return kb / 1024;
+}
+
+// Presents 1024 x 768 frames (a blit of the draw surface to the primary, which the layer
+// shows in the window) in this process: the time to the first frame shown, the memory held
+// then, and the milliseconds per frame after.
+void PresentChild(const char* label) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     std::string error;
     auto pump = platform::CreateEventPump(&error);
     platform::WindowOptions options;
@@ -156,55 +176,96 @@ void MeasurePresent() {
     options.height = 768;
     auto window = pump ? platform::CreateAppWindow(options, &error) : nullptr;
     if (!window) {
-        std::printf("present: no window (%s)\n", error.c_str());
+        std::printf("present %s: no window (%s)\n", label, error.c_str());
         return;
     }
     auto presenter = platform::CreateWindowPresenter(*window);
-    for (platform::ScreenFormat format : {platform::ScreenFormat::X8R8G8B8, platform::ScreenFormat::R5G6B5}) {
-        platform::DisplaySettings settings;
-        settings.desktopFormat = format;
-        platform::SetDisplaySettings(settings);
-        std::shared_ptr<platform::DirectDraw> dd;
-        platform::LoadDirectDrawEntryPoints().createEx(&dd);
-        dd->SetCooperativeLevel(presenter.get(), platform::DDSCL_NORMAL);
-        platform::DDSurfaceDesc desc;
-        desc.flags = platform::DDSD_CAPS;
-        desc.caps = platform::DDSCAPS_PRIMARYSURFACE;
-        platform::DisplaySurfacePtr primary, draw;
-        dd->CreateSurface(desc, &primary);
-        desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
-        desc.width = 1024;
-        desc.height = 768;
-        desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
-        dd->CreateSurface(desc, &draw);
-        const double frames = Measure(1e6, [&] { primary->Blt(nullptr, draw.get(), nullptr, platform::DDBLT_WAIT, nullptr); }, 0.25);
-        std::printf("present 1024x768 %s: %.3f ms per frame\n",
-                    format == platform::ScreenFormat::X8R8G8B8 ? "X8R8G8B8" : "R5G6B5", 1000.0 / frames);
-        platform::WindowMessage m;
-        while (pump->PollMessage(m)) {
-        }
+    platform::DisplaySettings settings;
+    settings.desktopFormat = platform::ScreenFormat::X8R8G8B8;
+    platform::SetDisplaySettings(settings);
+    std::shared_ptr<platform::DirectDraw> dd;
+    platform::LoadDirectDrawEntryPoints().createEx(&dd);
+    dd->SetCooperativeLevel(presenter.get(), platform::DDSCL_NORMAL);
+    platform::DDSurfaceDesc desc;
+    desc.flags = platform::DDSD_CAPS;
+    desc.caps = platform::DDSCAPS_PRIMARYSURFACE;
+    platform::DisplaySurfacePtr primary, draw;
+    dd->CreateSurface(desc, &primary);
+    desc.flags = platform::DDSD_CAPS | platform::DDSD_WIDTH | platform::DDSD_HEIGHT;
+    desc.width = 1024;
+    desc.height = 768;
+    desc.caps = platform::DDSCAPS_OFFSCREENPLAIN | platform::DDSCAPS_SYSTEMMEMORY;
+    dd->CreateSurface(desc, &draw);
+    auto present = [&] { primary->Blt(nullptr, draw.get(), nullptr, platform::DDBLT_WAIT, nullptr); };
+    present();
+    const double firstMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    const double rss = ResidentMegabytes();
+    std::vector<double> ms;
+    for (int r = 0; r < 7; ++r) ms.push_back(1000.0 / Measure(1e6, present, 0.05));
+    std::printf("present 1024x768 %-12s %7.3f ms per frame  first frame %6.1f ms  resident %6.1f MB\n", label,
+                Median(ms), firstMs, rss);
+    platform::WindowMessage m;
+    while (pump->PollMessage(m)) {
     }
+}
+
+// The present both ways, each in a fresh process so that start-up and memory are its own:
+// SDL's window surface through a GPU texture, and the plain window surface. Without an X
+// display the dummy driver (no GPU path at all) stands in.
+void MeasurePresent(const char* self) {
+    const bool x11 = std::getenv("DISPLAY") != nullptr;
+    if (!x11) std::printf("present: no X display, dummy video driver (run under an X server to compare paths)\n");
+    double ms[2] = {0, 0};
+    for (int path = 0; path < 2; ++path) {
+        const std::string command = std::string(x11 ? "" : "SDL_VIDEODRIVER=dummy ") +
+                                    "SDL_FRAMEBUFFER_ACCELERATION=" + std::to_string(path) + " '" + self +
+                                    "' present-child " + (path == 1 ? "texture" : "surface");
+        std::fflush(stdout);
+        FILE* child = popen(command.c_str(), "r");
+        if (child == nullptr) continue;
+        char line[512];
+        while (std::fgets(line, sizeof line, child)) {
+            std::fputs(line, stdout);
+            if (const char* at = std::strstr(line, " ms per frame")) {
+                const std::string head(line, static_cast<size_t>(at - line));
+                ms[path] = std::atof(head.substr(head.find_last_of(' ') + 1).c_str());
+            }
+        }
+        pclose(child);
+    }
+    if (ms[0] > 0 && ms[1] > 0)
+        std::printf("present 1024x768 surface against texture: ratio %.2f (texture ms / surface ms)\n", ms[1] / ms[0]);
 }
 
 }  // namespace
 
 // Optional arguments: a case name and a size, to run (or profile) one case alone.
 int main(int argc, char** argv) {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string only = argc > 1 ? argv[1] : "";
+    if (only == "present-child") {
+        PresentChild(argc > 2 ? argv[2] : "default");
+        return 0;
+    }
     const int onlySize = argc > 2 ? std::atoi(argv[2]) : 0;
     {
         Screen screen;
         const std::pair<Case, const char*> cases[] = {{Case::kBlend, "blend"},
+                                                      {Case::kTranslucent, "translucent"},
                                                       {Case::kAdditive, "additive"},
                                                       {Case::kTinted, "tinted"},
                                                       {Case::kFaded, "faded"},
                                                       {Case::kStretched, "stretched"},
                                                       {Case::kRotated, "rotated"}};
+        const blend::Isa isa = blend::CurrentIsa();
+        std::printf("ours: surface kernels %s; ", isa == blend::Isa::kAvx2 ? "AVX2" : isa == blend::Isa::kSse2 ? "SSE2" : "scalar");
+        bench::PrintPixmanIsa();
         if (only.empty())
             std::printf(
                 "Sprite with transparent corners, soft edge and a translucent ring drawn onto the 32-bit\n"
                 "screen; pixman draws the same premultiplied pixels onto an x8r8g8b8 copy:\n"
                 "  blend      straight alpha over            pixman OVER a8r8g8b8\n"
+                "  translucent every pixel translucent      pixman OVER a8r8g8b8\n"
                 "  additive   additive mode                  pixman ADD\n"
                 "  tinted     colour (200,150,100,200)       pixman OVER, solid component-alpha mask\n"
                 "  faded      colour (255,255,255,128)       pixman OVER, solid mask of alpha 128\n"
@@ -216,6 +277,6 @@ int main(int argc, char** argv) {
                 if ((only.empty() || only == name) && (onlySize == 0 || onlySize == size))
                     Run(screen, which, name, size);
     }
-    if (only.empty() || only == "present") MeasurePresent();
+    if (only.empty() || only == "present") MeasurePresent(argv[0]);
     return 0;
 }

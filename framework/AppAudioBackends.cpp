@@ -2,13 +2,13 @@
 
 #include <memory>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/BassMusicInterface.h"
 #include "framework/audio/DSoundManager.h"
 #include "framework/audio/FModMusicInterface.h"
 #include "framework/audio/FmodEngine.h"
 #include "framework/audio/MusicEngine.h"
 #include "platform/AudioDevice.h"
-#include "platform/AudioMixer.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "framework/AppResourceHost.h"
 
-#include "framework/StringConvert.h"
+#include "base/StringConvert.h"
 #include "framework/VornAppBase.h"
-#include "graphics/DDImage.h"
-#include "graphics/ImageFont.h"
-#include "graphics/SharedImage.h"
-#include "graphics/SysFont.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/memory/SharedImage.h"
+#include "graphics/text/ImageFont.h"
+#include "graphics/text/SysFont.h"
 
 SharedImageHandle AppResourceHost::GetSharedImage(const std::string& path, const std::string& variant,
                                                   bool* isNew) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/Format.h"
+#include "base/Format.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <thread>
 
-#include "framework/HTTPTransfer.h"
-#include "framework/HttpResult.h"
+#include "base/HTTPTransfer.h"
+#include "base/HttpResult.h"
 #include "platform/MessageBox.h"
 
 namespace {

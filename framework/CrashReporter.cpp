@@ -10,17 +10,18 @@
 #include <mutex>
 #include <thread>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
+#include "base/HTTPTransfer.h"
+#include "files/PakFile.h"
 #include "framework/CrashMapFile.h"
 #include "framework/CrashReportDialog.h"
 #include "framework/CrashReportText.h"
 #include "framework/CrashReportUpload.h"
-#include "framework/HTTPTransfer.h"
 #include "framework/VornAppBase.h"
-#include "framework/resources/PakFile.h"
 #include "platform/FaultTrap.h"
 #include "platform/FaultTrapOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SystemFacts.h"
 #include "platform/Thread.h"
 
@@ -62,6 +63,11 @@ enum CrashState : int { kNoCrash = 0, kCrashWritten = 1, kCrashShown = 2 };
 std::atomic<int> gCrashState{kNoCrash};
 std::atomic<bool> gReporterWaiting{false};
 std::atomic<bool> gStopReporter{false};
+// Wakes the reporter's thread at once when it is to stop. The fault handler may not take a
+// lock, so a written report is seen at the next look instead.
+std::mutex gReporterWakeLock;
+std::condition_variable gReporterWake;
+std::atomic<int64_t> gLookIntervalMs{50};
 
 void CopyText(char* to, size_t capacity, const std::string& from) {
     const size_t length = std::min(from.size(), capacity - 1);
@@ -120,12 +126,8 @@ void OnCrashFault(const platform::FaultRecord& record, void*) {
 // ---- The reporter's thread ---------------------------------------------------------------
 
 void SaveCrashText(const std::string& path, const std::string& report) {
-    const std::string temp = path + ".tmp";
-    const platform::SignalSafeFile file = platform::SignalSafeCreateFile(temp.c_str());
-    if (file == platform::kNoSignalSafeFile) return;
-    const bool written = platform::SignalSafeWrite(file, report.data(), report.size()) &&
-                         platform::SignalSafeWrite(file, "\r\n", 2);
-    if (platform::SignalSafeClose(file) && written) platform::SignalSafeRename(temp.c_str(), path.c_str());
+    const std::string text = report + "\r\n";
+    platform::ReplaceFileContents(path, text.data(), text.size());
 }
 
 // What the crash path asks of the application object.
@@ -203,13 +205,16 @@ void ShowCrash() {
 
 void ReporterThreadMain() {
     platform::PrepareFaultStackForThisThread();
+    std::unique_lock<std::mutex> hold(gReporterWakeLock);
     while (!gStopReporter.load()) {
         if (gCrashState.load() == kCrashWritten) {
+            hold.unlock();
             ShowCrash();
             gCrashState.store(kCrashShown);
             return;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gReporterWake.wait_for(hold, std::chrono::milliseconds(gLookIntervalMs.load()),
+                               [] { return gStopReporter.load() || gCrashState.load() == kCrashWritten; });
     }
 }
 
@@ -219,8 +224,12 @@ struct ReporterThread {
     std::mutex lock;
     void Stop() {
         std::lock_guard<std::mutex> guard(lock);
-        gReporterWaiting.store(false);
-        gStopReporter.store(true);
+        {
+            std::lock_guard<std::mutex> wake(gReporterWakeLock);
+            gReporterWaiting.store(false);
+            gStopReporter.store(true);
+        }
+        gReporterWake.notify_all();
         thread.Join();
     }
     ~ReporterThread() { Stop(); }
@@ -250,6 +259,8 @@ void RestoreCrashHandler() {
     platform::RemoveFaultTrap();
 }
 
+void SetCrashReportLookInterval(std::chrono::milliseconds interval) { gLookIntervalMs.store(interval.count()); }
+
 void SetCrashApplication(VornAppBase* app) { gCrashApp.store(app); }
 
 VornAppBase* GetCrashApplication() { return gCrashApp.load(); }
@@ -264,7 +275,7 @@ void PrepareCrashReport() {
     std::string folder = platform::GetWorkingFolder();
     if (!folder.empty() && folder.back() != '/') folder += '/';
     CopyText(text.crashPath, sizeof text.crashPath, folder + "crash.txt");
-    CopyText(text.crashTempPath, sizeof text.crashTempPath, folder + "crash.txt.tmp");
+    CopyText(text.crashTempPath, sizeof text.crashTempPath, platform::TemporaryNameFor(folder + "crash.txt"));
     CopyText(text.systemInfo, sizeof text.systemInfo, systemText);
     VornAppBase* app = gCrashApp.load();
     CopyText(text.appFields, sizeof text.appFields, app != nullptr ? app->GetCrashInfo() : std::string());

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 // The crash reporter. When the program faults, the fault handler writes "crash.txt" and the
 // demo being recorded, from text prepared beforehand (inside the handler nothing else is
 // safe). The reporter's own thread, waiting since installation, then shows the report,
@@ -15,6 +16,8 @@ class VornAppBase;
 bool InstallCrashHandler();
 // Removes the trap and ends the reporter's thread.
 void RestoreCrashHandler();
+// How often the reporter's thread looks for a written report (50 ms); tests lengthen it.
+void SetCrashReportLookInterval(std::chrono::milliseconds interval);
 
 // The application whose fields go into the report; its constructor sets it and its
 // destructor clears it. Without one the report has no application fields, no clipboard

@@ -1,9 +1,9 @@
 #include "framework/DemoDialogs.h"
 
+#include "base/StringConvert.h"
 #include "framework/DemoTime.h"
-#include "framework/StringConvert.h"
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/text/Font.h"
 #include "platform/WindowMessages.h"
 
 namespace {

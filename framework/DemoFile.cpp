@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 
 const char* const kDemoNotFoundText = "Demo file not found: ";
 const char* const kDemoInvalidText = "Invalid demo file.";
@@ -162,21 +163,9 @@ std::vector<uint8_t> BuildDemoFileHead(uint32_t seed, const std::string& product
 
 bool SaveDemoFile(const std::string& fileName, const std::vector<uint8_t>& head, int32_t endUpdate,
                   const Buffer& commands) {
-    const std::string path = platform::ResolvePath(fileName);
-    const std::string temporary = path + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (file == nullptr) return false;
-    std::vector<uint8_t> count;
-    AppendDemoU32(count, static_cast<uint32_t>(endUpdate));
-    bool ok = std::fwrite(head.data(), 1, head.size(), file) == head.size();
-    ok = ok && std::fwrite(count.data(), 1, count.size(), file) == count.size();
+    std::vector<uint8_t> bytes = head;
+    AppendDemoU32(bytes, static_cast<uint32_t>(endUpdate));
     const size_t length = static_cast<size_t>(commands.GetDataLen());
-    if (length > 0) ok = ok && std::fwrite(commands.GetDataPtr(), 1, length, file) == length;
-    ok = std::fflush(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    if (length > 0) bytes.insert(bytes.end(), commands.GetDataPtr(), commands.GetDataPtr() + length);
+    return platform::ReplaceFileContents(fileName, bytes.data(), bytes.size());
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
 
 constexpr uint32_t kDemoMagic = 0x42BEEF78;
 constexpr uint32_t kDemoFormatVersion = 2;

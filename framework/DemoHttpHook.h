@@ -1,7 +1,7 @@
 #pragma once
 // The demo's side of HTTP transfers: results are recorded into the demo being recorded and
 // taken from the demo being played.
-#include "framework/HTTPTransfer.h"
+#include "base/HTTPTransfer.h"
 
 class VornAppBase;
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <vector>
 
-#include "framework/Format.h"
+#include "base/Format.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "framework/DemoCommandId.h"
 #include "platform/FaultTrapOutput.h"
+#include "platform/ReplaceFile.h"
 
 using namespace DemoCommandId;
 
@@ -141,16 +142,27 @@ void DemoStream::StartPlayback(Buffer commands) {
     mCommands = std::move(commands);
     mCommands.ResetReadPosition();
     mNextCommandUpdate = 0;
+    mEnded = false;
     TakeHeader();
 }
 
 bool DemoStream::ReadStepDelta(int32_t updateCount) {
+    if (mEnded) return false;
     if (mHeaderPending) {
+        // The last command may end exactly at the last bit.
+        if (mCommands.AtEnd()) {
+            mEnded = true;
+            return false;
+        }
         mNextCommandUpdate += mCommands.ReadBits(kDeltaBits, false);
         mShort = mCommands.ReadBits(1, false) != 0;
         mId = mCommands.ReadBits(mShort ? 1 : kLongIdBits, false);
         mHeaderPending = false;
         mTransferIdRead = false;
+        if (HeaderIsPadding()) {
+            mEnded = true;
+            return false;
+        }
     }
     return updateCount == mNextCommandUpdate;
 }
@@ -217,7 +229,7 @@ bool DemoStream::TakeHttpResult(int32_t updateCount, int32_t transferId, int& re
 void DemoStream::PrepareCrashSave(std::vector<uint8_t> head, const std::string& resolvedPath) {
     mCrashHead = std::move(head);
     mCrashPath = resolvedPath;
-    mCrashTemporaryPath = resolvedPath + ".tmp";
+    mCrashTemporaryPath = platform::TemporaryNameFor(resolvedPath);
 }
 
 bool DemoStream::SaveOnCrash(int32_t updateCount) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
 #include "framework/DemoFile.h"
 
 class DemoStream {
@@ -35,8 +35,11 @@ public:
     // ---- Playback ----
     // Takes the commands of a loaded file; header pending, read position 0.
     void StartPlayback(Buffer commands);
-    // Reads the next header when one is pending; true when it is due at updateCount.
+    // Reads the next header when one is pending; true when it is due at updateCount. A
+    // stream at its end has no command due: the end, or the zero bits that pad the last
+    // byte, end the stream (Ended), and from then on nothing is due.
     bool ReadStepDelta(int32_t updateCount);
+    bool Ended() const { return mEnded; }
     // The current command is taken: the next header is read on the next call.
     void TakeHeader() {
         mHeaderPending = true;
@@ -92,6 +95,7 @@ private:
     int64_t mBitsWritten = 0;
     int32_t mNextCommandUpdate = 0;
     bool mHeaderPending = true;
+    bool mEnded = false;
     bool mShort = false;
     int32_t mId = 0;
     // An HTTP result whose transfer id was read but belongs to another transfer.

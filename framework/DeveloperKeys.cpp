@@ -4,13 +4,13 @@
 #include <filesystem>
 #include <numeric>
 
-#include "framework/FileUtils.h"
-#include "framework/Format.h"
-#include "graphics/DDImage.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/TexturePieceSet.h"
-#include "platform/DirectDraw.h"
+#include "base/FileUtils.h"
+#include "base/Format.h"
+#include "devices/display/DirectDraw.h"
+#include "graphics/d3d/TexturePieceSet.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -176,6 +176,13 @@ int32_t ThumbnailSourceColumn(int32_t x, int32_t width) {
 
 int32_t ThumbnailSourceRow(int32_t y, int32_t height) {
     return static_cast<int32_t>(static_cast<int64_t>((y + 0.5) * height) / 64);
+}
+
+bool PrepareScreenshotFolder(const std::string& folder) {
+    MakeDirectoryPath(folder);
+    std::error_code error;
+    const auto status = std::filesystem::symlink_status(platform::ResolvePath(folder), error);
+    return !error && std::filesystem::is_directory(status);
 }
 
 bool RecreateDumpFolder(const std::string& folder) {

@@ -14,6 +14,11 @@ std::string CommaText(int64_t n);
 // "image%d.png"; "image1.png" when there is none. `folder` ends with a separator.
 std::string NextScreenshotFileName(const std::string& folder);
 
+// Makes the screenshot folder (no trailing separator) when it is missing. False when it
+// cannot be made, or when a link or anything but a real folder stands in its place: a
+// screenshot is never written through a link.
+bool PrepareScreenshotFolder(const std::string& folder);
+
 // What one image holds in memory, in bytes (0: the form is not there).
 struct ImageMemoryRow {
     std::string name;

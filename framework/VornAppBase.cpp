@@ -5,39 +5,41 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/Format.h"
+#include "base/PathUtils.h"
+#include "base/Random.h"
+#include "base/StringConvert.h"
+#include "base/SystemUtils.h"
+#include "devices/display/DirectDraw.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
 #include "framework/AppAudioBackends.h"
 #include "framework/AppCursorMasks.h"
 #include "framework/AppResourceHost.h"
 #include "framework/CrashReporter.h"
 #include "framework/DemoHttpHook.h"
-#include "framework/Format.h"
-#include "framework/PathUtils.h"
-#include "framework/Random.h"
-#include "framework/StringConvert.h"
-#include "framework/SystemUtils.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/D3DInterface.h"
-#include "graphics/D3DTester.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/SharedImage.h"
+#include "graphics/d3d/D3DInterface.h"
+#include "graphics/d3d/D3DTester.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/memory/SharedImage.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/DebugOutput.h"
-#include "platform/DirectDraw.h"
-#include "platform/DisplayPresenter.h"
 #include "platform/DisplayMode.h"
+#include "platform/DisplayPresenter.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/PresenterWindow.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SettingsStore.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemFacts.h"
@@ -59,7 +61,10 @@ bool IsRootedName(const std::string& name) {
 VornAppBase::VornAppBase() : mClock(&platform::GetSystemClock()) {
     gVornApp = this;
     gWidgetAppServices = this;
+    gGraphicsHost = this;
     SetCrashApplication(this);
+    // Every image format the program reads is available from the start.
+    ImageLib::LoadJ2KLibrary();
     // The program's version is a build constant; there is no version resource to read.
     mProductVersion = platform::ProgramVersion();
     mProgramFolder = platform::ProgramFolder();
@@ -168,6 +173,8 @@ VornAppBase::~VornAppBase() {
     mEventPump.reset();
     if (gVornApp == this) gVornApp = nullptr;
     if (gWidgetAppServices == this) gWidgetAppServices = nullptr;
+    if (gGraphicsHost == this) gGraphicsHost = nullptr;
+    ImageLib::FreeJ2KLibrary();
     mInstanceLock.reset();
 }
 
@@ -207,9 +214,16 @@ void VornAppBase::Init() {
 
     if (!OverrideChangeDirectory(mProgramFolder)) platform::SetWorkingFolder(mProgramFolder);
 
-    // The archive goes on the interface the process published (a program that reads archives
-    // links the process-wide one); a missing archive is no error.
-    if (auto* pak = dynamic_cast<PakInterface*>(GetPakInterface())) pak->MountPakArchive("main.pak");
+    // Temporaries that writers killed in an earlier run left in the program's own folders.
+    if (!dataFolder.empty()) {
+        platform::RemoveStaleTemporaries(dataFolder);
+        platform::RemoveStaleTemporaries(dataFolder + "/_screenshots");
+    }
+    platform::RemoveStaleTemporaries(".", "crash.txt.");
+
+    // The archive beside the program goes on the process's own interface; calling it here is
+    // also what links that interface into every program. A missing archive is no error.
+    MountPakArchive("main.pak");
 
     mNotifyMessage = platform::RegisterWindowMessage(mProductName + "Notify");
     mInstanceLock = std::make_unique<platform::SingleInstance>(mProductName);

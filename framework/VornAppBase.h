@@ -19,14 +19,15 @@
 #include <string>
 #include <utility>
 
-#include "framework/AppString.h"
-#include "framework/CriticalSection.h"
+#include "base/AppString.h"
+#include "base/CriticalSection.h"
+#include "base/Ratio.h"
+#include "base/Rect.h"
 #include "framework/DemoStream.h"
-#include "framework/Ratio.h"
-#include "framework/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/WidgetAppServices.h"
+#include "graphics/GraphicsHost.h"
 #include "platform/Thread.h"
 #include "platform/WindowMessages.h"
 
@@ -61,7 +62,8 @@ class Window;
 // A window message waiting for the main loop.
 using DeferredMessage = platform::WindowMessage;
 
-class VornAppBase : public ButtonListener, public DialogListener, public WidgetAppServices {
+class VornAppBase : public ButtonListener, public DialogListener, public WidgetAppServices,
+                    public GraphicsHost {
 public:
     VornAppBase();
     ~VornAppBase() override;
@@ -96,7 +98,7 @@ public:
     virtual int32_t ShowMessageBox(const AppString& text, const AppString& caption, uint32_t flags);
     virtual int32_t ShowMessageBoxAnsi(const std::string& text, const std::string& caption, uint32_t flags);
     virtual void ShowFatalError(const AppString& text);
-    virtual void ShowFatalErrorAnsi(const std::string& text);
+    void ShowFatalErrorAnsi(const std::string& text) override;
     virtual void LogScreenSaverError(const std::string& text);
     virtual void QueueWidgetDelete(Widget* widget);
     virtual void OnUrlOpenFailed(const std::string& url);
@@ -136,8 +138,8 @@ public:
     // The shared image of (name, variant), counted by the returned handle; isNew (when given)
     // tells whether this request made the entry. A name starting with '!' gets an empty image
     // for the caller to fill.
-    virtual SharedImageHandle GetSharedImage(const std::string& name, const std::string& variant,
-                                             bool* isNew);
+    SharedImageHandle GetSharedImage(const std::string& name, const std::string& variant,
+                                     bool* isNew) override;
     virtual void ChangeScreenMode(bool windowed, bool want3D, bool force);
     virtual void SetWindowed(bool windowed);
     virtual void ReapplyScreenMode();
@@ -160,7 +162,7 @@ public:
     virtual bool DebugKeyDown(int32_t key);
     virtual bool KeyDownHook(int32_t /*key*/, bool /*ctrl*/, bool /*alt*/) { return false; }
     virtual void OnCloseRequest() {}
-    virtual void On3DTestFinished() {}
+    void On3DTestFinished() override {}
     virtual std::string GetCrashReportDemoFile() { return std::string(); }
     virtual bool UnusedBoolHook(int32_t, int32_t) { return false; }
     virtual bool DrawIfDirty();
@@ -222,10 +224,12 @@ public:
     bool ReadDemoStepDelta();
     // Recording stores the buffer's bytes; playback replaces them with the recorded ones.
     void SyncDemoBuffer(Buffer& buffer);
-    virtual void SyncDemoString(std::string& value);
-    virtual void DemoSyncBool(bool& value);
+    void SyncDemoString(std::string& value) override;
+    void DemoSyncBool(bool& value) override;
     bool ReadDemoFile(std::string& error);
     void WriteDemoFile();
+    // Playback whose stream ran out before the recording's end: a message, then the end.
+    void EndDamagedDemoPlayback();
     int32_t ShowJumpToTimeDialog();
     int32_t ShowMarkerListDialog();
     // The crash path: closes and saves the demo being recorded (command 31 last) and ends
@@ -256,11 +260,11 @@ public:
     void PumpSystemMessages();
 
     // ---- Settings, string table, command line (VornAppBaseSettings.cpp) ----
-    bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size);
-    bool RegistryWriteString(const std::string& name, const std::string& text);
+    bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size) override;
+    bool RegistryWriteString(const std::string& name, const std::string& text) override;
     bool RegistryWriteInteger(const std::string& name, int32_t value);
     bool RegistryWriteBoolean(const std::string& name, bool flag);
-    bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size);
+    bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size) override;
     bool RegistryReadInteger(const std::string& name, int32_t& value);
     bool RegistryReadBoolean(const std::string& name, bool& flag);
     void RegistryEraseValue(const AppString& name);
@@ -275,9 +279,19 @@ public:
     bool Is3DAccelerationSupported() const;
     bool Is3DAccelerationRecommended() const;
     void RecordDisplayMode();
-    void AddMemoryImage(MemoryImage* image);
-    void RemoveMemoryImage(MemoryImage* image);
-    void RemoveImageTexture(MemoryImage* image);
+    void AddMemoryImage(MemoryImage* image) override;
+    void RemoveMemoryImage(MemoryImage* image) override;
+    void RemoveImageTexture(MemoryImage* image) override;
+    // ---- The display's view of the application (GraphicsHost) ----
+    DisplayConfig GetDisplayConfig() const override;
+    DDInterface* GetDisplay() const override { return mDDInterface; }
+    bool IsWindowMinimised() const override { return mWindowMinimised; }
+    bool IsPopupShown() const override { return mPopupShown; }
+    void SetDisplayRect(const IntRect& rect) override { mDisplayRect = rect; }
+    void NoteRefreshUnreliable() override { mRefreshUnreliable = true; }
+    bool HasSettings() const override { return !mRegistryKey.empty(); }
+    bool IsPlayingDemo() const override { return mPlayingDemo; }
+    void RequestSharedImagePurge() override { mPurgeSharedImages = true; }
     void DeleteUnusedSharedImages();
     // The display's lock (recursive), which also guards the memory-image set and the shared
     // images; the application's own until there is a display.
@@ -412,7 +426,7 @@ public:
     bool mFastForward = false;
     bool mFastForwardDrawNow = false;
     bool mDemoMuted = false;
-    // Loop state kept process-wide on the original, here per application.
+    // Main-loop state, kept per application object rather than process-wide.
     bool mIdlePaused = false;
     bool mSurfacesLost = false;
     uint32_t mLastIdleCheck = 0;
@@ -495,6 +509,7 @@ protected:
     platform::Thread mCursorThread;
     platform::Thread mLoadingThread;
     bool mScreenSaverLogStarted = false;
+    std::string mScreenSaverLog;
     int32_t mScreenSaverMoveCount = 0;
 
 private:

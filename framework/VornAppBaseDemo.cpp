@@ -5,19 +5,22 @@
 #include <cstring>
 #include <utility>
 
+#include "base/FileUtils.h"
+#include "base/PathUtils.h"
+#include "base/Random.h"
 #include "framework/CrashReporter.h"
 #include "framework/DemoCommandId.h"
 #include "framework/DemoDialogs.h"
 #include "framework/DemoHttpHook.h"
 #include "framework/DemoTime.h"
-#include "framework/FileUtils.h"
-#include "framework/PathUtils.h"
-#include "framework/Random.h"
 #include "framework/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDInterface.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
+#include "platform/MessageBox.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SettingsStore.h"
 
 using namespace platform;
@@ -133,18 +136,31 @@ bool VornAppBase::ReadDemoStepDelta() { return mDemo.ReadStepDelta(mUpdateCount)
 void VornAppBase::RunDemoPlayback() {
     if (!mPlayingDemo) return;
     while (!mShutdown) {
+        if (mDemo.Ended()) {
+            EndDamagedDemoPlayback();
+            return;
+        }
         if (mUpdateCount != mDemo.NextCommandUpdate()) return;
-        // The end of the stream ends playback once no header read ahead waits to run: the
-        // last command may end exactly at the last bit.
-        if (mDemo.HeaderPending() && mDemo.AtEnd()) return;
-        if (!ReadDemoStepDelta()) return;
-        // The zero bits after the last command are no command: playback has ended.
-        if (mDemo.HeaderIsPadding()) return;
+        if (!ReadDemoStepDelta()) continue;  // not due, or the stream has just ended
         const bool isShort = mDemo.IsShortCommand();
         const int32_t id = mDemo.CommandId();
         mDemo.TakeHeader();
         ExecuteDemoCommand(isShort, id);
     }
+}
+
+void VornAppBase::EndDamagedDemoPlayback() {
+    // A whole recording ends the run itself (its close command, or the game's own end) by
+    // its last update. A stream that ran out while the recording's load was still to be
+    // handed over, or a run past the last update, comes from a damaged or cut file: there
+    // is nothing left to replay, so the program says so and ends.
+    const bool loadAwaited = mLoadingThreadStarted && !mLoadingHandedOver && !mDemo.mLoadingComplete;
+    if (mShutdown || (!loadAwaited && mUpdateCount < mDemoEndUpdate)) return;
+    platform::DebugOutput("Demo playback stopped at update " + std::to_string(mUpdateCount) + " of " +
+                          std::to_string(mDemoEndUpdate) + ": the demo file ends early\n");
+    ShowMessageBox(GetString("DEMO_FILE_DAMAGED", u"The demo file is damaged or cut short: playback has stopped."),
+                   GetString("DEMO_PLAYBACK", u"Demo playback"), platform::MB_OK | platform::MB_ICONERROR);
+    Shutdown();
 }
 
 void VornAppBase::ExecuteDemoCommand(bool isShort, int32_t id) {
@@ -267,6 +283,11 @@ void VornAppBase::BeginDemo() {
     } else if (mRecordingDemo) {
         const std::string folder = GetDirectoryOf(mDemoFileName);
         if (!folder.empty()) MakeDirectoryPath(folder);
+        // A recording killed in an earlier run may have left its temporary beside the file.
+        const std::string resolved = ResolvePath(mDemoFileName);
+        const size_t slash = resolved.rfind('/');
+        RemoveStaleTemporaries(slash == std::string::npos ? "." : resolved.substr(0, slash + 1),
+                               resolved.substr(slash == std::string::npos ? 0 : slash + 1) + ".");
         mDemo.PrepareCrashSave(BuildDemoFileHead(mRandomSeed, mProductVersion, mDemo.mMarkers),
                                ResolvePath(mDemoFileName));
         SetSaveDemoOnCrash(&SaveDemoFromCrashHandler, this);

@@ -5,27 +5,29 @@
 #include <memory>
 #include <mutex>
 
+#include "base/FileUtils.h"
+#include "base/Format.h"
+#include "base/PerfTimer.h"
+#include "base/Profiler.h"
+#include "base/StringConvert.h"
+#include "base/SystemUtils.h"
+#include "base/TweakValues.h"
 #include "framework/DeveloperKeys.h"
-#include "framework/FileUtils.h"
-#include "framework/Format.h"
-#include "framework/PerfTimer.h"
-#include "framework/Profiler.h"
-#include "framework/StringConvert.h"
-#include "framework/SystemUtils.h"
-#include "framework/TweakValues.h"
 #include "framework/VornAppBase.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/TexturePieceSet.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/d3d/TexturePieceSet.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/Font.h"
 #include "platform/Clock.h"
+#include "platform/DebugOutput.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
+#include "platform/ReplaceFile.h"
 #include "platform/WindowMessages.h"
 
 namespace {
@@ -209,7 +211,10 @@ void VornAppBase::TakeScreenshot() {
     MemoryImage* screen = mDDInterface->GetScreenImage();
     if (screen == nullptr) return;
     const std::string folder = GetAppDataFolder() + "_screenshots";
-    MakeDirectoryPath(folder);
+    if (!PrepareScreenshotFolder(folder)) {
+        platform::DebugOutput("No screenshot: " + folder + " is not a folder of its own\n");
+        return;
+    }
     const std::string fileName = NextScreenshotFileName(folder + "/");
     const uint32_t* bits = screen->GetBits();
     ImageLib::Image shot;
@@ -234,10 +239,7 @@ void VornAppBase::DumpImages() {
     const std::time_t now = std::time(nullptr);
     const std::tm* local = std::localtime(&now);
     const std::string html = BuildImageListHtml(rows, local != nullptr ? std::asctime(local) : "\n");
-    if (FILE* index = platform::OpenFile(folder + "/imagelist.html", "wb")) {
-        std::fwrite(html.data(), 1, html.size(), index);
-        std::fclose(index);
-    }
+    platform::ReplaceFileContents(folder + "/imagelist.html", html.data(), html.size());
     for (size_t k = 0; k < order.size(); ++k) {
         MemoryImage* image = images[order[k]];
         WriteDumpImageFiles(folder + "/", k, image->GetBits(), image->GetWidth(), image->GetHeight());

@@ -2,15 +2,15 @@
 // shared by name, image files, copies of images, and the fonts and screen lock the widgets use.
 #include <memory>
 
-#include "framework/StringUtils.h"
+#include "base/StringUtils.h"
 #include "framework/VornAppBase.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/SharedImage.h"
-#include "graphics/SysFont.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/memory/SharedImage.h"
+#include "graphics/text/SysFont.h"
 
 CriticalSection& VornAppBase::DisplayLock() {
     // One lock for surfaces and images: image registration and surface generation run on the
@@ -104,6 +104,10 @@ DDImage* VornAppBase::GetImage(const std::string& fileName, bool flag) {
     auto* image = new DDImage(mDDInterface);
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), flag);
     image->mName = fileName;
+    // Pictures from files keep their full colour as textures: an opaque one would otherwise
+    // become a 16-bit texture in 3D mode.
+    constexpr int32_t kTextureKeepA8R8G8B8 = 8;
+    image->mTextureFlags |= kTextureKeepA8R8G8B8;
     return image;
 }
 

@@ -2,13 +2,13 @@
 // handled one per loop step on the main thread, between fixed updates.
 #include <algorithm>
 
+#include "devices/display/DirectDraw.h"
 #include "framework/DemoCommandId.h"
 #include "framework/VornAppBase.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDInterface.h"
-#include "platform/DirectDraw.h"
-#include "platform/DisplayPresenter.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/Clock.h"
+#include "platform/DisplayPresenter.h"
 #include "platform/EventPump.h"
 #include "platform/SingleInstance.h"
 #include "platform/Window.h"
@@ -113,7 +113,8 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
             break;
     }
 
-    if (mPopupShown) return 0;  // input made to dismiss a system box is lost
+    // Input made to dismiss a system box is lost; a close request never is.
+    if (mPopupShown && m.message != WM_CLOSE) return 0;
     if (mDemoDialogManager != nullptr && HandleDemoDialogInput(m)) return 0;  // a playback dialog is up
 
     const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;

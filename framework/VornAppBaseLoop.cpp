@@ -10,9 +10,9 @@
 #include "framework/audio/SoundManager.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/memory/MemoryImage.h"
 #include "platform/Clock.h"
 #include "platform/Window.h"
 
@@ -100,7 +100,11 @@ bool VornAppBase::ProcessTimedStep(bool allowSleep) {
                     mFractionAccumulator -= 1.0;
                 }
             }
-            if (mUpdateCount == before) return true;
+            if (mUpdateCount == before) {
+                // A command is due first: back to messages and the replay.
+                mLoopState = 3;
+                return true;
+            }
             const uint32_t tick = mClock->GetTickCount();
             if (tick - mLastFastForwardDraw >= 1000 || mFastForwardDrawNow) {
                 mFastForwardDrawNow = false;
@@ -118,6 +122,8 @@ bool VornAppBase::ProcessTimedStep(bool allowSleep) {
 
     if (mDemoPaused || !(mSpeedFactor > 0)) {
         DeleteQueuedWidgets();
+        mLoopState = 3;  // messages still come, so the pause can end
+        if (allowSleep) mClock->Sleep(static_cast<uint32_t>(mFrameTime));
         return true;
     }
 
@@ -159,7 +165,9 @@ bool VornAppBase::ProcessTimedStep(bool allowSleep) {
                         mBatchUpdates = 0;
                     }
                 }
-                if (ProcessUpdate()) mLoopState = 2;
+                // An update that cannot run yet (a replayed command is due first) goes back
+                // to messages and the replay: the loop never stays where it pumps nothing.
+                mLoopState = ProcessUpdate() ? 2 : 3;
                 mUpdatedSinceDraw = true;
             }
         }

@@ -3,26 +3,27 @@
 #include <cstdio>
 #include <ctime>
 
+#include "base/Format.h"
+#include "base/StringConvert.h"
+#include "devices/display/DirectDraw.h"
 #include "framework/DemoCommandId.h"
-#include "framework/Format.h"
-#include "framework/StringConvert.h"
 #include "framework/VornAppBase.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/D3DTester.h"
+#include "graphics/d3d/D3DTester.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
-#include "platform/DirectDraw.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/OpenUrl.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Window.h"
 
 // ---- Dialogs ----
@@ -104,7 +105,9 @@ void VornAppBase::EnterSystemBox() {
 }
 
 void VornAppBase::LeaveSystemBox() {
-    if (!mWindowStyleWindowed) mPopupShown = false;
+    // Cleared whatever the window's style is now: a box shown full screen and closed after a
+    // switch to a window must not leave every later message (a close request too) ignored.
+    mPopupShown = false;
     ResetUpdateTimer();
     ClearKeyStates();
     if (mWidgetManager->mHeldButtons != 0) {
@@ -150,16 +153,16 @@ void VornAppBase::ShowFatalError(const AppString& text) {
 void VornAppBase::ShowFatalErrorAnsi(const std::string& text) { ShowFatalError(StringToAppString(text)); }
 
 void VornAppBase::LogScreenSaverError(const std::string& text) {
-    FILE* file = platform::OpenFile("ScrError.txt", mScreenSaverLogStarted ? "a+" : "w");
+    // The run's log is kept whole and the file replaced with it, like every file written.
+    if (!mScreenSaverLogStarted) mScreenSaverLog.clear();
     mScreenSaverLogStarted = true;
-    if (file == nullptr) return;
     char timeText[16] = {};
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     if (const std::tm* t = std::localtime(&now)) local = *t;
     std::strftime(timeText, sizeof timeText, "%H:%M:%S", &local);
-    std::fprintf(file, "%s %s %u\n", text.c_str(), timeText, mClock->GetTickCount());
-    std::fclose(file);
+    mScreenSaverLog += text + " " + timeText + " " + std::to_string(mClock->GetTickCount()) + "\n";
+    platform::ReplaceFileContents("ScrError.txt", mScreenSaverLog.data(), mScreenSaverLog.size());
 }
 
 // ---- Sound ----
@@ -436,4 +439,22 @@ uint32_t VornAppBase::HSLToRGB(int32_t h, int32_t s, int32_t l) {
 void CopyToClipboard(VornAppBase* app, const std::string& text) {
     if (app == nullptr || app->mPlayingDemo) return;
     platform::SetClipboardText(text);
+}
+
+DisplayConfig VornAppBase::GetDisplayConfig() const {
+    DisplayConfig config;
+    config.width = mWidth;
+    config.height = mHeight;
+    config.colorDepth = mColorDepth;
+    config.aspectRatio = mAspectRatio;
+    config.aspectCorrection = mAspectCorrection;
+    config.allowWidescreen = mAllowWidescreen;
+    config.waitForVerticalBlank = mWaitForVerticalBlank;
+    config.waitForVSync = mWaitForVSync;
+    config.vsyncInWindow = mVSyncInWindow;
+    config.auto3D = mAuto3D;
+    config.choice3DKnown = mChoice3DKnown;
+    config.minVideoMemory = mMinVideoMemory;
+    config.recommendedVideoMemory = mRecommendedVideoMemory;
+    return config;
 }

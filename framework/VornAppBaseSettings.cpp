@@ -1,19 +1,43 @@
 // Settings in the application's key of the settings store, the framework's string table and
 // the command line.
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
+#include "base/Format.h"
+#include "base/StringConvert.h"
+#include "base/SystemUtils.h"
 #include "framework/DemoCommandId.h"
 #include "framework/DemoNumberedFiles.h"
-#include "framework/Format.h"
-#include "framework/StringConvert.h"
-#include "framework/SystemUtils.h"
 #include "framework/VornAppBase.h"
 #include "platform/FaultTrap.h"
 #include "platform/SettingsStore.h"
 
 namespace {
+
+// Window positions beyond this are no place on any desktop.
+constexpr int32_t kMaxWindowCoordinate = 1 << 20;
+// Counts of numbered demos beyond this are no count anyone means.
+constexpr int64_t kMaxDemoCount = 100000;
+
+// A count given on the command line, read as atoi reads it (leading blanks and sign, digits,
+// anything after ignored), held to 0..kMaxDemoCount before anyone computes with it. fallback
+// when no digits come.
+int32_t CountOption(const std::string& text, int32_t fallback) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const size_t digits = i;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        value = std::min<int64_t>(value * 10 + (text[i] - '0'), kMaxDemoCount + 1);
+    if (i == digits) return fallback;
+    if (negative) return 0;
+    return static_cast<int32_t>(std::min(value, kMaxDemoCount));
+}
 
 std::mutex gCommandLineLock;
 std::string gCommandLine;
@@ -164,13 +188,21 @@ void VornAppBase::ReadSettings() {
     if (it != mStringTable.end()) mRegistryKey = AppStringToString(it->second);
     if (mRegistryKey.empty()) return;
 
+    // Every number is held to the range it can mean before anything computes with it: the
+    // file is the user's to edit, and may be damaged.
     int32_t value = 0;
-    if (RegistryReadInteger("MusicVolume", value)) mMusicVolume = value / 100.0;
-    if (RegistryReadInteger("SfxVolume", value)) mSfxVolume = value / 100.0;
-    if (RegistryReadInteger("Muted", value)) mMuteCount = value;
+    if (RegistryReadInteger("MusicVolume", value)) mMusicVolume = std::clamp(value, 0, 100) / 100.0;
+    if (RegistryReadInteger("SfxVolume", value)) mSfxVolume = std::clamp(value, 0, 100) / 100.0;
+    if (RegistryReadInteger("Muted", value)) mMuteCount = value > 0 ? 1 : 0;
     if (RegistryReadInteger("ScreenMode", value)) mWindowed = value == 0;
-    if (RegistryReadInteger("PreferredX", value)) mPreferredX = value;
-    if (RegistryReadInteger("PreferredY", value)) mPreferredY = value;
+    int32_t x = 0, y = 0;
+    if (RegistryReadInteger("PreferredX", x) && RegistryReadInteger("PreferredY", y)) {
+        // A window position is a few screens from the origin at most; anything else centres.
+        const bool sane = x >= -kMaxWindowCoordinate && x <= kMaxWindowCoordinate && y >= -kMaxWindowCoordinate &&
+                          y <= kMaxWindowCoordinate;
+        mPreferredX = sane ? x : -1;
+        mPreferredY = sane ? y : -1;
+    }
     if (RegistryReadInteger("CustomCursors", value)) EnableCustomCursors(value != 0);
     bool flag = false;
     if (RegistryReadBoolean("WaitForVSync", flag)) mWaitForVSync = flag;
@@ -244,7 +276,7 @@ void VornAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         mRecordingDemo = true;
         mPlayingDemo = false;
     } else if (name == "-recnum") {
-        int n = std::atoi(value.c_str());
+        int32_t n = CountOption(value, 0);
         if (n <= 0) n = 5;
         // Numbered demos are scanned, recorded and played in one folder: the data folder.
         const std::string prefix = NumberedDemoPrefix(mDemoBaseName);
@@ -253,11 +285,10 @@ void VornAppBase::ApplyCommandLineOption(const std::string& name, const std::str
         mRecordingDemo = true;
         mPlayingDemo = false;
     } else if (name == "-playnum") {
-        int n = std::atoi(value.c_str()) - 1;
-        if (n < 0) n = 0;
+        const int32_t n = std::max(CountOption(value, 1), 1) - 1;
         const std::string prefix = NumberedDemoPrefix(mDemoBaseName);
         const int32_t k = GetNumberedDemoFile(prefix, n, false);
-        mDemoFileName = prefix + FormatString("%d.dmo", k - n);
+        mDemoFileName = prefix + std::to_string(static_cast<int64_t>(k) - n) + ".dmo";
         mPlayingDemo = true;
         mRecordingDemo = false;
     } else if (name == "-demofile") {

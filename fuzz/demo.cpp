@@ -19,12 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string body;
     // Each pass takes a command or moves on an update; the stream is at most a few KB here.
     for (int pass = 0; pass < 100000; ++pass) {
-        if (stream.HeaderPending() && stream.AtEnd()) break;
+        if (stream.Ended()) break;
         if (!stream.ReadStepDelta(update)) {
             ++update;
             continue;
         }
-        if (stream.HeaderIsPadding()) break;
         if (stream.TakeHttpResult(update, 1, transferResult, body)) continue;
         stream.TakeHeader();
         stream.SkipPayload();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "graphics/FontData.h"
+#include "graphics/text/FontData.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // Decodes the input as a GIF file from memory.
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Small images only, so that a header promising a huge picture does not exhaust memory.
-    constexpr uint64_t kMaxPixels = uint64_t(1) << 20;
+    // The program's own pixel limit: a header promising a huge picture must be refused or
+    // cost no more than the file could hold.
+    constexpr uint64_t kMaxPixels = ImageLib::kMaxPixelCount;
     auto image = ImageLib::DecodeGIF(data, size, kMaxPixels);
     if (image) {
         // Touch every pixel so that a short allocation shows.

@@ -1,6 +1,6 @@
 // The HTTP answer parser on arbitrary bytes, fed in pieces whose sizes come from the input:
 // it must never read past what it was given, and its body never holds more than it was fed.
-#include "framework/HttpReplyParser.h"
+#include "base/HttpReplyParser.h"
 
 #include <cstddef>
 #include <cstdint>

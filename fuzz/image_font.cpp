@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics.h"
-#include "graphics/ImageFont.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/ImageFont.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data + 3), static_cast<std::streamsize>(size - 3));
     }
-    ImageFont font(static_cast<VornAppBase*>(nullptr), path);
+    ImageFont font(static_cast<GraphicsHost*>(nullptr), path);
     if (pointSize != 0) font.SetPointSize(pointSize);
     if (tags & 1) font.SetScale(scale);
     if (tags & 2) font.AddTag(u"bold");

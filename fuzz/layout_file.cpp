@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
 #include "gui/layout/LayoutFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
 #include "framework/resources/ResourceManager.h"
 
 namespace {

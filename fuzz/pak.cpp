@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "framework/resources/PakInterface.h"
+#include "files/PakInterface.h"
 
 namespace {
 

@@ -1,15 +1,16 @@
 // Decodes the input as a TGA file from memory, then runs the scaled kernels and the dither
 // over it with sizes taken from the input's first bytes.
-#include "graphics/ImageLib.h"
-#include "graphics/TgaImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/imagefiles/TgaImage.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    // Small images only, so that a header promising a huge picture does not exhaust memory.
-    constexpr uint64_t kMaxPixels = uint64_t(1) << 20;
+    // The program's own pixel limit: a header promising a huge picture must be refused or
+    // cost no more than the file could hold.
+    constexpr uint64_t kMaxPixels = ImageLib::kMaxPixelCount;
     auto image = ImageLib::DecodeTGA(data, size, kMaxPixels);
     if (image) {
         // Touch every pixel so that a short allocation shows.

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
-#include "framework/resources/XMLParser.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
+#include "files/XMLParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -45,14 +45,16 @@ using SignalSafeFile = int;
 constexpr SignalSafeFile kNoSignalSafeFile = -1;
 constexpr SignalSafeFile kStandardErrorFile = 2;
 
-// Creates or truncates a file for writing (mode rw-r--r--).
+// Creates a new file for writing (mode rw-r--r--): an entry of that name is removed first,
+// and a link is never followed. Meant for a temporary name (ReplaceFile.h's TemporaryNameFor).
 SignalSafeFile SignalSafeCreateFile(const char* path);
 // Writes every byte, going on after partial writes and interruptions.
 bool SignalSafeWrite(SignalSafeFile file, const void* data, size_t size);
 bool SignalSafeWrite(SignalSafeFile file, const SignalSafeText& text);
 // Flushes to the disk and closes; false when either failed.
 bool SignalSafeClose(SignalSafeFile file);
-// Replaces `to` with `from` in one step (a file written under a temporary name).
+// Replaces `to` with `from` in one step (a file written under a temporary name) and syncs
+// the folder.
 bool SignalSafeRename(const char* from, const char* to);
 
 }  // namespace platform

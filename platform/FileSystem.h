@@ -22,8 +22,13 @@ namespace platform {
 // Every file the program opens goes through here.
 std::string ResolvePath(const std::string& path);
 
-// fopen of the resolved path.
+// fopen of the resolved path. Reading modes ("r", "rb", "r+"...) open regular files only: a
+// folder, pipe or device is refused. A name holding a zero byte is refused here and by every
+// function below, since the system would read it as a shorter name.
 FILE* OpenFile(const std::string& path, const char* mode);
+
+// True when the path names a regular file (symbolic links followed).
+bool IsRegularFile(const std::string& path);
 
 // One entry of a folder listing.
 struct FolderEntry {
@@ -46,6 +51,9 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name);
 
 // Makes one folder; true when it was made or already is a folder.
 bool MakeFolder(const std::string& path);
+// Makes the folder and every missing folder above it, walking the path once (a deep path
+// costs as many steps as it has parts). True when the whole path is a folder at the end.
+bool MakeFolderPath(const std::string& path);
 bool RemoveFile(const std::string& path);
 // Removes an empty folder.
 bool RemoveFolder(const std::string& path);

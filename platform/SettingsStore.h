@@ -6,8 +6,12 @@
 // Values are typed with the registry's type numbers and keep their exact byte length. Key
 // paths and value names match without regard to ASCII letter case and keep the case they
 // were first written with. A key exists while it holds a value; there is nothing to create.
-// Every write reaches the disk before it returns (temporary file, flush, rename), so a value
-// written just before a crash is there at the next start. A damaged file reads as empty.
+// Every write reaches the disk before it returns (ReplaceFile.h), so a value written just
+// before a crash is there at the next start; temporaries left by a killed writer are removed
+// by the first store of the file. A damaged file, or one past the size limit, is renamed
+// aside ("<file>.damaged-<time>") and reported on the debug output, then reads as empty:
+// no later write replaces it. A write that would pass a limit fails and says so.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -30,7 +34,10 @@ public:
     // The store of one product key (e.g. the product name; case does not matter) in the
     // folder, by default ConfigFolder(). The key becomes a safe file name there, so no key
     // leads outside the folder. An empty key gives a store on which every call fails.
-    explicit SettingsStore(const std::string& productKey, const std::string& folder = std::string());
+    // A fileSizeLimit under the real one (0 keeps it) is for tests that cannot afford files of
+    // the real limit's size.
+    explicit SettingsStore(const std::string& productKey, const std::string& folder = std::string(),
+                           size_t fileSizeLimit = 0);
 
     bool IsUsable() const { return !mPath.empty(); }
     // The file holding the values ("" when not usable).
@@ -53,6 +60,7 @@ public:
 private:
     std::string mFolder;
     std::string mPath;
+    size_t mFileSizeLimit;
 };
 
 }  // namespace platform

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "framework/Rect.h"
-#include "framework/RgbaColor.h"
+#include "base/Rect.h"
+#include "base/RgbaColor.h"
 #include "raster/RasterTexture.h"
 #include "raster/TriVertex.h"
 

@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the sanitized test tree and runs every test.
-# Tests that need a window get a virtual X server when no display is set.
+# Installs what is missing, builds the sanitized test tree and runs every test (arguments go to
+# ctest, for example -R Window). Tests that need a window get a virtual X server of their own
+# when no display is set.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh test
 
 xvfb_pid=
+xvfb_dir=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  if [ -n "$xvfb_dir" ]; then rm -rf "$xvfb_dir"; fi
+}
 if [ -z "${DISPLAY:-}" ]; then
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X${n}-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp > /dev/null 2>&1 &
-      xvfb_pid=$!
-      export DISPLAY=":$n"
-      break
-    fi
-  done
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+  # Xvfb picks a free display itself and writes its number once it accepts connections, so
+  # runs side by side never share (and then lose) one server.
+  xvfb_dir=$(mktemp -d)
+  mkfifo "$xvfb_dir/display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$xvfb_dir/display" > "$xvfb_dir/log" 2>&1 &
+  xvfb_pid=$!
+  display=
+  read -r -t 60 display < "$xvfb_dir/display" || true
+  if [ -z "$display" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "the virtual X server did not start:" >&2
+    cat "$xvfb_dir/log" >&2
+    cleanup
+    exit 1
+  fi
+  export DISPLAY=":$display"
+  # The server answers before the tests start.
+  if command -v xdpyinfo > /dev/null 2>&1 && ! xdpyinfo > /dev/null 2>&1; then
+    echo "the virtual X server on $DISPLAY does not answer" >&2
+    cleanup
+    exit 1
+  fi
 fi
-cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 
 # SDL would otherwise try the D-Bus session bus, which a test machine lacks.
@@ -27,4 +44,4 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 # Each test gets its own settings and data folders.
 export XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d) XDG_CACHE_HOME=$(mktemp -d) XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600
+ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600 "$@"

@@ -3,8 +3,8 @@
 // sound is off.
 #include <cstdint>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/SoundManager.h"
-#include "platform/AudioMixer.h"
 
 namespace audio {
 

@@ -6,9 +6,9 @@
 #include <filesystem>
 
 #include "framework/audio/DSoundInstance.h"
-#include "framework/audio/ReplaceFile.h"
 #include "framework/audio/SoundReaders.h"
 #include "framework/audio/SoundSource.h"
+#include "platform/ReplaceFile.h"
 
 namespace audio {
 namespace {
@@ -152,8 +152,9 @@ bool DSoundManager::WriteSoundCache(const std::string& cachePath, int id, const 
     platform::AudioPcmPtr data = SoundData(id);
     if (!data) return false;
     // Scrambled into a copy: the slot's PCM may be playing.
-    return WriteFileReplacing(cachePath,
-                              MakeSoundCacheFile(*data, sourceName, GetFileWriteTime(sourceName), mOptions.cacheKey));
+    const std::vector<uint8_t> file =
+        MakeSoundCacheFile(*data, sourceName, GetFileWriteTime(sourceName), mOptions.cacheKey);
+    return platform::ReplaceFileContents(cachePath, file.data(), file.size());
 }
 
 platform::AudioPcmPtr DSoundManager::SoundData(int id) const {

@@ -11,8 +11,8 @@
 #include <mutex>
 #include <string>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/SoundManager.h"
-#include "platform/AudioMixer.h"
 
 namespace audio {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "framework/audio/MusicFade.h"
-#include "framework/audio/ReplaceFile.h"
 #include "framework/audio/SoundSource.h"
+#include "platform/ReplaceFile.h"
 
 namespace audio {
 namespace {
@@ -159,7 +159,7 @@ bool FModMusicInterface::WriteSampleCache(const std::string& cachePath, fmod::Sa
     const bool whole = length1 == size;
     if (whole) file.insert(file.end(), static_cast<uint8_t*>(part1), static_cast<uint8_t*>(part1) + size);
     mFmod->FSOUND_Sample_Unlock(sample, part1, part2, length1, length2);
-    return whole && WriteFileReplacing(cachePath, file);
+    return whole && platform::ReplaceFileContents(cachePath, file.data(), file.size());
 }
 
 bool FModMusicInterface::CopySample(fmod::Sample* to, int32_t offset, fmod::Sample* from, int32_t bytes) {

@@ -6,8 +6,8 @@
 // and the module calls answer false.
 #include <memory>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/MusicLibrary.h"
-#include "platform/AudioMixer.h"
 
 namespace audio {
 

@@ -9,7 +9,8 @@ std::shared_ptr<FmodSoundDecoder> FmodSoundDecoder::Create(void* window, std::sh
                                                            const MusicFatalError& fatal) {
     FmodInstance* fmod = AcquireFmodDll(std::move(library), fatal);
     if (!fmod) return nullptr;
-    // As on the original path, the results are not checked.
+    // The set-up results are not checked: a library that failed to start loads no sample, and
+    // each load reports that failure itself.
     fmod->FSOUND_SetHWND(window);
     fmod->FSOUND_SetBufferSize(200);
     fmod->FSOUND_Init(44100, 64, 2);

@@ -4,9 +4,9 @@
 #include <memory>
 #include <string>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/DSoundManager.h"
 #include "framework/audio/FmodLibrary.h"
-#include "platform/AudioMixer.h"
 
 namespace audio {
 

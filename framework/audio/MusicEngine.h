@@ -5,8 +5,8 @@
 // to a stub that answers "not available".
 #include <memory>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/MusicLibrary.h"
-#include "platform/AudioMixer.h"
 
 namespace audio {
 

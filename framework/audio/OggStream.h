@@ -3,8 +3,8 @@
 // (music) or decoded whole (ReadOgg in SoundReaders.h).
 #include <memory>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/SoundSource.h"
-#include "platform/AudioMixer.h"
 
 namespace audio {
 

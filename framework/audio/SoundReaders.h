@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "devices/mixer/AudioMixer.h"
 #include "framework/audio/SoundSource.h"
-#include "platform/AudioMixer.h"
 
 namespace audio {
 

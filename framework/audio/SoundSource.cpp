@@ -4,7 +4,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "framework/resources/PakFile.h"
+#include "files/PakFile.h"
 #include "platform/FileSystem.h"
 
 namespace audio {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/XMLParser.h"
 #include "framework/audio/SoundManager.h"
-#include "framework/resources/XMLParser.h"
 
 bool StringLessNoCase::operator()(const std::string& a, const std::string& b) const {
     return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/SharedImage.h"
+#include "graphics/memory/SharedImage.h"
 
 class Font;
 class Image;

@@ -2,12 +2,12 @@
 // the sound manager, fonts through the application's font classes.
 #include <algorithm>
 
-#include "framework/SystemUtils.h"
+#include "base/SystemUtils.h"
 #include "framework/audio/SoundManager.h"
 #include "framework/resources/ResourceManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
 
 namespace {
 

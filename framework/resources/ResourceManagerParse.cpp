@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "framework/PathUtils.h"
-#include "framework/StringConvert.h"
+#include "base/PathUtils.h"
+#include "base/StringConvert.h"
+#include "files/XMLParser.h"
 #include "framework/resources/ResourceManager.h"
-#include "framework/resources/XMLParser.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "framework/resources/ResourceManagerHost.h"
-#include "graphics/Font.h"
-#include "graphics/Image.h"
-#include "graphics/ImageAnimation.h"
+#include "graphics/context/Image.h"
+#include "graphics/context/ImageAnimation.h"
+#include "graphics/text/Font.h"
 
 class BaseRes {
 public:

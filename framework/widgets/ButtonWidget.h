@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/AppString.h"
-#include "framework/Rect.h"
-#include "framework/RgbaColor.h"
+#include "base/AppString.h"
+#include "base/Rect.h"
+#include "base/RgbaColor.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/Widget.h"
 

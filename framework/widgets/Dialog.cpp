@@ -5,9 +5,9 @@
 #include "framework/widgets/DialogListener.h"
 #include "framework/widgets/WidgetAppServices.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/Image.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/context/Image.h"
+#include "graphics/text/Font.h"
 
 const AppString gDialogYesCaption = u"YES";
 const AppString gDialogNoCaption = u"NO";

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/AppString.h"
-#include "framework/Rect.h"
+#include "base/AppString.h"
+#include "base/Rect.h"
 #include "framework/widgets/ButtonListener.h"
 #include "framework/widgets/DialogButton.h"
 #include "framework/widgets/Widget.h"

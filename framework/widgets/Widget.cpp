@@ -6,9 +6,9 @@
 
 #include "framework/widgets/WidgetAppServices.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/Image.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/context/Image.h"
+#include "graphics/text/Font.h"
 #include "platform/WindowMessages.h"
 
 Insets DefaultDialogInsets() { return Insets(24, 24, 24, 24); }

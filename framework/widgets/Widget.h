@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "framework/AppString.h"
-#include "framework/Rect.h"
-#include "framework/RgbaColor.h"
+#include "base/AppString.h"
+#include "base/Rect.h"
+#include "base/RgbaColor.h"
 #include "framework/widgets/WidgetContainer.h"
 
 class Graphics;

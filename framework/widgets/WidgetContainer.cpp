@@ -4,7 +4,7 @@
 
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 
 WidgetContainer::WidgetContainer() : mUpdateCursor(mChildren.end()) {}
 

@@ -3,9 +3,9 @@
 #include <list>
 #include <vector>
 
-#include "framework/Rect.h"
+#include "base/Rect.h"
 #include "framework/widgets/WidgetFlags.h"
-#include "graphics/Image.h"
+#include "graphics/context/Image.h"
 
 class Graphics;
 class Widget;

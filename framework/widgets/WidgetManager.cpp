@@ -1,7 +1,7 @@
 #include "framework/widgets/WidgetManager.h"
 
 #include "framework/widgets/WidgetAppServices.h"
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "platform/WindowMessages.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <list>
 
-#include "framework/Rect.h"
+#include "base/Rect.h"
 #include "framework/widgets/Widget.h"
 #include "framework/widgets/WidgetContainer.h"
 

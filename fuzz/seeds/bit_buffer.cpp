@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
 
 namespace {
 

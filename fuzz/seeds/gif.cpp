@@ -1,6 +1,6 @@
 // Writes small GIF files (tables, transparency, interlacing, animation, clear codes) into the
 // folder argv[1].
-#include "tests/graphics/GifTestEncoder.h"
+#include "tests/support/GifTestEncoder.h"
 
 #include <cstdio>
 #include <fstream>

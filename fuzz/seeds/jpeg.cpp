@@ -1,5 +1,5 @@
 // Writes small JPEG files with the project's writer into the folder argv[1].
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 
 #include <cstdio>
 #include <string>

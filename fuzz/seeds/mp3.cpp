@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;

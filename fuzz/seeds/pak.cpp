@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/resources/PakWriter.h"
+#include "files/PakWriter.h"
 #include "platform/FileSystem.h"
 
 int main(int argc, char** argv) {

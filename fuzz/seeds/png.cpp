@@ -1,6 +1,6 @@
 // Writes small PNG files into the folder argv[1]: the project's own 8-bit RGBA files, and
 // interlaced, 16-bit, grey and palette files written with libpng directly.
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 
 #include <png.h>
 

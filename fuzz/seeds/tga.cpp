@@ -1,5 +1,5 @@
 // Writes small TGA files of every depth and orientation into the folder argv[1].
-#include "tests/graphics/TgaTestEncoder.h"
+#include "tests/support/TgaTestEncoder.h"
 
 #include <cstdio>
 #include <fstream>

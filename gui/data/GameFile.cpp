@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
 #include "platform/FileSystem.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "gui/data/PlayerFiles.h"
 
-#include "framework/FileUtils.h"
+#include "base/FileUtils.h"
 #include "platform/FileSystem.h"
 #include "platform/ReplaceFile.h"
 #include "platform/UserFolders.h"
@@ -15,5 +15,5 @@ std::string PlayerFilePath(const std::string& productName, const std::string& fi
 
 bool SavePlayerFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     if (path.empty()) return false;
-    return platform::ReplaceFileContents(path, bytes);
+    return platform::ReplaceFileContents(path, bytes.data(), bytes.size());
 }

@@ -3,7 +3,7 @@
 // font of a named resource.
 #include <string>
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/objects/sPoint.h"
 
 class Font;

@@ -1,7 +1,7 @@
 // sObj: fields, capture, geometry and the default (empty) input operations.
 #include "gui/objects/sObj.h"
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/objects/sListener.h"
 
 namespace {

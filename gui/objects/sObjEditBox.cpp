@@ -1,8 +1,8 @@
 // sObjEditBox: keys, caret, mouse and keyboard editing.
 #include "gui/objects/sObjEditBox.h"
 
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
+#include "graphics/text/Font.h"
+#include "graphics/context/Graphics.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/objects/GuiKeys.h"
 #include "gui/objects/ObjectQuads.h"

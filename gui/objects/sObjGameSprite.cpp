@@ -1,8 +1,8 @@
 // sObjGameSprite: keys, highlight picture and sparkles.
 #include "gui/objects/sObjGameSprite.h"
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/math/GameRandom.h"
 #include "gui/objects/ObjectQuads.h"

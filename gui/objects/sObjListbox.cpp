@@ -1,9 +1,9 @@
 // sObjListbox: rows, selection, scrolling, input and drawing.
 #include "gui/objects/sObjListbox.h"
 
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/text/Font.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/objects/ObjectCapture.h"
 #include "gui/objects/ObjectQuads.h"

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/math/Vector2.h"
 #include "gui/objects/ObjectCapture.h"

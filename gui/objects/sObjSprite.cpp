@@ -1,8 +1,8 @@
 // sObjSprite: keys, cel animation and drawing.
 #include "gui/objects/sObjSprite.h"
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/objects/ObjectQuads.h"
 

@@ -1,6 +1,6 @@
 #include "gui/objects/sObjText.h"
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/objects/ObjectQuads.h"
 #include "gui/tables/TextTable.h"

@@ -1,7 +1,7 @@
 #include "gui/objects/sObjWater.h"
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/objects/ObjectQuads.h"
 

@@ -1,6 +1,6 @@
 #include "gui/screens/CBaseMenu.h"
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/GuiServices.h"
 #include "gui/layout/LayoutFile.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <mutex>
 
-#include "graphics/MemoryImage.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/objects/sObj.h"

@@ -1,6 +1,6 @@
 #include "gui/tables/TextTable.h"
 
-#include "framework/StringConvert.h"
+#include "base/StringConvert.h"
 #include "gui/data/GameFile.h"
 
 namespace {

@@ -135,9 +135,12 @@ SignalSafeText& SignalSafeText::AppendHex(uint64_t value, int minDigits, bool up
 }
 
 SignalSafeFile SignalSafeCreateFile(const char* path) {
+    // Whatever has the name already (a file left behind, a link put there) is taken away
+    // itself; the new file is then made exclusively, so nothing is written through a link.
+    unlink(path);
     int fd;
     do {
-        fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     return fd < 0 ? kNoSignalSafeFile : fd;
 }
@@ -179,7 +182,33 @@ bool SignalSafeClose(SignalSafeFile file) {
 }
 
 bool SignalSafeRename(const char* from, const char* to) {
-    return rename(from, to) == 0;
+    if (rename(from, to) != 0) return false;
+    // The folder is synced so that the rename itself lasts; its name is cut from `to`.
+    char folder[4096];
+    size_t slash = 0;
+    bool found = false;
+    for (size_t i = 0; to[i] != '\0'; ++i) {
+        if (to[i] == '/') {
+            slash = i;
+            found = true;
+        }
+    }
+    if (!found) {
+        folder[0] = '.';
+        folder[1] = '\0';
+    } else if (slash + 1 < sizeof folder) {
+        const size_t length = slash == 0 ? 1 : slash;
+        std::memcpy(folder, to, length);
+        folder[length] = '\0';
+    } else {
+        return true;
+    }
+    const int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+    return true;
 }
 
 }  // namespace platform

@@ -21,6 +21,10 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
+// The system reads a name up to its first zero byte: a name holding one would name another
+// file than the one asked for.
+bool HasZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
+
 bool EntryExists(const std::string& path) {
     struct stat info{};
     return lstat(path.c_str(), &info) == 0;
@@ -118,7 +122,30 @@ std::string ResolvePath(const std::string& path) {
     return out;
 }
 
-FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(ResolvePath(path).c_str(), mode); }
+FILE* OpenFile(const std::string& path, const char* mode) {
+    if (HasZeroByte(path) || mode == nullptr) return nullptr;
+    const std::string resolved = ResolvePath(path);
+    if (mode[0] != 'r') return std::fopen(resolved.c_str(), mode);
+    // Only regular files are read: a folder opens but reads nothing sensible, and a pipe or
+    // device would block or never end. O_NONBLOCK keeps the open itself from waiting on a pipe.
+    const bool update = std::string_view(mode).find('+') != std::string_view::npos;
+    const int fd = open(resolved.c_str(), (update ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return nullptr;
+    struct stat info{};
+    const int flags = fcntl(fd, F_GETFL);
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    FILE* file = fdopen(fd, mode);
+    if (!file) close(fd);
+    return file;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat info{};
+    return !HasZeroByte(path) && stat(ResolvePath(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     // Greedy match with one back-track point per star.
@@ -186,11 +213,12 @@ bool MakeFolder(const std::string& path) {
     return stat(resolved.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool RemoveFile(const std::string& path) { return unlink(ResolvePath(path).c_str()) == 0; }
+bool RemoveFile(const std::string& path) { return !HasZeroByte(path) && unlink(ResolvePath(path).c_str()) == 0; }
 
-bool RemoveFolder(const std::string& path) { return rmdir(ResolvePath(path).c_str()) == 0; }
+bool RemoveFolder(const std::string& path) { return !HasZeroByte(path) && rmdir(ResolvePath(path).c_str()) == 0; }
 
 bool RemoveTree(const std::string& path) {
+    if (HasZeroByte(path)) return false;
     std::string resolved = ResolvePath(path);
     while (resolved.size() > 1 && resolved.back() == '/') resolved.pop_back();
     if (resolved.empty() || resolved == "/" || resolved == "." || resolved == "..") return false;
@@ -207,18 +235,18 @@ bool RemoveTree(const std::string& path) {
 
 int64_t GetModifiedTime(const std::string& path) {
     struct stat info{};
-    if (stat(ResolvePath(path).c_str(), &info) != 0) return 0;
+    if (HasZeroByte(path) || stat(ResolvePath(path).c_str(), &info) != 0) return 0;
     return static_cast<int64_t>(info.st_mtime);
 }
 
 bool Exists(const std::string& path) {
     struct stat info{};
-    return stat(ResolvePath(path).c_str(), &info) == 0;
+    return !HasZeroByte(path) && stat(ResolvePath(path).c_str(), &info) == 0;
 }
 
 bool IsFolder(const std::string& path) {
     struct stat info{};
-    return stat(ResolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    return !HasZeroByte(path) && stat(ResolvePath(path).c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::string ProgramFolder() {

@@ -1,5 +1,7 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/DebugOutput.h"
+#include "platform/ReplaceFile.h"
 #include "platform/SettingsFile.h"
 #include "platform/UserFolders.h"
 
@@ -7,9 +9,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace platform {
@@ -23,13 +28,32 @@ std::mutex& StoreMutex() {
 
 enum class LoadResult { Ok, Missing, Failed };
 
-// Reads the file into values; a damaged file gives no values but still Ok.
-LoadResult LoadValues(const std::string& path, std::vector<SettingValue>& values) {
+// Moves a damaged file out of the way under a name of its own ("<file>.damaged-<time>", with
+// "-<n>" when that is taken), so that the next write cannot replace what may still be saved.
+void SetDamagedFileAside(const std::string& path, const char* why) {
+    const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 0; n < 100; ++n) {
+        const std::string aside = n == 0 ? stem : stem + "-" + std::to_string(n);
+        // link refuses an existing name, so no earlier copy is lost.
+        if (link(path.c_str(), aside.c_str()) == 0) {
+            unlink(path.c_str());
+            DebugOutput("Settings file " + path + " " + why + ": kept as " + aside + ", starting empty\n");
+            return;
+        }
+        if (errno != EEXIST) break;
+    }
+    DebugOutput("Settings file " + path + " " + why + " and could not be kept aside: " + std::strerror(errno) + "\n");
+}
+
+// Reads the file into values. A damaged file, or one past the size limit, is set aside and
+// reported; it then reads as no values.
+LoadResult LoadValues(const std::string& path, size_t limit, std::vector<SettingValue>& values) {
     values.clear();
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
     std::string text;
     char buffer[65536];
+    bool tooLarge = false;
     for (;;) {
         const ssize_t got = read(fd, buffer, sizeof buffer);
         if (got < 0) {
@@ -39,24 +63,18 @@ LoadResult LoadValues(const std::string& path, std::vector<SettingValue>& values
         }
         if (got == 0) break;
         text.append(buffer, static_cast<size_t>(got));
-        if (text.size() > kMaxSettingsFileSize) break;  // the parser refuses it
+        if (text.size() > limit) {
+            tooLarge = true;
+            break;
+        }
     }
     close(fd);
-    ParseSettingsFile(text, values);
-    return LoadResult::Ok;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t wrote = write(fd, text.data() + done, text.size() - done);
-        if (wrote < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(wrote);
+    if (tooLarge) {
+        SetDamagedFileAside(path, "is larger than the limit");
+        return LoadResult::Ok;
     }
-    return true;
+    if (!ParseSettingsFile(text, values)) SetDamagedFileAside(path, "is damaged");
+    return LoadResult::Ok;
 }
 
 // Makes the folder and any missing parents, new ones private to the user.
@@ -71,23 +89,32 @@ bool MakeFolders(const std::string& folder) {
 }
 
 // Replaces the file in one step: a reader or a crash sees the old file or the new one.
-bool SaveValues(const std::string& folder, const std::string& path, const std::vector<SettingValue>& values) {
-    if (!MakeFolders(folder)) return false;
-    std::string temporary = path + ".XXXXXX";
-    int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, FormatSettingsFile(values)) && fsync(fd) == 0;
-    if (close(fd) != 0 || !written || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
+bool SaveValues(const std::string& folder, const std::string& path, size_t limit,
+                const std::vector<SettingValue>& values) {
+    const std::string text = FormatSettingsFile(values);
+    if (text.size() > limit) {
+        DebugOutput("Settings file " + path + " not written: it would be larger than the limit of " +
+                    std::to_string(limit) + " bytes\n");
         return false;
     }
-    // The rename itself must reach the disk too.
-    int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        fsync(folderFd);
-        close(folderFd);
+    if (!MakeFolders(folder)) {
+        DebugOutput("Settings folder " + folder + " cannot be made: " + std::strerror(errno) + "\n");
+        return false;
+    }
+    std::string error;
+    if (!ReplaceFileContents(path, text.data(), text.size(), &error, 0600)) {
+        DebugOutput("Settings file not written: " + error + "\n");
+        return false;
     }
     return true;
+}
+
+// The first store of a file in this process removes what killed writers left behind.
+void RemoveStaleTemporariesOnce(const std::string& folder, const std::string& fileName) {
+    static std::mutex lock;
+    static std::set<std::string> done;
+    std::lock_guard<std::mutex> guard(lock);
+    if (done.insert(folder + "/" + fileName).second) RemoveStaleTemporaries(folder, fileName + ".");
 }
 
 std::string StoreFileName(const std::string& productKey) {
@@ -110,11 +137,14 @@ bool NamesFit(const std::string& key, const std::string& name) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(const std::string& productKey, const std::string& folder)
-    : mFolder(folder.empty() ? ConfigFolder() : folder) {
+SettingsStore::SettingsStore(const std::string& productKey, const std::string& folder, size_t fileSizeLimit)
+    : mFolder(folder.empty() ? ConfigFolder() : folder), mFileSizeLimit(fileSizeLimit == 0 ? kMaxSettingsFileSize : std::min(fileSizeLimit, kMaxSettingsFileSize)) {
     while (mFolder.size() > 1 && mFolder.back() == '/') mFolder.pop_back();
     const std::string fileName = StoreFileName(productKey);
-    if (!fileName.empty() && !mFolder.empty()) mPath = mFolder + "/" + fileName;
+    if (!fileName.empty() && !mFolder.empty()) {
+        mPath = mFolder + "/" + fileName;
+        RemoveStaleTemporariesOnce(mFolder, fileName);
+    }
 }
 
 SettingsResult SettingsStore::Read(const std::string& key, const std::string& name, uint32_t& type, void* data,
@@ -122,7 +152,7 @@ SettingsResult SettingsStore::Read(const std::string& key, const std::string& na
     if (!IsUsable()) return SettingsResult::Failed;
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::vector<SettingValue> values;
-    const LoadResult loaded = LoadValues(mPath, values);
+    const LoadResult loaded = LoadValues(mPath, mFileSizeLimit, values);
     if (loaded == LoadResult::Failed) return SettingsResult::Failed;
     const SettingValue* value = FindValue(values, NormalizeSettingsKey(key), name);
     if (!value) return SettingsResult::NotFound;
@@ -139,12 +169,15 @@ SettingsResult SettingsStore::Read(const std::string& key, const std::string& na
 bool SettingsStore::Write(const std::string& key, const std::string& name, uint32_t type, const void* data,
                           uint32_t size) {
     const std::string normalKey = NormalizeSettingsKey(key);
-    if (!IsUsable() || !NamesFit(normalKey, name) || size > kMaxSettingDataSize || (size > 0 && !data))
+    if (!IsUsable() || (size > 0 && !data)) return false;
+    if (!NamesFit(normalKey, name) || size > kMaxSettingDataSize) {
+        DebugOutput("Setting " + normalKey + "\\" + name.substr(0, 64) + " not written: over the size limits\n");
         return false;
+    }
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::vector<SettingValue> values;
     // A file that exists but cannot be read is left alone rather than overwritten.
-    if (LoadValues(mPath, values) == LoadResult::Failed) return false;
+    if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) return false;
     SettingValue* value = FindValue(values, normalKey, name);
     if (!value) {
         values.push_back(SettingValue{normalKey, name, 0, {}});
@@ -153,21 +186,21 @@ bool SettingsStore::Write(const std::string& key, const std::string& name, uint3
     value->type = type;
     const auto* bytes = static_cast<const uint8_t*>(data);
     value->data.assign(bytes, bytes + size);
-    return SaveValues(mFolder, mPath, values);
+    return SaveValues(mFolder, mPath, mFileSizeLimit, values);
 }
 
 SettingsResult SettingsStore::Erase(const std::string& key, const std::string& name) {
     if (!IsUsable()) return SettingsResult::Failed;
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::vector<SettingValue> values;
-    if (LoadValues(mPath, values) == LoadResult::Failed) return SettingsResult::Failed;
+    if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) return SettingsResult::Failed;
     const std::string normalKey = NormalizeSettingsKey(key);
     const auto before = values.size();
     std::erase_if(values, [&](const SettingValue& value) {
         return SettingNamesEqual(value.key, normalKey) && SettingNamesEqual(value.name, name);
     });
     if (values.size() == before) return SettingsResult::NotFound;
-    return SaveValues(mFolder, mPath, values) ? SettingsResult::Ok : SettingsResult::Failed;
+    return SaveValues(mFolder, mPath, mFileSizeLimit, values) ? SettingsResult::Ok : SettingsResult::Failed;
 }
 
 }  // namespace platform

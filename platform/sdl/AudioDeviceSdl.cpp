@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include "platform/AudioMixer.h"
-
 namespace platform {
 namespace {
 
@@ -22,8 +20,8 @@ public:
     }
 
     static void Callback(void* user, Uint8* stream, int length) {
-        auto* mixer = static_cast<AudioMixer*>(user);
-        mixer->Mix(reinterpret_cast<int16_t*>(stream), size_t(length) / (2 * sizeof(int16_t)));
+        auto* source = static_cast<AudioSource*>(user);
+        source->Mix(reinterpret_cast<int16_t*>(stream), size_t(length) / (2 * sizeof(int16_t)));
     }
 
 private:
@@ -32,15 +30,15 @@ private:
 
 }  // namespace
 
-std::unique_ptr<AudioDevice> AudioDevice::Open(AudioMixer& mixer) {
+std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSource& source) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
     SDL_AudioSpec wanted{};
-    wanted.freq = AudioMixer::kRate;
+    wanted.freq = AudioSource::kRate;
     wanted.format = AUDIO_S16SYS;
-    wanted.channels = AudioMixer::kChannels;
+    wanted.channels = AudioSource::kChannels;
     wanted.samples = 1024;
     wanted.callback = &SdlAudioDevice::Callback;
-    wanted.userdata = &mixer;
+    wanted.userdata = &source;
     SDL_AudioSpec obtained{};
     // No changes allowed: SDL converts whatever the hardware wants from this format.
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);

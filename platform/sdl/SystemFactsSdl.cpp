@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "platform/sdl/VideoSdl.h"
+
 namespace platform {
 namespace {
 
@@ -15,7 +17,11 @@ bool CanStart(Uint32 subsystem) {
 
 }  // namespace
 
-bool CanStartVideo() { return CanStart(SDL_INIT_VIDEO); }
+bool CanStartVideo() {
+    if (!sdl::StartVideoSubsystems(nullptr)) return false;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return true;
+}
 
 bool CanStartAudio() { return CanStart(SDL_INIT_AUDIO); }
 

@@ -2,11 +2,14 @@
 // unknown one.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 
-#include "framework/SystemUtils.h"
+#include "base/SystemUtils.h"
 #include "platform/MessageBox.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -62,6 +65,58 @@ TEST(CommandLine, OptionsSetTheirFields) {
     VornAppBase::SetProcessCommandLine("");
     EXPECT_TRUE(fromProcess.mCommandLineParsed);
     EXPECT_TRUE(fromProcess.mPlayingDemo);
+}
+
+TEST(CommandLine, NumberedDemoCountsAreHeldToTheirRangeBeforeAnyArithmetic) {
+    testing_support::TempDir data;
+    SetAppDataFolder(data.Str() + "/");
+    for (int n : {1, 2, 5}) std::ofstream(data.Path() / ("vornapp" + std::to_string(n) + ".dmo")) << "x";
+    const struct {
+        const char* option;
+        const char* file;
+    } cases[] = {
+        {"-playnum=1", "vornapp5.dmo"},
+        {"-playnum=2", "vornapp4.dmo"},
+        {"-playnum=-2147483648", "vornapp5.dmo"},
+        {"-playnum=2147483647", "vornapp-99994.dmo"},
+        {"-playnum=99999999999999999999", "vornapp-99994.dmo"},
+        {"-playnum=x", "vornapp5.dmo"},
+        {"-recnum=-2147483648", "vornapp6.dmo"},
+        {"-recnum=2147483647", "vornapp6.dmo"},
+    };
+    for (const auto& c : cases) {
+        TestApp app;
+        app.ParseCommandLineArgs(c.option);
+        EXPECT_EQ(app.mDemoFileName, data.Str() + "/" + c.file) << c.option;
+    }
+    SetAppDataFolder("");
+}
+
+TEST(CommandLine, SettingsNumbersAreHeldToTheirRange) {
+    const struct {
+        int32_t x, y;
+        int32_t keptX, keptY;
+        int32_t music, volume;
+    } cases[] = {
+        {100, 200, 100, 200, 85, 85},
+        {-40, 10, -40, 10, 0, 0},
+        {INT32_MAX, 10, -1, -1, INT32_MAX, 100},
+        {10, INT32_MIN, -1, -1, INT32_MIN, 0},
+        {INT32_MAX - 5, INT32_MAX - 5, -1, -1, 101, 100},
+    };
+    for (const auto& c : cases) {
+        TestApp app;
+        ASSERT_TRUE(app.RegistryWriteInteger("PreferredX", c.x));
+        ASSERT_TRUE(app.RegistryWriteInteger("PreferredY", c.y));
+        ASSERT_TRUE(app.RegistryWriteInteger("MusicVolume", c.music));
+        ASSERT_TRUE(app.RegistryWriteInteger("Muted", INT32_MIN));
+        app.ReadSettings();
+        EXPECT_EQ(app.mPreferredX, c.keptX) << c.x;
+        EXPECT_EQ(app.mPreferredY, c.keptY) << c.y;
+        EXPECT_EQ(static_cast<int>(app.mMusicVolume * 100 + 0.5), c.volume) << c.music;
+        EXPECT_EQ(app.mMuteCount, 0);
+        app.WriteSettings();  // and back, without overflow
+    }
 }
 
 // Writes each box to stderr, so the parent of a death test can see it.

@@ -1,9 +1,9 @@
 // The crash upload: the request for a fixed form, the boundary check, the server address
 // rules, and the report boxes with a real upload to a server on the loopback address.
+#include "base/HTTPTransfer.h"
 #include "framework/CrashReportDialog.h"
 #include "framework/CrashReportUpload.h"
 #include "framework/CrashReporter.h"
-#include "framework/HTTPTransfer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "platform/MessageBox.h"
+#include "tests/support/LoopbackServer.h"
 
 namespace {
 
@@ -163,72 +164,45 @@ TEST(CrashUpload, ServerAddressIsAHostAndAPortOnly) {
 
 // ---- The boxes and the upload --------------------------------------------------------------
 
-int ListenOnLoopback(uint16_t& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 4) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ADD_FAILURE() << "cannot listen on the loopback address";
-        if (fd >= 0) close(fd);
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
+int ListenOnLoopback(uint16_t& port) { return testing_support::ListenOnLoopback(4, port); }
 
 // Takes one request (headers and the body its Content-Length gives) and answers 200.
 class ReportServer {
 public:
-    ReportServer() : mListener(ListenOnLoopback(mPort)) {
-        mThread = std::thread([this] {
-            while (!mStop) {
-                pollfd entry{mListener, POLLIN, 0};
-                if (poll(&entry, 1, 20) <= 0) continue;
-                const int client = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (client < 0) continue;
-                std::string text;
-                char chunk[4096];
-                size_t wanted = std::string::npos;
-                while (text.size() < wanted) {
-                    pollfd in{client, POLLIN, 0};
-                    if (poll(&in, 1, 2000) <= 0) break;
-                    const ssize_t got = read(client, chunk, sizeof chunk);
-                    if (got <= 0) break;
-                    text.append(chunk, static_cast<size_t>(got));
-                    const size_t end = text.find("\r\n\r\n");
-                    const size_t length = text.find("Content-Length: ");
-                    if (end != std::string::npos && length != std::string::npos)
-                        wanted = end + 4 + std::stoul(text.substr(length + 16));
-                }
-                const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
-                send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-                close(client);
-                mRequest = text;
-                mServed = true;
-                return;
-            }
-        });
-    }
-    ~ReportServer() {
-        mStop = true;
-        mThread.join();
-        if (mListener >= 0) close(mListener);
-    }
-    std::string Address() const { return "127.0.0.1:" + std::to_string(mPort); }
+    ReportServer() : mServer([this](int client) { Serve(client); }) {}
+    std::string Address() const { return mServer.Address(); }
     // Valid once Served().
     const std::string& Request() const { return mRequest; }
     bool Served() const { return mServed; }
 
 private:
-    uint16_t mPort = 0;
-    int mListener;
-    std::atomic<bool> mStop{false};
+    void Serve(int client) {
+        std::string text;
+        char chunk[4096];
+        size_t wanted = std::string::npos;
+        while (text.size() < wanted) {
+            pollfd in{client, POLLIN, 0};
+            if (poll(&in, 1, 2000) <= 0) break;
+            const ssize_t got = read(client, chunk, sizeof chunk);
+            if (got <= 0) break;
+            text.append(chunk, static_cast<size_t>(got));
+            const size_t end = text.find("\r\n\r\n");
+            const size_t length = text.find("Content-Length: ");
+            if (end != std::string::npos && length != std::string::npos)
+                wanted = end + 4 + std::stoul(text.substr(length + 16));
+        }
+        // The request is recorded before the answer goes out: the client may look as soon as
+        // it has the answer.
+        mRequest = text;
+        mServed = true;
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+    }
+
     std::atomic<bool> mServed{false};
     std::string mRequest;
-    std::thread mThread;
+    // Last: its thread ends before the fields above go.
+    testing_support::LoopbackServer mServer;
 };
 
 CrashDialogRequest DialogRequest(const std::string& server) {

@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "framework/Buffer.h"
+#include "base/Buffer.h"
 #include "framework/DemoFile.h"
 #include "framework/VornAppBase.h"
 #include "platform/FaultTrap.h"
@@ -189,4 +192,16 @@ TEST(CrashReporter, AFaultSavesTheDemoBeingRecorded) {
     DemoFileContents demo;
     std::string error;
     EXPECT_TRUE(LoadDemoFile(dir.Str() + "/recorded.dmo", CrashingApp().mProductVersion, demo, error)) << error;
+}
+
+// The reporter's thread ends as soon as it is asked. With looks an hour apart only a wake-up
+// can end it: a stop that waited for the next look would hang here until the test times out.
+TEST(CrashReporter, StoppingTheReporterDoesNotWaitForItsNextLook) {
+    SetCrashReportLookInterval(std::chrono::hours(1));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(InstallCrashHandler());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20 * i));  // stopped early or while waiting
+        RestoreCrashHandler();
+    }
+    SetCrashReportLookInterval(std::chrono::milliseconds(50));
 }

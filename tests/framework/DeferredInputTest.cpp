@@ -2,7 +2,7 @@
 // muting on focus loss, the single-instance notification and closing.
 #include <gtest/gtest.h>
 
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 using namespace platform;
 

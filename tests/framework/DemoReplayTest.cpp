@@ -7,11 +7,12 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/Random.h"
 #include "framework/DemoCommandId.h"
 #include "framework/DemoHttpHook.h"
-#include "framework/Random.h"
+#include "platform/MessageBox.h"
 #include "platform/SystemFacts.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 using namespace platform;
 
@@ -165,6 +166,78 @@ TEST_F(DemoReplay, AScriptedRunReplaysUpdateForUpdate) {
     EXPECT_EQ(std::count_if(recorded.begin(), recorded.end(),
                             [](const std::string& l) { return l.rfind("handed over", 0) == 0; }),
               2);
+}
+
+TEST_F(DemoReplay, AFileCutShortEndsPlaybackWithAMessage) {
+    {
+        ScriptApp app;
+        app.mRandomSeed = 77;
+        app.mRecordingDemo = true;
+        app.mDemoFileName = DemoPath();
+        app.BeginDemo();
+        app.RecordDisplayMode();
+        app.StartLoadingThread();
+        const uint32_t start = app.clock.GetTickCount();
+        for (const ScriptStep& step : Script()) {
+            app.RunTo(start + step.atMs);
+            app.AppWindowProc(step.message);
+        }
+        app.RunTo(start + 5000);
+        ASSERT_TRUE(app.mShutdown);
+    }
+    // The first half of the recording, as a copy broken off part way gives it.
+    std::ifstream in(DemoPath(), std::ios::binary);
+    std::vector<char> whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    for (const size_t keep : {whole.size() / 2, whole.size() - 3}) {
+        std::ofstream(DemoPath(), std::ios::binary | std::ios::trunc).write(whole.data(), static_cast<std::streamsize>(keep));
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedMessageBoxBackend scoped(boxes);
+        ScriptApp app;
+        app.mPlayingDemo = true;
+        app.mDemoFileName = DemoPath();
+        std::string error;
+        ASSERT_TRUE(app.ReadDemoFile(error)) << error;
+        app.ReadDemoDisplayMode();
+        app.StartLoadingThread();
+        app.RunTo(app.clock.GetTickCount() + 20000);
+        EXPECT_TRUE(app.mShutdown) << "kept " << keep << " of " << whole.size() << " bytes; stopped at update "
+                                   << app.mUpdateCount << " of " << app.mDemoEndUpdate;
+        ASSERT_EQ(boxes.requests().size(), 1u) << keep;
+        EXPECT_NE(boxes.requests()[0].text.find("damaged"), std::string::npos) << boxes.requests()[0].text;
+    }
+}
+
+TEST_F(DemoReplay, APausedReplayStillEndsOnACloseRequest) {
+    ScriptApp app;
+    app.mPlayingDemo = true;
+    app.mDemo.StartPlayback(Buffer());
+    app.mDemoPaused = true;
+    for (int i = 0; i < 20; ++i) app.RunLoopStep();
+    app.AppWindowProc(Msg(WM_CLOSE));
+    for (int i = 0; i < 20 && !app.mShutdown; ++i) app.RunLoopStep();
+    EXPECT_TRUE(app.mShutdown);
+}
+
+TEST_F(DemoReplay, ACloseRequestIsNeverLostToASystemBox) {
+    // A box shown full screen and answered after a switch to a window.
+    ScriptApp app;
+    app.mWindowStyleWindowed = false;
+    app.EnterSystemBox();
+    app.AppWindowProc(Msg(WM_CLOSE));  // while the box is up
+    app.mWindowStyleWindowed = true;
+    app.LeaveSystemBox();
+    for (int i = 0; i < 20 && !app.mShutdown; ++i) app.RunLoopStep();
+    EXPECT_TRUE(app.mShutdown);
+
+    ScriptApp later;
+    later.mWindowStyleWindowed = false;
+    later.EnterSystemBox();
+    later.mWindowStyleWindowed = true;
+    later.LeaveSystemBox();
+    later.AppWindowProc(Msg(WM_KEYDOWN, 'A'));  // input reaches the program again
+    for (int i = 0; i < 20 && later.screen.events.empty(); ++i) later.RunLoopStep();
+    EXPECT_FALSE(later.screen.events.empty());
 }
 
 TEST_F(DemoReplay, ACrashSavesTheDemoOnceAndEndsRecording) {

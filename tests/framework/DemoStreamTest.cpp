@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "framework/DemoCommandId.h"
 #include "framework/DemoStream.h"
@@ -114,6 +115,7 @@ TEST(DemoStream, SkippedPayloadsKeepTheStreamInStep) {
     rec.WriteLong(2);
     rec.WriteBytes(data, 2);
     rec.WriteCommand(0, false, Id::kKeyDown);
+    rec.WriteBits(65, 8);
 
     DemoStream play;
     play.StartPlayback(rec.Commands());
@@ -166,8 +168,9 @@ TEST(DemoStream, TheZeroBitsAfterTheLastCommandAreNoCommand) {
     ASSERT_TRUE(play.ReadStepDelta(0));
     EXPECT_FALSE(play.HeaderIsPadding());
     play.TakeHeader();
-    ASSERT_TRUE(play.ReadStepDelta(0));  // reads the padding as "delta 0, long command 0"
-    EXPECT_TRUE(play.HeaderIsPadding());
+    // The padding is no "delta 0, long command 0" due now: the stream has ended.
+    EXPECT_FALSE(play.ReadStepDelta(0));
+    EXPECT_TRUE(play.Ended());
 
     // A command without payload that ends exactly at the end is a real command.
     DemoStream exact;
@@ -180,6 +183,47 @@ TEST(DemoStream, TheZeroBitsAfterTheLastCommandAreNoCommand) {
         play2.TakeHeader();
     }
     EXPECT_TRUE(play2.AtEnd());
+}
+
+// A file's stream ends in whole bytes; one cut short ends anywhere. Either way, once the
+// commands run out nothing is ever due again, at any update.
+TEST(DemoStream, AStreamAtItsEndHasNoCommandDue) {
+    DemoStream rec;
+    rec.WriteCommand(2, false, Id::kKeyDown);
+    rec.WriteBits(65, 8);
+    rec.WriteCommand(3, true, Id::kSmallMouseMove);
+    rec.WriteBits(5, 6);
+    rec.WriteBits(-5, 6);
+    const Buffer& recorded = rec.Commands();
+    const std::vector<uint8_t> bytes(recorded.GetDataPtr(), recorded.GetDataPtr() + recorded.GetDataLen());
+    const struct {
+        const char* what;
+        size_t keep;       // bytes of the stream kept
+        int32_t commands;  // whole commands among them
+    } cases[] = {
+        {"whole file", bytes.size(), 2},
+        {"cut after the first command", 2, 1},
+        {"cut inside the first command", 1, 0},
+        {"empty", 0, 0},
+    };
+    for (const auto& c : cases) {
+        Buffer loaded;  // as a file gives it: whole bytes, the last one padded with zeros
+        if (c.keep > 0) loaded.WriteBytes(bytes.data(), static_cast<int32_t>(c.keep));
+        DemoStream play;
+        play.StartPlayback(std::move(loaded));
+        int32_t taken = 0;
+        for (int32_t update = 0; update < 40; ++update) {
+            while (play.ReadStepDelta(update)) {
+                ++taken;
+                play.TakeHeader();
+                play.SkipPayload();
+                ASSERT_LT(taken, 10) << c.what << ": a command due for ever";
+            }
+        }
+        EXPECT_TRUE(play.Ended()) << c.what;
+        EXPECT_LE(taken, c.commands + 1) << c.what;  // a cut command may still read as one
+        EXPECT_GE(taken, c.commands) << c.what;
+    }
 }
 
 TEST(DemoStream, CrashSaveEndsWithTheFillerAndStopsLaterWrites) {

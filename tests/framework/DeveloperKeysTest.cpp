@@ -8,14 +8,14 @@
 #include <fstream>
 #include <sstream>
 
-#include "framework/SystemUtils.h"
-#include "graphics/DDImage.h"
-#include "graphics/ImageLib.h"
-#include "graphics/TexturePieceSet.h"
-#include "graphics/MemoryImage.h"
+#include "base/SystemUtils.h"
+#include "graphics/d3d/TexturePieceSet.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
 #include "platform/MessageBox.h"
 #include "platform/WindowMessages.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +69,32 @@ TEST(DeveloperKeys, F11WritesNumberedScreenshotsOfTheScreen) {
     EXPECT_EQ(shot->GetHeight(), 480);
     EXPECT_EQ(shot->GetBits()[0], 0xFF123456u);
     EXPECT_TRUE(fs::exists(folder / "image2.png"));
+}
+
+// A link planted where the screenshot or its temporary goes is never written through: the
+// screenshot folder as a link is refused, like the dump folder's; a link under the
+// temporary names the writers once used is passed by.
+TEST(DeveloperKeys, ScreenshotsNeverWriteThroughALink) {
+    DataFolder data;
+    testing_support::TempDir outside;
+    const std::string precious = outside.WriteFile("keep/image1.png", "precious");
+    const fs::path folder = data.dir.Path() / "_screenshots";
+    TestApp app;
+
+    fs::create_directory_symlink(outside.Path() / "keep", folder);
+    EXPECT_FALSE(PrepareScreenshotFolder(folder.string()));
+    EXPECT_TRUE(app.DebugKeyDown(platform::VK_F11));
+    EXPECT_EQ(ReadWholeFile(precious), "precious");
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside.Path() / "keep"), fs::directory_iterator()), 1);
+
+    fs::remove(folder);
+    EXPECT_TRUE(PrepareScreenshotFolder(folder.string()));
+    const std::string target = outside.WriteFile("target.txt", "precious");
+    for (const char* name : {"image1.png.tmp", "image1.png.tmp0", "image1.png.tmp1", "image1.png.tmp2"})
+        fs::create_symlink(target, folder / name);
+    EXPECT_TRUE(app.DebugKeyDown(platform::VK_F11));
+    EXPECT_EQ(ReadWholeFile(target), "precious");
+    EXPECT_NE(ImageLib::LoadPNG((folder / "image1.png").string()), nullptr);
 }
 
 TEST(DeveloperKeys, ImageSizes) {

@@ -2,7 +2,7 @@
 // the loading hand-over and its throttle, and deferred widget deletion.
 #include <gtest/gtest.h>
 
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 namespace {
 

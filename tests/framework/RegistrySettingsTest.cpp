@@ -2,7 +2,7 @@
 // types and sub-keys.
 #include <gtest/gtest.h>
 
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 namespace {
 

@@ -14,8 +14,10 @@
 #include <string>
 #include <thread>
 
-#include "tests/support/TempDir.h"
+#include <sys/wait.h>
+
 #include "tests/support/DisplayLock.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -169,6 +171,9 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
     };
     EXPECT_TRUE(WaitFor([&] { return nearWhite(pixel(100, 120)); }, 10)) << pixel(100, 120);
     EXPECT_FALSE(nearWhite(pixel(400, 300))) << pixel(400, 300);
+    // The untextured triangle in the bottom right corner is filled with its vertex colour
+    // (cyan) by the rasterizer, whose table the program filled at start.
+    EXPECT_TRUE(WaitFor([&] { return NearColor(pixel(795, 595), 0, 255, 255); }, 10)) << pixel(795, 595);
 
     // A second copy tells the first and ends at once with code 0.
     const int second = Shell(env_ + "'" + smoke_.string() + "' > '" + File("out2").string() + "' 2>&1");
@@ -229,6 +234,30 @@ TEST_F(SmokeProgramX11, DialogInTheWindowClosesWithTheClickedButton) {
     ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("rc")).empty(); })) << "the program did not end";
     EXPECT_EQ(ReadAll(File("rc")), "0\n") << ReadAll(File("err"));
     EXPECT_NE(ReadAll(File("out")).find("closed"), std::string::npos);
+}
+
+// Started where there is no display, the program says so and ends with an error at once,
+// rather than running unseen on an off-screen driver.
+TEST(SmokeProgramWithoutDisplay, SaysSoAndExitsWithAnError) {
+    testing_support::TempDir folder;
+    const fs::path smoke = fs::path(testing_support::TestDataDir()).parent_path() / "tools" / "vorn_smoke" / "vorn_smoke";
+    ASSERT_TRUE(fs::exists(smoke)) << smoke;
+    for (const char* name : {"config", "runtime", "data"}) fs::create_directories(folder.Path() / name);
+    fs::permissions(folder.Path() / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+    for (const std::string display : {"-u DISPLAY", "DISPLAY=:4711"}) {
+        const std::string command =
+            "env -u SDL_VIDEODRIVER -u WAYLAND_DISPLAY " + display + " XDG_CONFIG_HOME='" +
+            (folder.Path() / "config").string() + "' XDG_RUNTIME_DIR='" + (folder.Path() / "runtime").string() +
+            "' XDG_DATA_HOME='" + (folder.Path() / "data").string() +
+            "' ASAN_OPTIONS=detect_leaks=0 timeout 60 '" + smoke.string() + "' > '" + (folder.Path() / "out").string() +
+            "' 2>&1";
+        const int status = Shell(command);
+        ASSERT_TRUE(WIFEXITED(status)) << display;
+        EXPECT_EQ(WEXITSTATUS(status), 1) << display << ": " << ReadAll(folder.Path() / "out");
+        EXPECT_NE(ReadAll(folder.Path() / "out").find("no display"), std::string::npos)
+            << display << ": " << ReadAll(folder.Path() / "out");
+        EXPECT_EQ(ReadAll(folder.Path() / "out").find("ready"), std::string::npos) << display;
+    }
 }
 
 }  // namespace

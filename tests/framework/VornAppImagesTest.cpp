@@ -3,23 +3,24 @@
 // letterboxed full screen.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
+#include "devices/display/DirectDraw.h"
 #include "framework/AppResourceHost.h"
 #include "framework/resources/ResourceManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/FontData.h"
-#include "graphics/FontLayerImages.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageFont.h"
-#include "graphics/ImageLib.h"
-#include "graphics/SharedImage.h"
-#include "graphics/SysFont.h"
-#include "platform/DirectDraw.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/SharedImage.h"
+#include "graphics/text/FontData.h"
+#include "graphics/text/FontLayerImages.h"
+#include "graphics/text/ImageFont.h"
+#include "graphics/text/SysFont.h"
 #include "platform/DisplayPresenter.h"
 #include "platform/MessageBox.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "tests/support/VornAppTestApp.h"
 
 using namespace platform;
 
@@ -59,6 +60,8 @@ TEST(VornAppImages, ImageFilesBecomeSurfaceImagesOnTheDisplay) {
     EXPECT_EQ(image->mName, path);
     EXPECT_EQ(image->GetWidth(), 8);
     EXPECT_EQ(image->GetBits()[2 * 8 + 5], GradientPixel(5, 2));
+    // Texture flag 8: never a 16-bit texture, however opaque the picture.
+    EXPECT_EQ(image->mTextureFlags & 8, 8);
     EXPECT_EQ(app.mMemoryImageSet.count(image.get()), 1u);
     EXPECT_EQ(app.GetImage((dir.Path() / "missing.png").string(), false), nullptr);
 
@@ -253,4 +256,23 @@ TEST(VornAppImages, FontDescriptorErrorsAreShownInAFatalErrorBox) {
     EXPECT_FALSE(font.IsLoaded());
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_NE(boxes.requests()[0].text.find("Failed to Load Image"), std::string::npos) << boxes.requests()[0].text;
+}
+
+// The application object enables the JPEG 2000 codec for the program's life: a file that
+// loads while it exists is refused again once it is gone.
+TEST(VornAppImages, JpegTwoThousandLoadsWhileTheApplicationExists) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+    testing_support::TempDir dir;
+    const std::string in = dir.WriteFile("in.rgb", std::string(4 * 3 * 3, '\x40'));
+    const std::string out = dir.Str() + "/pic.jp2";
+    ASSERT_EQ(std::system(("convert -size 4x3 -depth 8 rgb:" + in + " -quality 100 " + out).c_str()), 0);
+    {
+        VornAppBase app;
+        auto image = ImageLib::LoadJPEG2000(out);
+        if (!image && !ImageLib::LoadJ2KLibrary()) GTEST_SKIP() << "built without a JPEG 2000 codec";
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->GetWidth(), 4);
+        EXPECT_EQ(image->GetHeight(), 3);
+    }
+    EXPECT_FALSE(ImageLib::LoadJPEG2000(out)) << "the codec is freed with the application";
 }

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/widgets/Dialog.h"
-#include "graphics/MemoryImage.h"
-#include "tests/framework/VornAppTestApp.h"
+#include "graphics/memory/MemoryImage.h"
+#include "tests/support/VornAppTestApp.h"
 
 namespace {
 

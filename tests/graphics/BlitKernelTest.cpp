@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "graphics/AddClampTable.h"
-#include "graphics/BlendKernels.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/memory/AddClampTable.h"
+#include "graphics/memory/BlendKernels.h"
+#include "graphics/memory/MemoryImage.h"
 #include "tests/graphics/ImageFixtures.h"
 
 // Reference formulas of the memory image blits, one pixel at a time, written independently of

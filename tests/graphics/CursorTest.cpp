@@ -6,8 +6,8 @@
 #include <chrono>
 #include <thread>
 
-#include "graphics/Graphics.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "graphics/context/Graphics.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace platform;
 using namespace surface_test;

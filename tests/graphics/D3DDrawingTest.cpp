@@ -1,7 +1,7 @@
 #include "tests/graphics/D3DFixture.h"
 
-#include "graphics/D3DVertices.h"
-#include "graphics/TexturePieceSet.h"
+#include "graphics/d3d/D3DVertices.h"
+#include "graphics/d3d/TexturePieceSet.h"
 #include "raster/TriVertex.h"
 
 using namespace platform;
@@ -123,6 +123,20 @@ TEST_F(D3DDrawing, TrianglesOverFourPiecesLeaveNoSeam) {
         for (int x = 10; x < 74; ++x) ASSERT_EQ(f[y * kWidth + x], 0x7F4020u) << x << "," << y;
     EXPECT_EQ(f[9 * kWidth + 20], 0u);
     EXPECT_EQ(f[74 * kWidth + 20], 0u);
+}
+
+TEST_F(D3DDrawing, UntexturedTrianglesAreFilledWithTheirVertexColours) {
+    ASSERT_TRUE(Open());
+    PaintBackground(std::vector<uint32_t>(kWidth * kHeight, 0xFF000000));
+    // A red triangle and one in the draw colour (vertex colour 0), with no image.
+    const TriVertex t[6] = {{0, 0, 0, 0, 0xFFFF0000u},  {40, 0, 0, 0, 0xFFFF0000u},  {0, 40, 0, 0, 0xFFFF0000u},
+                            {60, 20, 0, 0, 0},         {60, 60, 0, 0, 0},           {20, 60, 0, 0, 0}};
+    Screen().BlitTriangles(nullptr, t, 2, IntRect(0, 0, kWidth, kHeight), RgbaColor(0, 0, 255, 255), 0, 0, 0,
+                           false);
+    const auto f = Frame();
+    EXPECT_EQ(f[5 * kWidth + 5], 0xFF0000u);
+    EXPECT_EQ(f[55 * kWidth + 55], 0x0000FFu);
+    EXPECT_EQ(f[70 * kWidth + 70], 0u);
 }
 
 TEST_F(D3DDrawing, WrappedBlitRepeatsAndTwoTextureBlitResetsStageOne) {

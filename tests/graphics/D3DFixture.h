@@ -6,14 +6,14 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/D3DInterface.h"
-#include "graphics/D3DTester.h"
-#include "graphics/DDImage.h"
-#include "graphics/DDInterface.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/VornAppBase.h"
-#include "platform/Direct3DProfile.h"
-#include "platform/DirectDraw.h"
+#include "devices/d3d/Direct3DProfile.h"
+#include "devices/display/DirectDraw.h"
+#include "framework/VornAppBase.h"
+#include "graphics/d3d/D3DInterface.h"
+#include "graphics/d3d/D3DTester.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/memory/MemoryImage.h"
 #include "platform/SettingsStore.h"
 #include "tests/support/TempDir.h"
 

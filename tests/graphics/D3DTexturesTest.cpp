@@ -1,6 +1,6 @@
 #include "tests/graphics/D3DFixture.h"
 
-#include "graphics/TexturePieceSet.h"
+#include "graphics/d3d/TexturePieceSet.h"
 
 using namespace platform;
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/D3DInterface.h"
-#include "graphics/ImageUsesD3D.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "graphics/d3d/D3DInterface.h"
+#include "graphics/d3d/ImageUsesD3D.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace platform;
 using namespace surface_test;

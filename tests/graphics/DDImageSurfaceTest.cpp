@@ -1,7 +1,7 @@
 // Surface generation, colour keys, read-back, locking and the memory forms of surface images.
 #include <gtest/gtest.h>
 
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace platform;
 using namespace surface_test;

@@ -1,11 +1,11 @@
 // Opening the display windowed and full screen, with each call that can fail made to fail.
 #include <gtest/gtest.h>
 
-#include "graphics/D3DInterface.h"
-#include "graphics/Graphics.h"
-#include "platform/Direct3DProfile.h"
-#include "platform/DirectXErrorName.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "devices/d3d/Direct3DProfile.h"
+#include "devices/display/DirectXErrorName.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/d3d/D3DInterface.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace platform;
 using surface_test::Display;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "framework/StringConvert.h"
-#include "graphics/DescParser.h"
+#include "base/StringConvert.h"
+#include "graphics/text/DescParser.h"
 #include "tests/support/TempDir.h"
 
 namespace {

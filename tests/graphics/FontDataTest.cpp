@@ -4,11 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "framework/StringConvert.h"
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
-#include "graphics/FontData.h"
+#include "base/StringConvert.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
+#include "graphics/text/FontData.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -370,7 +371,8 @@ TEST(FontDataTest, ReadsADescriptorFromTheMountedArchive) {
     std::string error;
     ASSERT_TRUE(BuildPakArchive({{"data\\fonts\\Arial12.txt", std::string(bytes.begin(), bytes.end()), {}}},
                                 &archive, &error)) << error;
-    PakInterface pak;
+    testing_support::OwnPakInterface own;
+    PakInterface& pak = *own;
     ASSERT_EQ(GetPakInterface(), &pak);
     ASSERT_TRUE(pak.MountPakArchiveBytes("main.pak", archive));
 

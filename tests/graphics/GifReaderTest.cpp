@@ -1,5 +1,5 @@
-#include "graphics/ImageLib.h"
-#include "tests/graphics/GifTestEncoder.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "tests/support/GifTestEncoder.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +120,41 @@ TEST(GifReader, AnimationGivesTheFirstFrameAtItsOwnSize) {
     EXPECT_EQ(Pixels(*image), Expected(first, file.globalTable));
 }
 
+// The logical screen does not bound the picture: a frame larger than it, or placed partly
+// outside it, or in a file whose screen says 0x0, is decoded whole at its own size.
+TEST(GifReader, FrameOutsideTheLogicalScreenIsDecodedAtItsOwnSize) {
+    struct Case {
+        const char* name;
+        int screenWidth, screenHeight, frameWidth, frameHeight, left, top;
+    };
+    const Case cases[] = {
+        {"frame larger than the screen", 20, 20, 40, 30, 0, 0},
+        {"screen of 0x0", 0, 0, 40, 30, 0, 0},
+        {"frame placed past the screen's edge", 8, 8, 8, 8, 1, 5},
+        {"frame placed far outside", 4, 4, 3, 2, 65000, 65000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GifTestFile file;
+        file.globalTable = Palette(16);
+        file.screenWidth = c.screenWidth;
+        file.screenHeight = c.screenHeight;
+        GifTestFrame frame = NoisyFrame(c.frameWidth, c.frameHeight, 16, 21);
+        frame.left = c.left;
+        frame.top = c.top;
+        file.frames = {frame};
+        auto image = Decode(EncodeGif(file));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->GetWidth(), c.frameWidth);
+        EXPECT_EQ(image->GetHeight(), c.frameHeight);
+        EXPECT_EQ(Pixels(*image), Expected(frame, file.globalTable));
+        // The pixel limit still holds for the frame's own size.
+        const std::string bytes = EncodeGif(file);
+        const uint64_t pixels = uint64_t(c.frameWidth) * uint64_t(c.frameHeight);
+        EXPECT_FALSE(ImageLib::DecodeGIF(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), pixels - 1));
+    }
+}
+
 TEST(GifReader, IndicesBeyondTheTableAreOpaqueBlack) {
     GifTestFile file;  // no colour table at all
     GifTestFrame frame;
@@ -149,12 +184,6 @@ TEST(GifReader, RefusesBrokenHeaders) {
     GifTestFile tooWide = file;
     tooWide.minimumCodeSize = 12;
     EXPECT_FALSE(Decode(EncodeGif(tooWide))) << "minimum code size above 11";
-
-    GifTestFile outside = file;
-    outside.screenWidth = 8;
-    outside.screenHeight = 8;
-    outside.frames[0].left = 1;
-    EXPECT_FALSE(Decode(EncodeGif(outside))) << "frame outside the logical screen";
 
     GifTestFile empty = file;
     empty.screenWidth = 8;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/Transform2D.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/context/Transform2D.h"
+#include "graphics/text/Font.h"
 #include "tests/graphics/ImageFixtures.h"
 
 namespace {
@@ -245,6 +245,12 @@ TEST(Graphics, TransformedDrawingPicksItsPath) {
     g.DrawTrianglesTextured(&src, tri, 1);
     EXPECT_EQ(target.calls.back().op, "BlitTriangles");
     EXPECT_TRUE(target.calls.back().flag);
+    // Without an image the triangles still go to the target, which fills them with their
+    // vertex colours.
+    const size_t before = target.calls.size();
+    g.DrawTrianglesTextured(nullptr, tri, 1);
+    ASSERT_EQ(target.calls.size(), before + 1);
+    EXPECT_EQ(target.calls.back().op, "BlitTriangles");
 }
 
 TEST(Graphics, QuadOperationsGoToTheTarget3D) {

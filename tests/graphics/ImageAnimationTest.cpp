@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "graphics/Image.h"
-#include "graphics/ImageAnimation.h"
+#include "graphics/context/Image.h"
+#include "graphics/context/ImageAnimation.h"
 
 TEST(ImageAnimation, ComputeBuildsMapAndTotals) {
     ImageAnimation pingPong;

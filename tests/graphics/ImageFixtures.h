@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Image.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Image.h"
+#include "graphics/memory/MemoryImage.h"
 
 // A memory image of the given size filled with one pixel value, analysed.
 inline MemoryImage MakeFilled(int32_t width, int32_t height, uint32_t argb) {

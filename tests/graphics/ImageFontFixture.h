@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
 #include "tests/support/TempDir.h"
 
 // A glyph box of the strip: rectangle and colour.

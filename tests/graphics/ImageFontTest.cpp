@@ -5,20 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "framework/PathUtils.h"
-#include "framework/StringUtils.h"
-#include "graphics/DDImage.h"
-#include "graphics/FontData.h"
-#include "graphics/FontLayerImages.h"
-#include "graphics/Graphics.h"
-#include "graphics/ImageFont.h"
-#include "graphics/MemoryImage.h"
+#include "base/PathUtils.h"
+#include "base/StringUtils.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/FontData.h"
+#include "graphics/text/FontLayerImages.h"
+#include "graphics/text/ImageFont.h"
 #include "tests/graphics/ImageFontFixture.h"
 
 namespace {
 
 // Fonts without an application: errors are not shown, images belong to no application.
-VornAppBase* const kNoApp = nullptr;
+GraphicsHost* const kNoApp = nullptr;
 
 // Four glyphs side by side, 4 × 8 pixels each, advancing 5: a red, b green, A blue, V white.
 // Main draws them; Under and Over are grey copies two pixels to the right, Under beneath

@@ -1,7 +1,8 @@
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
-#include "graphics/ImageLib.h"
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,8 @@ TEST(ImageLibArchive, LoadsImagesFromTheMountedArchive) {
     std::vector<uint8_t> archive;
     std::string error;
     ASSERT_TRUE(BuildPakArchive({{"data\\images\\Pic.png", bytes, {}}}, &archive, &error)) << error;
-    PakInterface pak;
+    testing_support::OwnPakInterface own;
+    PakInterface& pak = *own;
     ASSERT_EQ(GetPakInterface(), &pak);
     ASSERT_TRUE(pak.MountPakArchiveBytes("main.pak", archive));
 

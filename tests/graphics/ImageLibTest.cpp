@@ -1,6 +1,6 @@
-#include "graphics/ImageLib.h"
-#include "tests/graphics/TgaTestEncoder.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TgaTestEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +122,21 @@ TEST_F(LoadImageAnyFormatTest, ProbingOrderAndExtensions) {
             EXPECT_EQ(image->GetBits()[0], c.firstPixel);
         }
     }
+}
+
+TEST_F(LoadImageAnyFormatTest, FoldersAndNamesWithZeroBytesAreNoImages) {
+    // Folders named like every probed file: none is read as a file.
+    for (const char* name : {"pic.tga", "pic.jpg", "pic.png", "pic.gif", "_pic.tga", "_pic.png"}) {
+        std::filesystem::create_directories(mDir.Path() / name);
+    }
+    EXPECT_FALSE(Load("pic"));
+    EXPECT_FALSE(ImageLib::LoadTGA(mDir.Str() + "/pic.tga"));
+    // A zero byte would cut the name to that of a real image.
+    Png("real.png", 1, 1, 0xFF00FF00);
+    Tga("real.tga", 0x00FF00);
+    ASSERT_TRUE(Load("real.png"));
+    EXPECT_FALSE(ImageLib::LoadPNG(mDir.Str() + std::string("/real.png\0", 10)));
+    EXPECT_FALSE(ImageLib::LoadTGA(mDir.Str() + std::string("/real.tga\0", 10)));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -53,6 +54,22 @@ TEST_F(Jpeg2000Files, CodeStreamAndJp2MatchTheirSource) {
         EXPECT_FALSE(ImageLib::LoadJPEG2000(out));
         ASSERT_TRUE(ImageLib::LoadJ2KLibrary());
     }
+}
+
+// A blank picture takes a few hundred bytes whatever its size, yet decoding costs memory and
+// time for every sample: such a file is refused.
+TEST_F(Jpeg2000Files, FilesPromisingFarMoreSamplesThanBytesAreRefused) {
+    if (std::system("convert -version > /dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "ImageMagick is not installed";
+    }
+    testing_support::TempDir dir;
+    const std::string blank = dir.Str() + "/blank.j2k";
+    ASSERT_EQ(std::system(("convert -size 2048x2048 xc:black " + blank).c_str()), 0);
+    ASSERT_LT(std::filesystem::file_size(blank), 4096u);
+    EXPECT_FALSE(ImageLib::LoadJPEG2000(blank));
+    const std::string noise = dir.Str() + "/noise.j2k";
+    ASSERT_EQ(std::system(("convert -seed 1 -size 64x64 plasma:fractal -quality 100 " + noise).c_str()), 0);
+    EXPECT_TRUE(ImageLib::LoadJPEG2000(noise));
 }
 
 TEST_F(Jpeg2000Files, GarbageIsRefused) {

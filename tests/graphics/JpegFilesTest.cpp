@@ -1,4 +1,4 @@
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "graphics/Matrix3.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Matrix3.h"
+#include "graphics/memory/MemoryImage.h"
 #include "raster/TriangleStrip.h"
 #include "tests/graphics/ImageFixtures.h"
 
@@ -38,5 +38,24 @@ TEST(MatrixDraw, IdentityAndHalfTurnPlaceEveryTexel) {
                 EXPECT_EQ(PixelAt(target, x, y), expected) << "half turn " << halfTurn << " at " << x << "," << y;
             }
         }
+    }
+}
+
+// Triangles with no texture are filled with their vertex colours (0 meaning the draw colour),
+// whether no image is given or the source is not a memory image.
+TEST(MatrixDraw, UntexturedTrianglesAreFilledWithTheirVertexColours) {
+    InitSpanFunctionTable();
+    Image notAMemoryImage;
+    for (Image* source : {static_cast<Image*>(nullptr), &notAMemoryImage}) {
+        MemoryImage target = MakeFilled(16, 16, 0xFF000000u);
+        // Top-left half in opaque red; bottom-right half in the draw colour.
+        const TriVertex triangles[6] = {{0, 0, 0, 0, 0xFFFF0000u},   {16, 0, 0, 0, 0xFFFF0000u},
+                                        {0, 16, 0, 0, 0xFFFF0000u},  {16, 4, 0, 0, 0},
+                                        {16, 16, 0, 0, 0},           {4, 16, 0, 0, 0}};
+        target.BlitTriangles(source, triangles, 2, IntRect(0, 0, 16, 16), RgbaColor(0, 0, 255, 255), 0, 0, 0,
+                             false);
+        EXPECT_EQ(PixelAt(target, 2, 2), 0xFFFF0000u);
+        EXPECT_EQ(PixelAt(target, 14, 14), 0xFF0000FFu);
+        EXPECT_EQ(PixelAt(target, 14, 3), 0xFF000000u) << "between the triangles";
     }
 }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "graphics/Matrix3.h"
-#include "graphics/Transform2D.h"
+#include "graphics/context/Matrix3.h"
+#include "graphics/context/Transform2D.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "graphics/DDInterface.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
+#include "graphics/display/DDInterface.h"
+#include "graphics/memory/MemoryImage.h"
 #include "tests/graphics/ImageFixtures.h"
 
 namespace {

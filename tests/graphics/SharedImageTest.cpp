@@ -3,9 +3,9 @@
 #include <thread>
 #include <vector>
 
-#include "graphics/MemoryImage.h"
-#include "graphics/SharedImage.h"
-#include "graphics/VornAppBase.h"
+#include "framework/VornAppBase.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/memory/SharedImage.h"
 
 TEST(SharedImage, HandlesCountAndRaiseTheCleaningFlagAtZero) {
     VornAppBase app;

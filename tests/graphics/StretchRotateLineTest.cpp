@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "graphics/BlitGeometry.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/memory/BlitGeometry.h"
+#include "graphics/memory/MemoryImage.h"
 #include "tests/graphics/ImageFixtures.h"
 
 TEST(BlitGeometry, StretchAndRotationClipping) {

@@ -1,8 +1,8 @@
 // The surface kernels in each screen format, pixel for pixel.
 #include <gtest/gtest.h>
 
-#include "graphics/Graphics.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "graphics/context/Graphics.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace surface_test;
 using platform::ScreenFormat;

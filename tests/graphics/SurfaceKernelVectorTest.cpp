@@ -1,14 +1,15 @@
 // The vector row kernels of the surface drawing give the same bits as the per-pixel formulas:
 // every drawing is done once with the scalar instruction set and once with each vector one,
-// over random pixels, sizes, places and colours, in every screen format.
+// over random pixels, sizes, places and colours, in every screen format. Copies of opaque pictures
+// and the smooth stretch, which a vector set draws by rows of their own, are compared alike.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <random>
 
-#include "graphics/BlendKernels.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "graphics/memory/BlendKernels.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace surface_test;
 using platform::ScreenFormat;
@@ -43,9 +44,13 @@ std::vector<uint32_t> RandomPixels(std::mt19937& rng, int32_t w, int32_t h, bool
     return px;
 }
 
-std::unique_ptr<MemoryImage> RandomSource(std::mt19937& rng, int32_t w, int32_t h, bool palettised, bool longRuns) {
+// `solid`: 1 every pixel opaque, 2 opaque or transparent (the copies of opaque pictures).
+std::unique_ptr<MemoryImage> RandomSource(std::mt19937& rng, int32_t w, int32_t h, bool palettised, bool longRuns,
+                                          int solid = 0) {
     auto image = std::make_unique<MemoryImage>(nullptr);
     std::vector<uint32_t> px = RandomPixels(rng, w, h, longRuns);
+    if (solid != 0)
+        for (uint32_t& p : px) p = solid == 2 && (p >> 24) < 128 ? 0 : p | 0xFF000000u;
     if (palettised) {
         const std::vector<uint32_t> palette = RandomPixels(rng, 23, 1, false);
         for (uint32_t& p : px) p = palette[p % palette.size()];
@@ -136,6 +141,12 @@ Draw RandomDraw(std::mt19937& rng, int kind, int colorKind, int32_t mode, Memory
                     t.BlitStretched(source, dest, srcRect, all, color, mode, true);
             };
         }
+        case 5: {
+            // The smooth stretch, enlarging or reducing, whole or in part.
+            const IntRect dest(x, y, 1 + static_cast<int32_t>(rng() % 350), 1 + static_cast<int32_t>(rng() % 40));
+            what = "smooth stretch " + what;
+            return [=](DDImage& t) { t.BlitStretched(source, dest, srcRect, all, color, mode, false); };
+        }
         default: {
             const double angle = std::uniform_real_distribution<double>(-7, 7)(rng);
             const float fx = std::uniform_real_distribution<float>(-10, kWidth)(rng);
@@ -160,12 +171,15 @@ TEST_P(SurfaceVectorKernels, EveryInstructionSetMatchesTheScalarFormulas) {
     auto scalarTarget = d.Filled(kWidth, kHeight, 0xFF000000u);
     auto vectorTarget = d.Filled(kWidth, kHeight, 0xFF000000u);
     std::mt19937 rng(1234);
-    for (int round = 0; round < 240; ++round) {
-        const int kind = round % 5, colorKind = round / 5 % 4;
-        const int32_t mode = round / 20 % 2;
+    for (int round = 0; round < 336; ++round) {
+        const int kind = round % 6;
+        const int colorKind = round / 6 % 4;
+        const int32_t mode = round / 24 % 2;
         const bool longRuns = round % 3 == 0;
+        // Every seventh source opaque, half of those with transparent pixels too.
+        const int solid = round % 7 == 6 ? 1 + round / 7 % 2 : 0;
         auto source = RandomSource(rng, longRuns ? 300 : 1 + static_cast<int32_t>(rng() % 37),
-                                   1 + static_cast<int32_t>(rng() % 23), round % 6 == 5, longRuns);
+                                   1 + static_cast<int32_t>(rng() % 23), round % 5 == 4, longRuns, solid);
         std::string what;
         const Draw draw = RandomDraw(rng, kind, colorKind, mode, source.get(), what);
         const uint32_t seed = rng();

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/D3DInterface.h"
-#include "graphics/Graphics.h"
-#include "graphics/SysFont.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/d3d/D3DInterface.h"
+#include "graphics/text/SysFont.h"
 #include "platform/TextFace.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 using namespace platform;
 using namespace surface_test;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/SysFont.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/SysFont.h"
 #include "platform/TextFace.h"
 
 namespace {

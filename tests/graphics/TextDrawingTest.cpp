@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "framework/StringConvert.h"
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "base/StringConvert.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/Font.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "graphics/ImageLib.h"
-#include "graphics/TgaImage.h"
-#include "tests/graphics/TgaTestEncoder.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/imagefiles/TgaImage.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TgaTestEncoder.h"
 
 #include <gtest/gtest.h>
 

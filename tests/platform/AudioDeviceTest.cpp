@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/AudioMixer.h"
+#include "devices/mixer/AudioMixer.h"
 #include "tests/support/TempDir.h"
 
 #include <sys/wait.h>

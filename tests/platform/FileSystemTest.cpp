@@ -85,6 +85,40 @@ TEST_F(FileSystemTest, OpenFileReadsAndWritesThroughTheResolver) {
     EXPECT_EQ(platform::OpenFile("data\\nothing.txt", "rb"), nullptr);
 }
 
+TEST_F(FileSystemTest, OnlyRegularFilesAreReadAndZeroBytesNameNothing) {
+    ASSERT_EQ(mkfifo((mTemp.Path() / "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("Data", (mTemp.Path() / "link").c_str()), 0);
+    // A folder (directly, through a link or with a trailing separator) and a pipe are refused
+    // for reading; the pipe without waiting for a writer.
+    for (const char* name : {"data", "data/images", "data/", "link", ".", "pipe"}) {
+        for (const char* mode : {"rb", "r", "r+b"}) {
+            FILE* file = platform::OpenFile(name, mode);
+            EXPECT_EQ(file, nullptr) << name << " " << mode;
+            if (file) std::fclose(file);
+        }
+        EXPECT_FALSE(platform::IsRegularFile(name)) << name;
+    }
+    EXPECT_TRUE(platform::IsRegularFile("link/sound.ini"));
+    FILE* file = platform::OpenFile("link/sound.ini", "rb");
+    ASSERT_NE(file, nullptr);
+    char text[4] = {};
+    EXPECT_EQ(std::fread(text, 1, 3, file), 3u);
+    EXPECT_STREQ(text, "ini");
+    std::fclose(file);
+
+    // The system would read these names only up to the zero byte, as "data/sound.ini".
+    const std::string zero("data/sound.ini\0.tmp", 19);
+    EXPECT_EQ(platform::OpenFile(zero, "rb"), nullptr);
+    EXPECT_EQ(platform::OpenFile(zero, "wb"), nullptr);
+    EXPECT_FALSE(platform::Exists(zero));
+    EXPECT_FALSE(platform::IsFolder(std::string("data\0x", 6)));
+    EXPECT_FALSE(platform::IsRegularFile(zero));
+    EXPECT_EQ(platform::GetModifiedTime(zero), 0);
+    EXPECT_FALSE(platform::RemoveFile(zero));
+    EXPECT_FALSE(platform::RemoveTree(std::string("data\0x", 6)));
+    EXPECT_TRUE(fs::exists(mTemp.Path() / "Data/sound.ini"));
+}
+
 TEST(WildcardTest, MatchesLikeTheFindFunctions) {
     struct Case {
         const char* pattern;

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/DirectDraw.h"
+#include "devices/display/DirectDraw.h"
 #include "platform/EventPump.h"
 #include "platform/PresenterWindow.h"
 #include "platform/Window.h"

@@ -1,5 +1,6 @@
 #include "platform/SettingsStore.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/SettingsFile.h"
 #include "tests/support/TempDir.h"
 
@@ -10,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -183,15 +185,97 @@ TEST_F(SettingsStoreTest, ProductKeysNeverLeaveTheFolder) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(mTemp.Path()), {}), 1);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileReadsAsEmptyAndIsReplacedOnWrite) {
+// Names in the folder beside the store's own file, sorted.
+std::vector<std::string> OtherEntries(const std::string& folder, const std::string& own) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().filename() != own) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(SettingsStoreTest, DamagedFileIsKeptAsideAndReportedBeforeAWriteReplacesIt) {
+    std::vector<std::string> output;
+    const auto previous = platform::SetDebugOutputHook([&](const std::string& text) { output.push_back(text); });
     SettingsStore store("Game", Folder());
-    std::filesystem::create_directories(Folder());
-    std::ofstream(store.FilePath(), std::ios::binary) << "vorn-settings 1\n4\t\tInProgress\t01";
+    for (uint32_t i = 0; i < 32; ++i) ASSERT_TRUE(WriteNumber(store, "", "Value" + std::to_string(i), i));
+    // One byte of the end line lost, as a damaged disk or an editor may leave it.
+    std::string damaged = FileText(store);
+    damaged.pop_back();
+    std::ofstream(store.FilePath(), std::ios::binary | std::ios::trunc) << damaged;
+
     uint32_t number = 0;
-    EXPECT_EQ(ReadNumber(store, "", "InProgress", number), SettingsResult::NotFound);
+    EXPECT_EQ(ReadNumber(store, "", "Value3", number), SettingsResult::NotFound);
     ASSERT_TRUE(WriteNumber(store, "", "MusicVolume", 85));
     EXPECT_EQ(ReadNumber(store, "", "MusicVolume", number), SettingsResult::Ok);
     EXPECT_EQ(number, 85u);
+
+    // The damaged file is still there, whole, under a name of its own, and was reported.
+    const std::string own = std::filesystem::path(store.FilePath()).filename().string();
+    const auto others = OtherEntries(Folder(), own);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0].rfind(own + ".damaged-", 0), 0u) << others[0];
+    std::ifstream aside(Folder() + "/" + others[0], std::ios::binary);
+    std::stringstream kept;
+    kept << aside.rdbuf();
+    EXPECT_EQ(kept.str(), damaged);
+    std::string all;
+    for (const auto& line : output) all += line;
+    EXPECT_NE(all.find("is damaged"), std::string::npos) << all;
+    EXPECT_NE(all.find(others[0]), std::string::npos) << all;
+
+    // A second damaged file does not push out the first.
+    std::ofstream(store.FilePath(), std::ios::binary | std::ios::trunc) << "garbage";
+    ASSERT_TRUE(WriteNumber(store, "", "MusicVolume", 86));
+    EXPECT_EQ(OtherEntries(Folder(), own).size(), 2u);
+    platform::SetDebugOutputHook(previous);
+}
+
+TEST_F(SettingsStoreTest, FilesAndWritesPastTheSizeLimitFailAndSaySo) {
+    std::vector<std::string> output;
+    const auto previous = platform::SetDebugOutputHook([&](const std::string& text) { output.push_back(text); });
+    auto said = [&output](const std::string& words) {
+        std::string all;
+        for (const auto& line : output) all += line;
+        return all.find(words) != std::string::npos;
+    };
+    constexpr size_t kLimit = 64 << 10;  // the real limit's files take too long here
+    SettingsStore store("Game", Folder(), kLimit);
+    std::vector<uint8_t> blob(10000, 0x42);  // 20,000 bytes of text each
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(store.Write("", "Blob" + std::to_string(i), platform::kSettingBinary, blob.data(),
+                                static_cast<uint32_t>(blob.size())));
+    const std::string nearFull = FileText(store);
+    ASSERT_LT(nearFull.size(), kLimit);
+    EXPECT_FALSE(store.Write("", "OneTooMany", platform::kSettingBinary, blob.data(), static_cast<uint32_t>(blob.size())));
+    EXPECT_EQ(FileText(store), nearFull);  // the file is as it was
+    EXPECT_TRUE(said("larger than the limit")) << output.size();
+
+    // A file already past the limit is set aside, not replaced.
+    output.clear();
+    std::ofstream(store.FilePath(), std::ios::binary | std::ios::trunc) << nearFull << std::string(kLimit, '0');
+    uint32_t number = 0;
+    EXPECT_EQ(ReadNumber(store, "", "Blob0", number), SettingsResult::NotFound);
+    EXPECT_EQ(OtherEntries(Folder(), std::filesystem::path(store.FilePath()).filename().string()).size(), 1u);
+    EXPECT_TRUE(said("larger than the limit"));
+    platform::SetDebugOutputHook(previous);
+}
+
+TEST_F(SettingsStoreTest, TemporariesOfKilledWritersAreRemovedAtTheNextStart) {
+    std::filesystem::create_directories(Folder());
+    const std::string file = Folder() + "/game.settings";
+    // Left by a process that no longer runs, by this one (a write in flight) and another
+    // program's file that only looks alike.
+    for (const char* name : {"/game.settings.tmp-999999999-0", "/game.settings.tmp-999999998-17"})
+        std::ofstream(Folder() + name) << "vorn-settings 1\n";
+    const std::string ours = Folder() + "/game.settings.tmp-" + std::to_string(getpid()) + "-5";
+    std::ofstream(ours) << "x";
+    std::ofstream(Folder() + "/other.tmp-999999999-0") << "x";
+
+    SettingsStore store("Game", Folder());
+    ASSERT_EQ(store.FilePath(), file);
+    EXPECT_EQ(OtherEntries(Folder(), "game.settings"),
+              (std::vector<std::string>{"game.settings.tmp-" + std::to_string(getpid()) + "-5", "other.tmp-999999999-0"}));
 }
 
 TEST_F(SettingsStoreTest, MakesAPrivateFolderAndLeavesNoTemporaryFiles) {

@@ -35,4 +35,18 @@ TEST(SystemFactsTest, UnknownVideoDriverCannotStart) {
     EXPECT_FALSE(platform::CanStartVideo());
 }
 
+// Without a display a person can see, video does not start: the off-screen and dummy drivers
+// are taken only when asked for by name.
+TEST(SystemFactsTest, NoUsableDisplayMeansNoVideo) {
+    ScopedEnv video("SDL_VIDEODRIVER", nullptr);
+    ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+    for (const char* display : {static_cast<const char*>(nullptr), ":4711"}) {
+        ScopedEnv x("DISPLAY", display);
+        EXPECT_FALSE(platform::CanStartVideo()) << (display != nullptr ? display : "no DISPLAY");
+    }
+    ScopedEnv x("DISPLAY", nullptr);
+    ScopedEnv asked("SDL_VIDEODRIVER", "offscreen");
+    EXPECT_TRUE(platform::CanStartVideo());
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/TcpStream.h"
+#include "tests/support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
@@ -19,60 +20,10 @@
 
 using platform::TcpResult;
 using platform::TcpStream;
+using testing_support::ListenOnLoopback;
+using testing_support::LoopbackServer;
 
 namespace {
-
-int ListenOnLoopback(int backlog, uint16_t& port) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, backlog) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ADD_FAILURE() << "cannot listen on the loopback address";
-        if (fd >= 0) {
-            close(fd);
-        }
-        return -1;
-    }
-    port = ntohs(address.sin_port);
-    return fd;
-}
-
-// A server on 127.0.0.1 that takes one connection and runs `session` on it.
-class LoopbackServer {
-public:
-    explicit LoopbackServer(std::function<void(int)> session) : mListener(ListenOnLoopback(4, mPort)) {
-        mThread = std::thread([this, session = std::move(session)] {
-            while (!mStop) {
-                pollfd entry{mListener, POLLIN, 0};
-                if (poll(&entry, 1, 20) <= 0) {
-                    continue;
-                }
-                const int client = accept4(mListener, nullptr, nullptr, SOCK_CLOEXEC);
-                if (client >= 0) {
-                    session(client);
-                    close(client);
-                }
-                return;
-            }
-        });
-    }
-    ~LoopbackServer() {
-        mStop = true;
-        mThread.join();
-        close(mListener);
-    }
-    uint16_t Port() const { return mPort; }
-
-private:
-    uint16_t mPort = 0;
-    int mListener;
-    std::atomic<bool> mStop{false};
-    std::thread mThread;
-};
 
 std::string ReadUntil(int fd, char last) {
     std::string text;

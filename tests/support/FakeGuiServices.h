@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/MemoryImage.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
 #include "tests/support/FakeSoundInstance.h"
 

@@ -9,9 +9,9 @@
 #include <iterator>
 
 #include "framework/audio/SoundReaders.h"
-#include "framework/resources/PakInterface.h"
-#include "graphics/ImageLib.h"
-#include "framework/resources/PakPath.h"
+#include "files/PakInterface.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "files/PakPath.h"
 #include "tests/support/TempDir.h"
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/LayoutBinary.h"

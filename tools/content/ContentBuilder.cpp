@@ -9,7 +9,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "framework/resources/PakWriter.h"
+#include "files/PakWriter.h"
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
 #include "tools/content/Pictures.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "graphics/ImageLib.h"
+#include "graphics/imagefiles/ImageLib.h"
 #include "tools/content/Pictures.h"
 
 namespace content {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <tuple>
 
-#include "framework/AppString.h"
-#include "framework/StringConvert.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/SysFont.h"
+#include "base/AppString.h"
+#include "base/StringConvert.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/SysFont.h"
 #include "tools/content/Pictures.h"
 
 namespace content {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "StripFiles.h"
-#include "framework/PathUtils.h"
-#include "framework/StringConvert.h"
-#include "graphics/FontData.h"
-#include "graphics/ImageLib.h"
+#include "base/PathUtils.h"
+#include "base/StringConvert.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/text/FontData.h"
 #include "platform/TextFace.h"
 
 namespace {

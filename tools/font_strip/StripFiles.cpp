@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/FileSystem.h"
+#include "platform/ReplaceFile.h"
 
 namespace font_strip {
 
@@ -29,17 +30,7 @@ std::u16string QuoteText(const std::u16string& text) {
 }
 
 bool SaveFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-    const std::string resolved = platform::ResolvePath(path);
-    const std::string temporary = resolved + ".tmp";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed || std::rename(temporary.c_str(), resolved.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return platform::ReplaceFileContents(path, bytes.data(), bytes.size());
 }
 
 }  // namespace font_strip

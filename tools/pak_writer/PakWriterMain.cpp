@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/resources/PakWriter.h"
+#include "files/PakWriter.h"
 
 int main(int argc, char** argv) {
     if (argc != 3) {

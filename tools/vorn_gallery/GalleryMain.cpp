@@ -6,7 +6,7 @@
 #include <string>
 
 #include "framework/CrashReporter.h"
-#include "framework/resources/PakInterface.h"
+#include "files/PakInterface.h"
 #include "tools/vorn_gallery/GalleryApp.h"
 
 namespace {

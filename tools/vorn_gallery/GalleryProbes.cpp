@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "graphics/MemoryImage.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/layout/ObjectTypes.h"
 #include "gui/objects/sObjButton.h"
 #include "gui/objects/sObjCheck.h"

@@ -3,7 +3,7 @@
 #include "framework/VornAppBase.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/DDImage.h"
+#include "graphics/display/DDImage.h"
 #include "gui/math/AffineMatrix2D.h"
 
 GalleryServices::GalleryServices(VornAppBase& app) : mApp(app) { UpdateTransforms(); }

@@ -3,7 +3,10 @@
 // input it receives on standard output (one line per event), and ends with code 0 when the
 // window is asked to close. A second copy hands over to the first and ends.
 // With -dialog it opens a modal "YES"/"NO" dialog on its first update, reports where the
-// dialog and its buttons are, waits for an answer, reports it and ends.
+// dialog and its buttons are, waits for an answer, reports it and ends. With -show-file=NAME
+// it reports the text of that file as the program's file calls read it (from main.pak when
+// one lies beside the program) and ends.
+// Its screen also shows a triangle in vertex colours, drawn by the triangle rasterizer.
 #include <cstdio>
 #include <string>
 
@@ -11,7 +14,10 @@
 #include "framework/VornAppBase.h"
 #include "framework/widgets/Dialog.h"
 #include "framework/widgets/WidgetManager.h"
-#include "graphics/Graphics.h"
+#include "files/PakFile.h"
+#include "graphics/context/Graphics.h"
+#include "raster/TriangleStrip.h"
+#include "raster/TriVertex.h"
 
 namespace {
 
@@ -38,6 +44,11 @@ public:
         g->FillRect(0, (mTicks / 2) % mHeight, mWidth, 40);
         g->SetColor(RgbaColor(255, 255, 255, 255));
         g->FillRect(mClickX - 8, mClickY - 8, 16, 16);
+        // Bottom right: a triangle in opaque cyan (its vertex colours), no texture.
+        const float r = static_cast<float>(mWidth), b = static_cast<float>(mHeight);
+        const TriVertex triangle[3] = {{r, b - 64, 0, 0, 0xFF00FFFFu}, {r, b, 0, 0, 0xFF00FFFFu},
+                                       {r - 64, b, 0, 0, 0xFF00FFFFu}};
+        g->DrawTrianglesTextured(nullptr, triangle, 1);
     }
 
     void MouseDown(int32_t x, int32_t y, int32_t clickCount) override {
@@ -86,12 +97,20 @@ public:
     void ApplyCommandLineOption(const std::string& name, const std::string& value) override {
         if (name == "-dialog")
             mAskAtStart = true;
+        else if (name == "-show-file")
+            mShowFile = value;
         else
             VornAppBase::ApplyCommandLineOption(name, value);
     }
 
     void UpdateFrame() override {
         VornAppBase::UpdateFrame();
+        if (!mShowFile.empty()) {
+            Report("file " + mShowFile + ": " + ReadWholeFile(mShowFile));
+            mShowFile.clear();
+            Shutdown();
+            return;
+        }
         if (!mAskAtStart) return;
         mAskAtStart = false;
         AskAndQuit();
@@ -121,8 +140,21 @@ private:
         Shutdown();
     }
 
+    // The file's bytes through the program's file calls; "(missing)" when it cannot be opened.
+    static std::string ReadWholeFile(const std::string& name) {
+        PakFileHandle* file = PakFileOpen(name, "rb");
+        if (file == nullptr) return "(missing)";
+        std::string text;
+        char buffer[256];
+        size_t got = 0;
+        while ((got = PakFileRead(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
+        PakFileClose(file);
+        return text;
+    }
+
     SmokeScreen mScreen;
     bool mAskAtStart = false;
+    std::string mShowFile;
 };
 
 }  // namespace
@@ -130,6 +162,8 @@ private:
 int main(int argc, char** argv) {
     // First of all, so that a fault anywhere after it writes a report.
     InstallCrashHandler();
+    // The triangle rasterizer's table is filled before anything draws.
+    InitSpanFunctionTable();
     std::string arguments;
     for (int i = 1; i < argc; ++i) {
         if (i > 1) arguments += ' ';

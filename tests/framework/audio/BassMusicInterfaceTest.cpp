@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "framework/audio/MusicEngine.h"
-#include "tests/framework/audio/MusicLibraries.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/framework/audio/MusicTestSupport.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -103,20 +103,13 @@ protected:
             std::map<std::string, MusicEntryPoint>{{"BASS_StreamFree", reinterpret_cast<MusicEntryPoint>(&CountingStreamFree)}});
         mMusic = std::make_unique<audio::BassMusicInterface>(nullptr, library, mFatal.Hook());
         ASSERT_TRUE(mFatal.texts.empty());
-        // A mono 44100 Hz ramp: sample n is n.
-        std::vector<int16_t> ramp;
-        for (int i = 0; i < 20000; ++i) ramp.push_back(int16_t(i));
         WavLayout layout;
         layout.rate = 44100;
-        mRamp = mDir.WriteFile("music/ramp.wav", Wav(Samples16(ramp), layout));
-        mLevel = mDir.WriteFile("music/level.wav", Wav(Samples16(std::vector<int16_t>(20000, 10000)), layout));
+        mRamp = mDir.WriteFile("music/ramp.wav", Wav(Samples16(music_test::RampSamples()), layout));
+        mLevel = mDir.WriteFile("music/level.wav", Wav(Samples16(music_test::LevelSamples()), layout));
     }
     void TearDown() override { mMusic.reset(); }
-    std::vector<int16_t> Pull(size_t frames) {
-        std::vector<int16_t> out(frames * 2);
-        mMixer->Mix(out.data(), frames);
-        return out;
-    }
+    std::vector<int16_t> Pull(size_t frames) { return music_test::Pull(*mMixer, frames); }
     audio::BassMusicInfo Song(int id) {
         audio::BassMusicInfo info;
         EXPECT_TRUE(mMusic->GetSong(id, info));
@@ -234,21 +227,7 @@ TEST_F(MusicTest, UnknownIdsAndFilesAreIgnored) {
 TEST_F(MusicTest, FadesFromTwoThreads) {
     ASSERT_TRUE(mMusic->LoadMusic(1, mLevel));
     ASSERT_TRUE(mMusic->LoadMusic(2, mRamp));
-    std::atomic<bool> done{false};
-    std::thread loader([&] {
-        for (int i = 0; i < 300; ++i) {
-            mMusic->FadeIn(1 + i % 2, -1, 0.01, false);
-            mMusic->FadeOut(2 - i % 2, true, 0.02);
-            mMusic->SetSongMaxVolume(1, 0.8);
-        }
-        done = true;
-    });
-    std::thread mixer([&] {
-        while (!done) Pull(64);
-    });
-    while (!done) mMusic->Update();
-    loader.join();
-    mixer.join();
+    music_test::FadeFromTwoThreads(*mMusic, *mMixer, [](auto& music) { music.SetSongMaxVolume(1, 0.8); });
     const auto song = Song(1);
     EXPECT_GE(song.volume, 0.0);
     EXPECT_LE(song.volume, 1.0);

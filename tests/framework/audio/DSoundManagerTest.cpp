@@ -11,7 +11,7 @@
 
 #include "framework/audio/DSoundInstance.h"
 #include "framework/audio/SoundReaders.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {

@@ -10,8 +10,8 @@
 
 #include "framework/audio/FmodEngine.h"
 #include "framework/audio/FmodSoundDecoder.h"
-#include "tests/framework/audio/MusicLibraries.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/framework/audio/MusicTestSupport.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -141,10 +141,8 @@ protected:
         ASSERT_TRUE(mFatal.texts.empty());
         // Decoded samples found in the cache (no Ogg source beside them): a constant level and
         // a ramp (sample n is n), mono at 44100 Hz.
-        std::vector<int16_t> ramp;
-        for (int i = 0; i < 20000; ++i) ramp.push_back(int16_t(i));
-        WriteCached("ramp", ramp);
-        WriteCached("level", std::vector<int16_t>(20000, 10000));
+        WriteCached("ramp", music_test::RampSamples());
+        WriteCached("level", music_test::LevelSamples());
     }
     void TearDown() override {
         mMusic.reset();
@@ -156,11 +154,7 @@ protected:
         mDir.WriteFile("cache/" + stem + ".wav", Wav(Samples16(samples), layout));
     }
     std::string Name(const std::string& stem) const { return (mDir.Path() / "music" / stem).string(); }
-    std::vector<int16_t> Pull(size_t frames) {
-        std::vector<int16_t> out(frames * 2);
-        mMixer->Mix(out.data(), frames);
-        return out;
-    }
+    std::vector<int16_t> Pull(size_t frames) { return music_test::Pull(*mMixer, frames); }
     audio::FModMusicInfo Song(int id) {
         audio::FModMusicInfo info;
         EXPECT_TRUE(mMusic->GetSong(id, info));
@@ -339,21 +333,7 @@ TEST_F(FmodMusicTest, UnknownIdsAndFilesAreIgnored) {
 TEST_F(FmodMusicTest, FadesFromTwoThreads) {
     ASSERT_TRUE(mMusic->LoadSampleMusic(1, Name("level"), true));
     ASSERT_TRUE(mMusic->LoadSampleMusic(2, Name("ramp"), true));
-    std::atomic<bool> done{false};
-    std::thread loader([&] {
-        for (int i = 0; i < 300; ++i) {
-            mMusic->FadeIn(1 + i % 2, -1, 0.01, false);
-            mMusic->FadeOut(2 - i % 2, true, 0.02);
-            mMusic->SetSongVolume(1, 0.8);
-        }
-        done = true;
-    });
-    std::thread mixer([&] {
-        while (!done) Pull(64);
-    });
-    while (!done) mMusic->Update();
-    loader.join();
-    mixer.join();
+    music_test::FadeFromTwoThreads(*mMusic, *mMixer, [](auto& music) { music.SetSongVolume(1, 0.8); });
     const auto song = Song(1);
     EXPECT_GE(song.volume, 0.0);
     EXPECT_LE(song.volume, 1.0);

@@ -10,8 +10,8 @@
 #include "framework/audio/FmodEngine.h"
 #include "framework/audio/FmodSoundDecoder.h"
 #include "framework/audio/SoundReaders.h"
-#include "tests/framework/audio/MusicLibraries.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/framework/audio/MusicTestSupport.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace {

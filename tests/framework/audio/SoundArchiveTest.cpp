@@ -1,8 +1,8 @@
+#include "files/PakFile.h"
+#include "files/PakInterface.h"
+#include "files/PakWriter.h"
 #include "framework/audio/SoundSource.h"
-#include "framework/resources/PakFile.h"
-#include "framework/resources/PakInterface.h"
-#include "framework/resources/PakWriter.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 #include <gtest/gtest.h>
 

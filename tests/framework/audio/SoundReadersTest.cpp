@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "framework/audio/SoundManager.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "tests/support/SoundFiles.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "tests/framework/resources/ResourceManagerTestSupport.h"
-#include "tests/graphics/SurfaceTestSupport.h"
+#include "tests/support/SurfaceTestSupport.h"
 
 namespace resource_test {
 namespace {

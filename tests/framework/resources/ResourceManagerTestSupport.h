@@ -15,11 +15,11 @@
 
 #include "framework/audio/DSoundManager.h"
 #include "framework/resources/ResourceManager.h"
-#include "graphics/DDImage.h"
-#include "graphics/Font.h"
-#include "graphics/ImageLib.h"
-#include "graphics/MemoryImage.h"
-#include "tests/framework/audio/SoundFiles.h"
+#include "graphics/display/DDImage.h"
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/text/Font.h"
+#include "tests/support/SoundFiles.h"
 #include "tests/support/TempDir.h"
 
 namespace resource_test {

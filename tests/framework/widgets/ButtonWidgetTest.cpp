@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "framework/widgets/ButtonWidget.h"
-#include "graphics/MemoryImage.h"
-#include "tests/framework/widgets/WidgetTestSupport.h"
+#include "graphics/memory/MemoryImage.h"
+#include "tests/support/WidgetTestSupport.h"
 
 namespace {
 

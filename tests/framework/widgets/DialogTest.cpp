@@ -3,8 +3,8 @@
 #include <deque>
 
 #include "framework/widgets/Dialog.h"
-#include "graphics/MemoryImage.h"
-#include "tests/framework/widgets/WidgetTestSupport.h"
+#include "graphics/memory/MemoryImage.h"
+#include "tests/support/WidgetTestSupport.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/WindowMessages.h"
-#include "tests/framework/widgets/WidgetTestSupport.h"
+#include "tests/support/WidgetTestSupport.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "graphics/MemoryImage.h"
-#include "tests/framework/widgets/WidgetTestSupport.h"
+#include "graphics/memory/MemoryImage.h"
+#include "tests/support/WidgetTestSupport.h"
 
 namespace {
 

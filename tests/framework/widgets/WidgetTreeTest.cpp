@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "graphics/MemoryImage.h"
-#include "tests/framework/widgets/WidgetTestSupport.h"
+#include "graphics/memory/MemoryImage.h"
+#include "tests/support/WidgetTestSupport.h"
 
 namespace {
 

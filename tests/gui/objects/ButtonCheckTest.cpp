@@ -1,7 +1,7 @@
 // Buttons: the cel table from the image's columns, the state machine of hover, press and
 // release with its capture hand-over and cross-fade, and the presses a button refuses.
 // Check boxes: toggling on press, silent SetChecked.
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/objects/sObjButton.h"
 #include "gui/objects/sObjCheck.h"
 #include "tests/gui/objects/ObjectTestSupport.h"

@@ -3,7 +3,7 @@
 // approximate axis length, dragging, a bar whose axis has no length.
 #include <cmath>
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/objects/sObjListbox.h"
 #include "gui/objects/sObjProgress.h"
 #include "gui/objects/sObjSprite.h"

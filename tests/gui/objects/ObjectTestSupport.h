@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "graphics/Font.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/text/Font.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/math/GameRandom.h"
 #include "gui/objects/sListener.h"
 #include "gui/objects/sObj.h"

@@ -3,7 +3,7 @@
 // game sprites: the highlight picture pixel by pixel and sparkles on opaque pixels only.
 #include <utility>
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/objects/sObjCloud.h"
 #include "gui/objects/sObjGameSprite.h"
 #include "gui/objects/sObjSprite.h"

@@ -1,6 +1,6 @@
 // Texts: no font, no drawing and no animations. Edit boxes: the keys and characters they take,
 // the maximum length, the caret placed by the mouse, and editing without a font.
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/objects/GuiKeys.h"
 #include "gui/objects/sObjEditBox.h"
 #include "gui/objects/sObjText.h"

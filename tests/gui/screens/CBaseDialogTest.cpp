@@ -1,7 +1,7 @@
 // The dialog base: fade in and out, closing by the first click, input while closing.
 #include <gtest/gtest.h>
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/screens/CBaseDialog.h"
 #include "tests/gui/screens/ScreenFixture.h"
 

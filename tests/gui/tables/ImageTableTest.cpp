@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/MemoryImage.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/tables/ImageTable.h"
 #include "tests/support/FakeGuiServices.h"
 

@@ -1,0 +1,472 @@
+#include "devices/d3d/SoftwareDevice.h"
+
+#include <cstring>
+#include <vector>
+
+#include "devices/d3d/Direct3DProfile.h"
+#include "devices/d3d/PixelMath.h"
+#include "devices/d3d/SoftwareRaster.h"
+
+namespace platform::d3d {
+namespace {
+
+DDPixelFormat TextureFormatOf(uint32_t type) {
+    switch (type) {
+        case kTextureFormatA8R8G8B8: return {DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+        case kTextureFormatA4R4G4B4: return {DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0xF00, 0xF0, 0xF, 0xF000};
+        case kTextureFormatR5G6B5: return {DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0};
+        default: return {DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0};
+    }
+}
+
+bool TexelFormatOf(const DDPixelFormat& f, TexelFormat& out) {
+    if (f == TextureFormatOf(kTextureFormatA8R8G8B8)) out = kTexel8888;
+    else if (f == TextureFormatOf(kTextureFormatA4R4G4B4)) out = kTexel4444;
+    else if (f == TextureFormatOf(kTextureFormatR5G6B5)) out = kTexel565;
+    else if ((f.flags & DDPF_PALETTEINDEXED8) && f.rgbBitCount == 8) out = kTexelP8;
+    else return false;
+    return true;
+}
+
+bool TargetViewOf(const DDSurfaceDesc& desc, TargetView& view) {
+    const DDPixelFormat& f = desc.pixelFormat;
+    if (f.rgbBitCount != 16 && f.rgbBitCount != 24 && f.rgbBitCount != 32) return false;
+    view.pixels = static_cast<uint8_t*>(desc.surface);
+    view.width = static_cast<int32_t>(desc.width);
+    view.height = static_cast<int32_t>(desc.height);
+    view.pitch = desc.pitch;
+    view.bytes = static_cast<int32_t>(f.rgbBitCount / 8);
+    view.xrgb32 = f.rgbBitCount == 32 && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 && f.blueMask == 0xFF;
+    const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
+    for (int c = 0; c < 3; ++c) {
+        uint32_t m = masks[c];
+        int32_t shift = 0, bits = 0;
+        if (m != 0) {
+            while (!(m & 1)) m >>= 1, ++shift;
+            while (m & 1) m >>= 1, ++bits;
+        }
+        view.mask[c] = masks[c];
+        view.shift[c] = shift;
+        view.bits[c] = bits;
+    }
+    return true;
+}
+
+// Locks a surface for the length of one call.
+class SurfaceLock {
+public:
+    explicit SurfaceLock(DisplaySurface* surface) : mSurface(surface) {
+        if (mSurface != nullptr) mResult = mSurface->Lock(nullptr, &mDesc, DDLOCK_WAIT);
+    }
+    ~SurfaceLock() {
+        if (mSurface != nullptr && Succeeded(mResult)) mSurface->Unlock(nullptr);
+    }
+    SurfaceLock(const SurfaceLock&) = delete;
+    SurfaceLock& operator=(const SurfaceLock&) = delete;
+    HResult Result() const { return mSurface == nullptr ? DDERR_INVALIDOBJECT : mResult; }
+    const DDSurfaceDesc& Desc() const { return mDesc; }
+
+private:
+    DisplaySurface* mSurface;
+    DDSurfaceDesc mDesc;
+    HResult mResult = DDERR_NOTLOCKED;
+};
+
+D3DMatrix Multiply(const D3DMatrix& a, const D3DMatrix& b) {
+    D3DMatrix r;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float sum = 0;
+            for (int k = 0; k < 4; ++k) sum += a.m[i][k] * b.m[k][j];
+            r.m[i][j] = sum;
+        }
+    return r;
+}
+
+bool IsBlend(uint32_t v) { return v >= D3DBLEND_ZERO && v <= D3DBLEND_INVDESTCOLOR; }
+bool IsOp(uint32_t v) { return v >= D3DTOP_DISABLE && v <= D3DTOP_ADD; }
+bool IsArg(uint32_t v) { return (v & 0xF) <= D3DTA_SPECULAR && (v & ~0xFu) == 0; }
+
+}  // namespace
+
+SoftwareDevice::SoftwareDevice(DisplaySurfacePtr target) : mTarget(std::move(target)) {
+    SetDefaultStates();
+}
+
+void SoftwareDevice::SetDefaultStates() {
+    // The states a new Direct3D 7 device starts from.
+    mRenderStates.fill(0);
+    mRenderStates[D3DRENDERSTATE_ZENABLE] = 0;  // no depth buffer attached
+    mRenderStates[D3DRENDERSTATE_ZWRITEENABLE] = 1;
+    mRenderStates[D3DRENDERSTATE_SRCBLEND] = D3DBLEND_ONE;
+    mRenderStates[D3DRENDERSTATE_DESTBLEND] = D3DBLEND_ZERO;
+    mRenderStates[D3DRENDERSTATE_CULLMODE] = D3DCULL_CCW;
+    mRenderStates[D3DRENDERSTATE_DITHERENABLE] = 0;
+    mRenderStates[D3DRENDERSTATE_ALPHABLENDENABLE] = 0;
+    mRenderStates[D3DRENDERSTATE_SPECULARENABLE] = 0;
+    mRenderStates[D3DRENDERSTATE_TEXTUREFACTOR] = 0xFFFFFFFF;
+    mRenderStates[D3DRENDERSTATE_LIGHTING] = 1;
+    for (int s = 0; s < kStages; ++s) {
+        auto& st = mStageStates[s];
+        st.fill(0);
+        st[D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        st[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        st[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        st[D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        st[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        st[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        st[D3DTSS_TEXCOORDINDEX] = static_cast<uint32_t>(s);
+        st[D3DTSS_ADDRESS] = D3DTADDRESS_WRAP;
+        st[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+        st[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+        st[D3DTSS_MAGFILTER] = D3DTFG_POINT;
+        st[D3DTSS_MINFILTER] = D3DTFN_POINT;
+        st[D3DTSS_MIPFILTER] = D3DTFP_NONE;
+    }
+    mViewport = D3DViewport();
+    if (mTarget) {
+        mViewport.width = static_cast<uint32_t>(mTarget->Width());
+        mViewport.height = static_cast<uint32_t>(mTarget->Height());
+    }
+}
+
+HResult SoftwareDevice::GetCaps(D3DDeviceDesc* desc) {
+    if (desc == nullptr) return DDERR_INVALIDPARAMS;
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::GetCaps); Failed(fault)) return fault;
+    const Direct3DProfile profile = GetDirect3DProfile();
+    *desc = D3DDeviceDesc();
+    desc->textureCaps = D3DPTEXTURECAPS_ALPHA | (profile.alphaPalette ? D3DPTEXTURECAPS_ALPHAPALETTE : 0);
+    desc->minTextureWidth = profile.minTextureWidth;
+    desc->minTextureHeight = profile.minTextureHeight;
+    desc->maxTextureWidth = profile.maxTextureWidth;
+    desc->maxTextureHeight = profile.maxTextureHeight;
+    desc->maxTextureAspectRatio = profile.maxTextureAspect;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::EnumTextureFormats(const std::function<bool(const DDPixelFormat&)>& callback) {
+    if (!callback) return DDERR_INVALIDPARAMS;
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::EnumTextureFormats); Failed(fault))
+        return fault;
+    const uint32_t formats = GetDirect3DProfile().textureFormats;
+    for (uint32_t type : {kTextureFormatA8R8G8B8, kTextureFormatA4R4G4B4, kTextureFormatR5G6B5,
+                          kTextureFormatPalette8})
+        if ((formats & type) && !callback(TextureFormatOf(type))) break;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::SetRenderTarget(const DisplaySurfacePtr& target, uint32_t) {
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::SetRenderTarget); Failed(fault))
+        return fault;
+    if (!target) return DDERR_INVALIDPARAMS;
+    DDSurfaceDesc desc;
+    target->GetSurfaceDesc(&desc);
+    if (!(desc.caps & DDSCAPS_3DDEVICE)) return DDERR_INVALIDCAPS;
+    if (target != mTarget) {
+        mTarget = target;
+        mViewport = D3DViewport();
+        mViewport.width = desc.width;
+        mViewport.height = desc.height;
+    }
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::BeginScene() {
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::BeginScene); Failed(fault)) return fault;
+    if (mInScene) return D3DERR_SCENE_IN_SCENE;
+    mInScene = true;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::EndScene() {
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::EndScene); Failed(fault)) return fault;
+    if (!mInScene) return D3DERR_SCENE_NOT_IN_SCENE;
+    mInScene = false;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::Clear(uint32_t count, const D3DRect* rects, uint32_t flags, uint32_t color,
+                              float, uint32_t) {
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::Clear); Failed(fault)) return fault;
+    if (count > 0 && rects == nullptr) return DDERR_INVALIDPARAMS;
+    if (!(flags & D3DCLEAR_TARGET)) return D3D_OK;  // there is no depth buffer
+    SurfaceLock lock(mTarget.get());
+    if (Failed(lock.Result())) return lock.Result();
+    TargetView view;
+    if (!TargetViewOf(lock.Desc(), view)) return D3DERR_WRONGTEXTUREFORMAT;
+    const int32_t vx0 = static_cast<int32_t>(mViewport.x), vy0 = static_cast<int32_t>(mViewport.y);
+    const int32_t vx1 = static_cast<int32_t>(mViewport.x + mViewport.width);
+    const int32_t vy1 = static_cast<int32_t>(mViewport.y + mViewport.height);
+    if (count == 0) {
+        FillTarget(view, vx0, vy0, vx1, vy1, color);
+        return D3D_OK;
+    }
+    for (uint32_t i = 0; i < count; ++i)
+        FillTarget(view, std::max(rects[i].x1, vx0), std::max(rects[i].y1, vy0), std::min(rects[i].x2, vx1),
+                   std::min(rects[i].y2, vy1), color);
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::SetViewport(const D3DViewport& viewport) {
+    if (!mTarget) return DDERR_INVALIDOBJECT;
+    if (viewport.width == 0 || viewport.height == 0 ||
+        static_cast<uint64_t>(viewport.x) + viewport.width > static_cast<uint64_t>(mTarget->Width()) ||
+        static_cast<uint64_t>(viewport.y) + viewport.height > static_cast<uint64_t>(mTarget->Height()))
+        return DDERR_INVALIDPARAMS;
+    mViewport = viewport;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::GetViewport(D3DViewport* viewport) {
+    if (viewport == nullptr) return DDERR_INVALIDPARAMS;
+    *viewport = mViewport;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::SetRenderState(uint32_t state, uint32_t value) {
+    if (state >= kRenderStates) return DDERR_INVALIDPARAMS;
+    if ((state == D3DRENDERSTATE_SRCBLEND || state == D3DRENDERSTATE_DESTBLEND) && !IsBlend(value))
+        return D3DERR_UNSUPPORTEDFACTORVALUE;
+    if (state == D3DRENDERSTATE_CULLMODE && (value < D3DCULL_NONE || value > D3DCULL_CCW))
+        return DDERR_INVALIDPARAMS;
+    mRenderStates[state] = value;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::GetRenderState(uint32_t state, uint32_t* value) {
+    if (state >= kRenderStates || value == nullptr) return DDERR_INVALIDPARAMS;
+    *value = mRenderStates[state];
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) {
+    if (stage >= kStages || state >= kStageStates) return DDERR_INVALIDPARAMS;
+    switch (state) {
+        case D3DTSS_COLOROP:
+            if (!IsOp(value)) return D3DERR_UNSUPPORTEDCOLOROPERATION;
+            break;
+        case D3DTSS_ALPHAOP:
+            if (!IsOp(value)) return D3DERR_UNSUPPORTEDALPHAOPERATION;
+            break;
+        case D3DTSS_COLORARG1:
+        case D3DTSS_COLORARG2:
+            if (!IsArg(value)) return D3DERR_UNSUPPORTEDCOLORARG;
+            break;
+        case D3DTSS_ALPHAARG1:
+        case D3DTSS_ALPHAARG2:
+            if (!IsArg(value)) return D3DERR_UNSUPPORTEDALPHAARG;
+            break;
+        case D3DTSS_ADDRESS:
+        case D3DTSS_ADDRESSU:
+        case D3DTSS_ADDRESSV:
+            if (value < D3DTADDRESS_WRAP || value > D3DTADDRESS_CLAMP) return DDERR_INVALIDPARAMS;
+            break;
+        case D3DTSS_MAGFILTER:
+        case D3DTSS_MINFILTER:
+            if (value != D3DTFG_POINT && value != D3DTFG_LINEAR) return D3DERR_UNSUPPORTEDTEXTUREFILTER;
+            break;
+        default: break;
+    }
+    auto& st = mStageStates[stage];
+    st[state] = value;
+    if (state == D3DTSS_ADDRESS) st[D3DTSS_ADDRESSU] = st[D3DTSS_ADDRESSV] = value;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::GetTextureStageState(uint32_t stage, uint32_t state, uint32_t* value) {
+    if (stage >= kStages || state >= kStageStates || value == nullptr) return DDERR_INVALIDPARAMS;
+    *value = mStageStates[stage][state];
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::SetTexture(uint32_t stage, const DisplaySurfacePtr& texture) {
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::SetTexture); Failed(fault)) return fault;
+    if (stage >= kStages) return DDERR_INVALIDPARAMS;
+    if (texture) {
+        DDSurfaceDesc desc;
+        texture->GetSurfaceDesc(&desc);
+        TexelFormat format;
+        if (!(desc.caps & DDSCAPS_TEXTURE) || !TexelFormatOf(desc.pixelFormat, format))
+            return D3DERR_WRONGTEXTUREFORMAT;
+    }
+    mTextures[stage] = texture;
+    return D3D_OK;
+}
+
+HResult SoftwareDevice::SetTransform(uint32_t state, const D3DMatrix& matrix) {
+    switch (state) {
+        case D3DTRANSFORMSTATE_WORLD: mWorld = matrix; return D3D_OK;
+        case D3DTRANSFORMSTATE_VIEW: mView = matrix; return D3D_OK;
+        case D3DTRANSFORMSTATE_PROJECTION: mProjection = matrix; return D3D_OK;
+        default: return DDERR_INVALIDPARAMS;
+    }
+}
+
+HResult SoftwareDevice::GetTransform(uint32_t state, D3DMatrix* matrix) {
+    if (matrix == nullptr) return DDERR_INVALIDPARAMS;
+    switch (state) {
+        case D3DTRANSFORMSTATE_WORLD: *matrix = mWorld; return D3D_OK;
+        case D3DTRANSFORMSTATE_VIEW: *matrix = mView; return D3D_OK;
+        case D3DTRANSFORMSTATE_PROJECTION: *matrix = mProjection; return D3D_OK;
+        default: return DDERR_INVALIDPARAMS;
+    }
+}
+
+HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count,
+                                      uint32_t) {
+    if (const HResult fault = TakeDirect3DFailure(Direct3DCall::DrawPrimitive); Failed(fault)) return fault;
+    if (type < D3DPT_LINELIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDPRIMITIVETYPE;
+    const bool pretransformed = (fvf & 0xE) == D3DFVF_XYZRHW;
+    if (!pretransformed && (fvf & 0xE) != D3DFVF_XYZ) return D3DERR_INVALIDVERTEXTYPE;
+    const uint32_t texSets = (fvf >> 8) & 0xF;
+    if (texSets > 8 || (fvf & ~0xFFEu) != 0) return D3DERR_INVALIDVERTEXTYPE;
+    if (vertices == nullptr && count > 0) return DDERR_INVALIDPARAMS;
+    if (!mInScene) return D3DERR_SCENE_NOT_IN_SCENE;
+    if (count == 0) return D3D_OK;
+
+    SurfaceLock targetLock(mTarget.get());
+    if (Failed(targetLock.Result())) return targetLock.Result();
+    RasterState st;
+    if (!TargetViewOf(targetLock.Desc(), st.target)) return D3DERR_WRONGTEXTUREFORMAT;
+    st.clipX0 = static_cast<int32_t>(mViewport.x);
+    st.clipY0 = static_cast<int32_t>(mViewport.y);
+    st.clipX1 = std::min(static_cast<int32_t>(mViewport.x + mViewport.width), st.target.width);
+    st.clipY1 = std::min(static_cast<int32_t>(mViewport.y + mViewport.height), st.target.height);
+
+    // The stage cascade ends at the first disabled stage, or at one whose first colour argument
+    // is a texture that is not set.
+    std::unique_ptr<SurfaceLock> textureLocks[kDrawnStages];
+    uint32_t palettes[kDrawnStages][256];
+    uint32_t coordIndex[kDrawnStages] = {0, 0};
+    for (int s = 0; s < kDrawnStages; ++s) {
+        const auto& ss = mStageStates[s];
+        if (ss[D3DTSS_COLOROP] == D3DTOP_DISABLE) break;
+        if ((ss[D3DTSS_COLORARG1] & 0xF) == D3DTA_TEXTURE && !mTextures[s]) break;
+        StageSetup& g = st.stage[s];
+        g.colorOp = ss[D3DTSS_COLOROP];
+        g.colorArg1 = ss[D3DTSS_COLORARG1];
+        g.colorArg2 = ss[D3DTSS_COLORARG2];
+        g.alphaOp = ss[D3DTSS_ALPHAOP];
+        g.alphaArg1 = ss[D3DTSS_ALPHAARG1];
+        g.alphaArg2 = ss[D3DTSS_ALPHAARG2];
+        g.addressU = ss[D3DTSS_ADDRESSU];
+        g.addressV = ss[D3DTSS_ADDRESSV];
+        g.magFilter = ss[D3DTSS_MAGFILTER];
+        g.minFilter = ss[D3DTSS_MINFILTER];
+        coordIndex[s] = ss[D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        const auto reads = [](uint32_t arg) { return (arg & 0xF) == D3DTA_TEXTURE; };
+        const bool colorReads = g.colorOp != D3DTOP_SELECTARG2 ? reads(g.colorArg1) : false;
+        const bool colorReads2 = g.colorOp != D3DTOP_SELECTARG1 ? reads(g.colorArg2) : false;
+        const bool alphaReads = g.alphaOp != D3DTOP_DISABLE &&
+                                ((g.alphaOp != D3DTOP_SELECTARG2 && reads(g.alphaArg1)) ||
+                                 (g.alphaOp != D3DTOP_SELECTARG1 && reads(g.alphaArg2)));
+        g.usesTexture = colorReads || colorReads2 || alphaReads;
+        if (mTextures[s] && g.usesTexture) {
+            textureLocks[s] = std::make_unique<SurfaceLock>(mTextures[s].get());
+            if (Failed(textureLocks[s]->Result())) return textureLocks[s]->Result();
+            const DDSurfaceDesc& d = textureLocks[s]->Desc();
+            g.hasTexture = true;
+            TexelFormatOf(d.pixelFormat, g.texture.format);
+            g.texture.pixels = static_cast<const uint8_t*>(d.surface);
+            g.texture.width = static_cast<int32_t>(d.width);
+            g.texture.height = static_cast<int32_t>(d.height);
+            g.texture.pitch = d.pitch;
+            if (g.texture.format == kTexelP8) {
+                const auto& palette = mTextures[s]->GetPalette();
+                const bool alpha = GetDirect3DProfile().alphaPalette;
+                for (int i = 0; i < 256; ++i) {
+                    const uint32_t e = palette ? palette->Entries()[i] : 0;
+                    palettes[s][i] = alpha ? e : (e | 0xFF000000u);
+                }
+                g.texture.palette = palettes[s];
+            }
+        }
+        st.stages = s + 1;
+    }
+    const uint32_t src = mRenderStates[D3DRENDERSTATE_SRCBLEND], dst = mRenderStates[D3DRENDERSTATE_DESTBLEND];
+    st.srcBlend = src;
+    st.destBlend = dst;
+    if (!mRenderStates[D3DRENDERSTATE_ALPHABLENDENABLE] || (src == D3DBLEND_ONE && dst == D3DBLEND_ZERO))
+        st.blend = kBlendOff;
+    else if (src == D3DBLEND_SRCALPHA && dst == D3DBLEND_INVSRCALPHA)
+        st.blend = kBlendAlpha;
+    else if (src == D3DBLEND_SRCALPHA && dst == D3DBLEND_ONE)
+        st.blend = kBlendAdd;
+    else
+        st.blend = kBlendGeneral;
+    st.cull = mRenderStates[D3DRENDERSTATE_CULLMODE];
+    st.textureFactor = mRenderStates[D3DRENDERSTATE_TEXTUREFACTOR];
+
+    // Fast paths: one texture modulated by the diffuse colour, or no texture at all.
+    const bool frameFormat = st.target.xrgb32 && st.blend != kBlendGeneral;
+    const StageSetup& g0 = st.stage[0];
+    const auto texOrDiffuse = [](uint32_t a, uint32_t b) {
+        return ((a & 0xF) == D3DTA_TEXTURE && ((b & 0xF) == D3DTA_DIFFUSE || (b & 0xF) == D3DTA_CURRENT)) ||
+               ((b & 0xF) == D3DTA_TEXTURE && ((a & 0xF) == D3DTA_DIFFUSE || (a & 0xF) == D3DTA_CURRENT));
+    };
+    const bool colorOk = (g0.colorOp == D3DTOP_MODULATE && texOrDiffuse(g0.colorArg1, g0.colorArg2)) ||
+                         (g0.colorOp == D3DTOP_SELECTARG1 && (g0.colorArg1 & 0xF) == D3DTA_TEXTURE);
+    const bool alphaOk = (g0.alphaOp == D3DTOP_MODULATE && texOrDiffuse(g0.alphaArg1, g0.alphaArg2)) ||
+                         (g0.alphaOp == D3DTOP_SELECTARG1 && (g0.alphaArg1 & 0xF) == D3DTA_TEXTURE);
+    st.fastTextured = frameFormat && st.stages == 1 && g0.hasTexture && (g0.colorArg1 & ~0xFu) == 0 &&
+                      colorOk && alphaOk && g0.addressU == D3DTADDRESS_CLAMP && g0.addressV == D3DTADDRESS_CLAMP;
+    st.fastFill = frameFormat && !st.stage[0].usesTexture && !st.stage[1].usesTexture;
+
+    // Vertices to the screen.
+    const uint32_t stride = (pretransformed ? 16 : 12) + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) +
+                            ((fvf & D3DFVF_SPECULAR) ? 4 : 0) + 8 * texSets;
+    const D3DMatrix matrix = Multiply(Multiply(mWorld, mView), mProjection);
+    std::vector<ScreenVertex> screen(count);
+    const auto* in = static_cast<const uint8_t*>(vertices);
+    for (uint32_t i = 0; i < count; ++i, in += stride) {
+        float f[4] = {0, 0, 0, 1};
+        std::memcpy(f, in, pretransformed ? 16 : 12);
+        size_t at = pretransformed ? 16 : 12;
+        ScreenVertex& v = screen[i];
+        if (fvf & D3DFVF_DIFFUSE) std::memcpy(&v.diffuse, in + at, 4), at += 4;
+        if (fvf & D3DFVF_SPECULAR) std::memcpy(&v.specular, in + at, 4), at += 4;
+        for (int s = 0; s < kDrawnStages; ++s)
+            if (coordIndex[s] < texSets) std::memcpy(v.tex[s], in + at + 8 * coordIndex[s], 8);
+        if (pretransformed) {
+            v.x = f[0];
+            v.y = f[1];
+            v.rhw = f[3];
+            continue;
+        }
+        float c[4];
+        for (int j = 0; j < 4; ++j)
+            c[j] = f[0] * matrix.m[0][j] + f[1] * matrix.m[1][j] + f[2] * matrix.m[2][j] + matrix.m[3][j];
+        // No clipping on z: only a point behind the eye (w <= 0) cannot be placed.
+        const float w = c[3] > 1e-6f ? c[3] : 1e-6f;
+        v.x = static_cast<float>(mViewport.x) + (1.0f + c[0] / w) * 0.5f * static_cast<float>(mViewport.width);
+        v.y = static_cast<float>(mViewport.y) + (1.0f - c[1] / w) * 0.5f * static_cast<float>(mViewport.height);
+        v.rhw = 1.0f / w;
+    }
+
+    switch (type) {
+        case D3DPT_TRIANGLELIST:
+            for (uint32_t i = 0; i + 2 < count; i += 3) RasterTriangle(st, screen[i], screen[i + 1], screen[i + 2]);
+            break;
+        case D3DPT_TRIANGLESTRIP:
+            if (count == 4 && RasterRectangle(st, screen[0], screen[1], screen[2], screen[3])) break;
+            for (uint32_t i = 0; i + 2 < count; ++i) {
+                if (i & 1)
+                    RasterTriangle(st, screen[i + 1], screen[i], screen[i + 2]);
+                else
+                    RasterTriangle(st, screen[i], screen[i + 1], screen[i + 2]);
+            }
+            break;
+        case D3DPT_TRIANGLEFAN:
+            for (uint32_t i = 1; i + 1 < count; ++i) RasterTriangle(st, screen[0], screen[i], screen[i + 1]);
+            break;
+        case D3DPT_LINESTRIP:
+            for (uint32_t i = 0; i + 1 < count; ++i) RasterLine(st, screen[i], screen[i + 1]);
+            break;
+        default:  // D3DPT_LINELIST
+            for (uint32_t i = 0; i + 1 < count; i += 2) RasterLine(st, screen[i], screen[i + 1]);
+            break;
+    }
+    return D3D_OK;
+}
+
+}  // namespace platform::d3d

@@ -1,0 +1,53 @@
+#pragma once
+// The software 3D device: keeps the Direct3D 7 states and draws primitives into the render
+// target's memory with the rasterizer of SoftwareRaster.h.
+#include <array>
+#include <cstdint>
+
+#include "devices/d3d/Direct3D.h"
+
+namespace platform::d3d {
+
+inline constexpr int kStages = 8;          // stages whose states are kept
+inline constexpr int kDrawnStages = 2;     // stages that take part in drawing
+inline constexpr int kStageStates = 32;
+inline constexpr int kRenderStates = 256;
+
+class SoftwareDevice final : public Direct3DDevice {
+public:
+    explicit SoftwareDevice(DisplaySurfacePtr target);
+
+    HResult GetCaps(D3DDeviceDesc* desc) override;
+    HResult EnumTextureFormats(const std::function<bool(const DDPixelFormat&)>& callback) override;
+    HResult SetRenderTarget(const DisplaySurfacePtr& target, uint32_t flags) override;
+    HResult BeginScene() override;
+    HResult EndScene() override;
+    HResult Clear(uint32_t count, const D3DRect* rects, uint32_t flags, uint32_t color, float z,
+                  uint32_t stencil) override;
+    HResult SetViewport(const D3DViewport& viewport) override;
+    HResult GetViewport(D3DViewport* viewport) override;
+    HResult SetRenderState(uint32_t state, uint32_t value) override;
+    HResult GetRenderState(uint32_t state, uint32_t* value) override;
+    HResult SetTextureStageState(uint32_t stage, uint32_t state, uint32_t value) override;
+    HResult GetTextureStageState(uint32_t stage, uint32_t state, uint32_t* value) override;
+    HResult SetTexture(uint32_t stage, const DisplaySurfacePtr& texture) override;
+    HResult SetTransform(uint32_t state, const D3DMatrix& matrix) override;
+    HResult GetTransform(uint32_t state, D3DMatrix* matrix) override;
+    HResult DrawPrimitive(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count,
+                          uint32_t flags) override;
+
+private:
+    void SetDefaultStates();
+
+    DisplaySurfacePtr mTarget;
+    D3DViewport mViewport;
+    bool mInScene = false;
+    std::array<uint32_t, kRenderStates> mRenderStates{};
+    std::array<std::array<uint32_t, kStageStates>, kStages> mStageStates{};
+    std::array<DisplaySurfacePtr, kStages> mTextures;
+    D3DMatrix mWorld = D3DMatrix::Identity();
+    D3DMatrix mView = D3DMatrix::Identity();
+    D3DMatrix mProjection = D3DMatrix::Identity();
+};
+
+}  // namespace platform::d3d

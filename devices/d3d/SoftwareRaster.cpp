@@ -1,0 +1,279 @@
+#include "devices/d3d/SoftwareRaster.h"
+
+#include <cmath>
+
+#include "devices/d3d/PixelMath.h"
+#include "devices/d3d/SoftwareSpans.h"
+
+namespace platform::d3d {
+namespace {
+
+// Interpolated attributes: diffuse a, r, g, b; s and t of both stages; 1/w.
+enum Attr { kA, kR, kG, kB, kS0, kT0, kS1, kT1, kW, kAttrs };
+
+struct Plane {
+    double at0[kAttrs];  // value at the first vertex
+    double dx[kAttrs];
+    double dy[kAttrs];
+    double x0, y0;
+};
+
+void VertexAttrs(const RasterState& st, const ScreenVertex& v, bool perspective, double* out) {
+    out[kA] = Ch(v.diffuse, 24);
+    out[kR] = Ch(v.diffuse, 16);
+    out[kG] = Ch(v.diffuse, 8);
+    out[kB] = Ch(v.diffuse, 0);
+    for (int s = 0; s < 2; ++s) {
+        const TextureView& t = st.stage[s].texture;
+        out[kS0 + 2 * s] = st.stage[s].hasTexture ? double{v.tex[s][0]} * t.width - 0.5 : 0.0;
+        out[kT0 + 2 * s] = st.stage[s].hasTexture ? double{v.tex[s][1]} * t.height - 0.5 : 0.0;
+    }
+    out[kW] = v.rhw;
+    if (perspective)
+        for (int k = 0; k < kW; ++k) out[k] *= v.rhw;
+}
+
+int64_t ToFixed(double v) {
+    const double f = v * 65536.0;
+    if (!(f > -4.0e15 && f < 4.0e15)) return 0;
+    return static_cast<int64_t>(f >= 0 ? f + 0.5 : f - 0.5);
+}
+
+uint8_t* TargetAt(const TargetView& t, int32_t x, int32_t y) {
+    return t.pixels + static_cast<size_t>(y) * t.pitch + static_cast<size_t>(x) * t.bytes;
+}
+
+uint32_t ClampChannel(double v) {
+    const long r = std::lround(v);
+    return static_cast<uint32_t>(r < 0 ? 0 : (r > 255 ? 255 : r));
+}
+
+bool LinearFor(const StageSetup& g, const Plane& p, int s) {
+    const double sx = p.dx[kS0 + 2 * s], tx = p.dx[kT0 + 2 * s];
+    const double sy = p.dy[kS0 + 2 * s], ty = p.dy[kT0 + 2 * s];
+    const double scale = std::max(sx * sx + tx * tx, sy * sy + ty * ty);
+    const uint32_t filter = scale > 1.0001 ? g.minFilter : g.magFilter;
+    return filter == D3DTFG_LINEAR;
+}
+
+// One pixel of the general path, attributes given at the pixel centre.
+void GeneralPixel(const RasterState& st, const double* a, bool perspective, const bool* linear,
+                  uint32_t specular, uint8_t* out) {
+    const double w = perspective && a[kW] != 0.0 ? 1.0 / a[kW] : 1.0;
+    const uint32_t diffuse = ClampChannel(a[kA] * w) << 24 | ClampChannel(a[kR] * w) << 16 |
+                             ClampChannel(a[kG] * w) << 8 | ClampChannel(a[kB] * w);
+    uint32_t texel[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    for (int s = 0; s < st.stages; ++s) {
+        const StageSetup& g = st.stage[s];
+        if (!g.hasTexture || !g.usesTexture) continue;
+        texel[s] = Sample(g, ToFixed(a[kS0 + 2 * s] * w), ToFixed(a[kT0 + 2 * s] * w), linear[s]);
+    }
+    const uint32_t src = Shade(st, diffuse, specular, texel);
+    const uint32_t dst = ReadTarget(st.target, out);
+    WriteTarget(st.target, out, BlendPixel(st, src, dst));
+}
+
+struct Edge {
+    double x0, y0, slope;
+    double XAt(double y) const { return x0 + (y - y0) * slope; }
+};
+
+// Edges run from their upper end, so two triangles sharing an edge find the same x on every row.
+Edge MakeEdge(const ScreenVertex& a, const ScreenVertex& b) {
+    const ScreenVertex& top = (a.y < b.y || (a.y == b.y && a.x < b.x)) ? a : b;
+    const ScreenVertex& bottom = &top == &a ? b : a;
+    const double dy = double{bottom.y} - top.y;
+    return {top.x, top.y, dy != 0.0 ? (double{bottom.x} - top.x) / dy : 0.0};
+}
+
+int32_t CeilToInt(double v, int32_t lo, int32_t hi) {
+    if (!(v > lo)) return lo;
+    if (!(v < hi)) return hi;
+    const int32_t i = static_cast<int32_t>(v);  // v > lo >= 0 here or v within int range
+    return i < v ? i + 1 : i;
+}
+
+}  // namespace
+
+namespace {
+
+// What a triangle's pixels need: its attribute planes and the span loop chosen for it.
+struct Setup {
+    Plane plane;
+    bool perspective = false;
+    bool linear[2] = {false, false};
+    TexturedSpan textured = nullptr;
+    bool fill = false;
+    uint32_t color = 0, tint = 0, specular = 0;
+    SpanFilter filter = kSpanBilinear;
+    bool oneToOne = false;
+    int64_t ds = 0, dt = 0;
+};
+
+bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Setup& out) {
+    for (const ScreenVertex* p : {&a, &b, &c})
+        if (!std::isfinite(p->x) || !std::isfinite(p->y) || !std::isfinite(p->rhw)) return false;
+    const double e1x = double{b.x} - a.x, e1y = double{b.y} - a.y;
+    const double e2x = double{c.x} - a.x, e2y = double{c.y} - a.y;
+    const double det = e1x * e2y - e2x * e1y;
+    if (det == 0.0) return false;
+    // With y pointing down, a positive determinant turns clockwise on the screen.
+    if ((st.cull == D3DCULL_CW && det > 0) || (st.cull == D3DCULL_CCW && det < 0)) return false;
+
+    out.perspective = std::fabs(a.rhw - b.rhw) > 1e-6f * std::fabs(a.rhw) ||
+                      std::fabs(a.rhw - c.rhw) > 1e-6f * std::fabs(a.rhw);
+    Plane& plane = out.plane;
+    double va[kAttrs], vb[kAttrs], vc[kAttrs];
+    VertexAttrs(st, a, out.perspective, va);
+    VertexAttrs(st, b, out.perspective, vb);
+    VertexAttrs(st, c, out.perspective, vc);
+    plane.x0 = a.x;
+    plane.y0 = a.y;
+    for (int k = 0; k < kAttrs; ++k) {
+        const double d1 = vb[k] - va[k], d2 = vc[k] - va[k];
+        plane.at0[k] = va[k];
+        plane.dx[k] = (d1 * e2y - d2 * e1y) / det;
+        plane.dy[k] = (d2 * e1x - d1 * e2x) / det;
+    }
+    const bool flat = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    out.linear[0] = LinearFor(st.stage[0], plane, 0);
+    out.linear[1] = LinearFor(st.stage[1], plane, 1);
+    out.specular = a.specular;
+    if (!out.perspective && flat && st.fastTextured) {
+        const StageSetup& g = st.stage[0];
+        out.tint = a.diffuse;
+        if (g.colorOp == D3DTOP_SELECTARG1) out.tint |= 0xFFFFFF;
+        if (g.alphaOp == D3DTOP_SELECTARG1) out.tint |= 0xFF000000u;
+        out.textured = SelectTexturedSpan(g.texture.format, st.blend, out.tint != 0xFFFFFFFF);
+        out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
+        out.oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
+    } else if (flat && st.fastFill) {
+        const uint32_t white[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+        out.color = Shade(st, a.diffuse, a.specular, white);
+        out.fill = true;
+    }
+    out.ds = ToFixed(plane.dx[kS0]);
+    out.dt = ToFixed(plane.dx[kT0]);
+    return true;
+}
+
+void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1) {
+    const Plane& plane = su.plane;
+    const double fx = x0 - plane.x0, fy = y - plane.y0;
+    if (su.textured != nullptr) {
+        const int64_t s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
+        const int64_t t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
+        const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
+        su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
+                    onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint,
+                    onCentres ? kSpanTexelCopy : su.filter);
+        return;
+    }
+    if (su.fill) {
+        FillSpan(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, su.color, st.blend);
+        return;
+    }
+    double attrs[kAttrs];
+    for (int k = 0; k < kAttrs; ++k) attrs[k] = plane.at0[k] + plane.dx[k] * fx + plane.dy[k] * fy;
+    uint8_t* out = TargetAt(st.target, x0, y);
+    for (int32_t x = x0; x < x1; ++x, out += st.target.bytes) {
+        GeneralPixel(st, attrs, su.perspective, su.linear, su.specular, out);
+        for (int k = 0; k < kAttrs; ++k) attrs[k] += plane.dx[k];
+    }
+}
+
+bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a)); }
+
+}  // namespace
+
+void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b,
+                    const ScreenVertex& c) {
+    Setup su;
+    if (!Prepare(st, a, b, c, su)) return;
+    // Rows, top vertex first.
+    const ScreenVertex* v[3] = {&a, &b, &c};
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    if (v[2]->y < v[1]->y) std::swap(v[1], v[2]);
+    if (v[1]->y < v[0]->y) std::swap(v[0], v[1]);
+    const Edge longEdge = MakeEdge(*v[0], *v[2]);
+    const Edge upper = MakeEdge(*v[0], *v[1]);
+    const Edge lower = MakeEdge(*v[1], *v[2]);
+    const bool longOnLeft = longEdge.XAt(v[1]->y) < v[1]->x;
+    const int32_t yBegin = CeilToInt(v[0]->y, st.clipY0, st.clipY1);
+    const int32_t yEnd = CeilToInt(v[2]->y, st.clipY0, st.clipY1);
+    for (int32_t y = yBegin; y < yEnd; ++y) {
+        const double yc = y;
+        const Edge& shortEdge = yc < v[1]->y ? upper : lower;
+        const double xl = longOnLeft ? longEdge.XAt(yc) : shortEdge.XAt(yc);
+        const double xr = longOnLeft ? shortEdge.XAt(yc) : longEdge.XAt(yc);
+        const int32_t x0 = CeilToInt(xl, st.clipX0, st.clipX1);
+        const int32_t x1 = CeilToInt(xr, st.clipX0, st.clipX1);
+        if (x0 < x1) DrawSpan(st, su, y, x0, x1);
+    }
+}
+
+bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c,
+                     const ScreenVertex& d) {
+    // A strip of two triangles that forms a screen-aligned rectangle with one attribute plane
+    // covers the same pixels as its triangles; it is drawn row by row without edges.
+    if (!(a.x == b.x && c.x == d.x && a.y == c.y && b.y == d.y)) return false;
+    if (a.diffuse != b.diffuse || a.diffuse != c.diffuse || a.diffuse != d.diffuse) return false;
+    if (a.rhw != b.rhw || a.rhw != c.rhw || a.rhw != d.rhw) return false;
+    for (int s = 0; s < 2; ++s)
+        for (int k = 0; k < 2; ++k)
+            if (!Near(d.tex[s][k], c.tex[s][k] + b.tex[s][k] - a.tex[s][k])) return false;
+    Setup su;
+    if (!Prepare(st, a, b, c, su)) return true;
+    const int32_t yBegin = CeilToInt(std::min(a.y, b.y), st.clipY0, st.clipY1);
+    const int32_t yEnd = CeilToInt(std::max(a.y, b.y), st.clipY0, st.clipY1);
+    const int32_t x0 = CeilToInt(std::min(a.x, c.x), st.clipX0, st.clipX1);
+    const int32_t x1 = CeilToInt(std::max(a.x, c.x), st.clipX0, st.clipX1);
+    if (x0 >= x1) return true;
+    for (int32_t y = yBegin; y < yEnd; ++y) DrawSpan(st, su, y, x0, x1);
+    return true;
+}
+
+void RasterLine(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b) {
+    if (!std::isfinite(a.x) || !std::isfinite(a.y) || !std::isfinite(b.x) || !std::isfinite(b.y)) return;
+    const double dx = double{b.x} - a.x, dy = double{b.y} - a.y;
+    const bool xMajor = std::fabs(dx) >= std::fabs(dy);
+    const double major0 = xMajor ? a.x : a.y, major1 = xMajor ? b.x : b.y;
+    // Pixels whose centre the line passes along its major axis, the end excluded.
+    const double lo = std::floor(major0 + 0.5), hi = std::floor(major1 + 0.5);
+    if (lo == hi) return;
+    const int32_t step = hi > lo ? 1 : -1;
+    const double span = major1 - major0;
+    double va[kAttrs], vb[kAttrs];
+    VertexAttrs(st, a, false, va);
+    VertexAttrs(st, b, false, vb);
+    const bool linear[2] = {st.stage[0].magFilter == D3DTFG_LINEAR, st.stage[1].magFilter == D3DTFG_LINEAR};
+    const double count = std::fabs(hi - lo);
+    if (count > 1e6) return;
+    double attrs[kAttrs];
+    for (int32_t i = 0; i < static_cast<int32_t>(count); ++i) {
+        const double m = lo + static_cast<double>(i) * step;
+        const double t = span != 0.0 ? (m - major0) / span : 0.0;
+        const double minor = xMajor ? a.y + dy * t : a.x + dx * t;
+        const double px = xMajor ? m : std::floor(minor + 0.5);
+        const double py = xMajor ? std::floor(minor + 0.5) : m;
+        if (px < st.clipX0 || px >= st.clipX1 || py < st.clipY0 || py >= st.clipY1) continue;
+        for (int k = 0; k < kAttrs; ++k) attrs[k] = va[k] + (vb[k] - va[k]) * t;
+        GeneralPixel(st, attrs, false, linear, a.specular,
+                     TargetAt(st.target, static_cast<int32_t>(px), static_cast<int32_t>(py)));
+    }
+}
+
+void FillTarget(const TargetView& target, int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t color) {
+    x0 = std::max(x0, 0), y0 = std::max(y0, 0);
+    x1 = std::min(x1, target.width), y1 = std::min(y1, target.height);
+    for (int32_t y = y0; y < y1; ++y) {
+        uint8_t* p = TargetAt(target, x0, y);
+        if (target.xrgb32) {
+            std::fill_n(reinterpret_cast<uint32_t*>(p), x1 - x0, color | 0xFF000000u);
+            continue;
+        }
+        for (int32_t x = x0; x < x1; ++x, p += target.bytes) WriteTarget(target, p, color);
+    }
+}
+
+}  // namespace platform::d3d

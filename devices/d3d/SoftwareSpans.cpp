@@ -1,0 +1,288 @@
+#include "devices/d3d/SoftwareSpans.h"
+
+#include "devices/d3d/PixelMath.h"
+#include "devices/d3d/SpanRows.h"
+#include "devices/d3d/SpanVectors.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define VORN_D3D_SSE2 1
+#endif
+
+namespace platform::d3d {
+namespace {
+
+#if VORN_D3D_SSE2
+// One pixel per call in 16-bit lanes (blue, green, red, alpha in the low four), with the same
+// arithmetic as the scalar forms in PixelMath.h, so both give the same bits.
+inline __m128i Widen2(uint32_t a, uint32_t b) {
+    return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(a)), _mm_cvtsi32_si128(static_cast<int>(b))),
+                             _mm_setzero_si128());
+}
+
+// Bilinear mix of two texel pairs (16-bit lanes: first texel low, second high).
+inline __m128i Bilerp16(__m128i top, __m128i bottom, uint32_t fx, uint32_t fy) {
+    const __m128i wx = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fx)), _mm_set1_epi16(static_cast<short>(fx)));
+    const __m128i wy = _mm_unpacklo_epi64(_mm_set1_epi16(static_cast<short>(256 - fy)), _mm_set1_epi16(static_cast<short>(fy)));
+    top = _mm_mullo_epi16(top, wx);
+    bottom = _mm_mullo_epi16(bottom, wx);
+    top = _mm_srli_epi16(_mm_add_epi16(top, _mm_srli_si128(top, 8)), 8);
+    bottom = _mm_srli_epi16(_mm_add_epi16(bottom, _mm_srli_si128(bottom, 8)), 8);
+    __m128i v = _mm_mullo_epi16(_mm_unpacklo_epi64(top, bottom), wy);
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_si128(v, 8)), 8);
+}
+
+inline __m128i TintWeights(uint32_t tint) {
+    auto w = [&](int shift) { return static_cast<short>(Ch(tint, shift) + (Ch(tint, shift) >> 7)); };
+    return _mm_set_epi16(0, 0, 0, 0, w(24), w(16), w(8), w(0));
+}
+
+// Source (16-bit lanes) over the opaque pixel d, as BlendAlpha; d unchanged when alpha is 0.
+inline uint32_t BlendAlpha16(__m128i s, uint32_t d) {
+    const uint32_t a = static_cast<uint32_t>(_mm_extract_epi16(s, 3));
+    if (a == 0) return d;
+    if (a == 255) return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s)));
+    const __m128i dd = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(d)), _mm_setzero_si128());
+    const __m128i p = _mm_mullo_epi16(s, _mm_set1_epi16(static_cast<short>(a)));
+    const __m128i q = _mm_mullo_epi16(dd, _mm_set1_epi16(static_cast<short>(256 - a)));
+    const __m128i x = _mm_srli_epi16(_mm_add_epi16(p, q), 8);
+    const __m128i y = _mm_add_epi16(_mm_srli_epi16(p, 8), _mm_srli_epi16(q, 8));
+    const __m128i blue = _mm_set_epi16(0, 0, 0, 0, 0, 0, 0, -1);
+    const __m128i out = _mm_or_si128(_mm_and_si128(blue, y), _mm_andnot_si128(blue, x));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(out, out))) | 0xFF000000u;
+}
+
+inline uint32_t Pack16(__m128i s) { return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(s, s))); }
+#endif
+
+template <int B>
+inline void Put(uint32_t& d, uint32_t p) {
+    if constexpr (B == kBlendOff) {
+        d = p | 0xFF000000u;
+    } else if constexpr (B == kBlendAlpha) {
+        const uint32_t a = p >> 24;
+        if (a == 255)
+            d = p;
+        else if (a != 0)
+            d = BlendAlpha(p, d);
+    } else {
+        d = BlendAdd(p, d);
+    }
+}
+
+inline int32_t Clamp(int32_t i, int32_t size) { return i < 0 ? 0 : (i >= size ? size - 1 : i); }
+
+// The bilinear sample at texel-space (s, t), texels outside clamped to the edge.
+template <int F>
+inline uint32_t BilinearClamped(const TextureView& tex, int64_t s, int64_t t) {
+    const int64_t sr = s + 0x80, tr = t + 0x80;
+    const int32_t i = static_cast<int32_t>(sr >> 16), j = static_cast<int32_t>(tr >> 16);
+    const uint32_t fx = static_cast<uint32_t>(sr >> 8) & 0xFF, fy = static_cast<uint32_t>(tr >> 8) & 0xFF;
+    const int32_t x0 = Clamp(i, tex.width), x1 = Clamp(i + 1, tex.width);
+    const uint8_t* r0 = tex.pixels + static_cast<size_t>(Clamp(j, tex.height)) * tex.pitch;
+    const uint8_t* r1 = tex.pixels + static_cast<size_t>(Clamp(j + 1, tex.height)) * tex.pitch;
+    return Bilerp(Fetch<F>(tex, r0, x0), Fetch<F>(tex, r0, x1), Fetch<F>(tex, r1, x0), Fetch<F>(tex, r1, x1), fx, fy);
+}
+
+template <int F, int B, bool Tint>
+void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds,
+                      int64_t t, int64_t dt, uint32_t tint, SpanFilter filter) {
+    const int32_t w = tex.width, h = tex.height;
+    if (filter == kSpanTexelCopy) {
+        const int32_t i = static_cast<int32_t>((s + 0x80) >> 16);
+        const uint8_t* row = tex.pixels + static_cast<size_t>(Clamp(static_cast<int32_t>((t + 0x80) >> 16), h)) * tex.pitch;
+        int32_t k = 0;
+        // Pixels left of the texture repeat its first texel, right of it its last.
+        for (; k < n && i + k < 0; ++k) {
+            uint32_t p = Fetch<F>(tex, row, 0);
+            if constexpr (Tint) p = Modulate(p, tint);
+            Put<B>(dst[k], p);
+        }
+        const int32_t inside = std::min(n, w - i);
+        if constexpr (F == kTexel8888 && B != kBlendAdd) {
+            // The texels of the row go straight to the row kernels.
+            if (k < inside) {
+                const auto* texels = reinterpret_cast<const uint32_t*>(row) + (i + k);
+                const SpanRowKernels& rows = ActiveSpanRows();
+                if constexpr (B == kBlendOff)
+                    rows.copy(dst + k, texels, inside - k, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (Tint)
+                    rows.tintedOver(dst + k, texels, inside - k, tint);
+                else
+                    rows.over(dst + k, texels, inside - k);
+                k = inside;
+            }
+        } else {
+            for (; k < inside; ++k) {
+                uint32_t p = Fetch<F>(tex, row, i + k);
+                if constexpr (Tint) p = Modulate(p, tint);
+                Put<B>(dst[k], p);
+            }
+        }
+        for (; k < n; ++k) {
+            uint32_t p = Fetch<F>(tex, row, w - 1);
+            if constexpr (Tint) p = Modulate(p, tint);
+            Put<B>(dst[k], p);
+        }
+        return;
+    }
+    if (filter == kSpanPoint) {
+        for (int32_t k = 0; k < n; ++k, s += ds, t += dt) {
+            const int32_t x = Clamp(static_cast<int32_t>((s + 0x8000) >> 16), w);
+            const int32_t y = Clamp(static_cast<int32_t>((t + 0x8000) >> 16), h);
+            uint32_t p = Fetch<F>(tex, tex.pixels + static_cast<size_t>(y) * tex.pitch, x);
+            if constexpr (Tint) p = Modulate(p, tint);
+            Put<B>(dst[k], p);
+        }
+        return;
+    }
+#if VORN_D3D_SSE2
+    if constexpr (B != kBlendAdd) {
+        const __m128i tw = TintWeights(tint);
+        // One pixel at texel-space position (sp, tp).
+        auto one = [&](int32_t k, int64_t sp, int64_t tp) {
+            const int64_t sr = sp + 0x80, tr = tp + 0x80;
+            const int32_t i = static_cast<int32_t>(sr >> 16), j = static_cast<int32_t>(tr >> 16);
+            const uint32_t fx = static_cast<uint32_t>(sr >> 8) & 0xFF, fy = static_cast<uint32_t>(tr >> 8) & 0xFF;
+            const uint8_t* r0 = tex.pixels + static_cast<size_t>(Clamp(j, h)) * tex.pitch;
+            const uint8_t* r1 = tex.pixels + static_cast<size_t>(Clamp(j + 1, h)) * tex.pitch;
+            __m128i top, bottom;
+            if (F == kTexel8888 && i >= 0 && i + 1 < w) {
+                // Both columns inside: each row's pair is one 8-byte load.
+                const __m128i zero = _mm_setzero_si128();
+                top = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + 4 * static_cast<size_t>(i))), zero);
+                bottom = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + 4 * static_cast<size_t>(i))), zero);
+            } else {
+                const int32_t x0 = Clamp(i, w), x1 = Clamp(i + 1, w);
+                top = Widen2(Fetch<F>(tex, r0, x0), Fetch<F>(tex, r0, x1));
+                bottom = Widen2(Fetch<F>(tex, r1, x0), Fetch<F>(tex, r1, x1));
+            }
+            __m128i p = Bilerp16(top, bottom, fx, fy);
+            if constexpr (Tint) p = _mm_srli_epi16(_mm_mullo_epi16(p, tw), 8);
+            if constexpr (B == kBlendAlpha)
+                dst[k] = BlendAlpha16(p, dst[k]);
+            else
+                dst[k] = Pack16(p) | 0xFF000000u;
+        };
+        int32_t k = 0;
+        if constexpr (F == kTexel8888) {
+            // Samples in chunks, four at a time where each one's 2 x 2 texels lie inside the
+            // texture's columns; then the row kernels modulate and blend the chunk.
+            const SpanRowKernels& rows = ActiveSpanRows();
+            constexpr int32_t kChunk = 64;
+            alignas(16) uint32_t sampled[kChunk];
+            // A span along a texture row, one texel per pixel: the weights stay, and the texels
+            // inside the texture are whole runs of its two rows.
+            const bool alongRow = dt == 0 && ds == 0x10000;
+            const int64_t s0 = s + 0x80, t0 = t + 0x80;
+            const int32_t i0 = static_cast<int32_t>(s0 >> 16), j0 = static_cast<int32_t>(t0 >> 16);
+            const uint32_t fx0 = static_cast<uint32_t>(s0 >> 8) & 0xFF, fy0 = static_cast<uint32_t>(t0 >> 8) & 0xFF;
+            const auto* top = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0, h)) * tex.pitch);
+            const auto* bottom = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0 + 1, h)) * tex.pitch);
+            while (k < n) {
+                const int32_t count = std::min(kChunk, n - k);
+                int32_t q = 0;
+                if (alongRow) {
+                    // Pixels k + q whose left texel i0 + k + q lies in 0 .. w - 2.
+                    const int32_t from = std::clamp(-i0 - k, 0, count), to = std::clamp(w - 1 - i0 - k, from, count);
+                    for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
+                    if (to > from) rows.lerpRows(sampled + from, top + i0 + k + from, bottom + i0 + k + from, to - from, fx0, fy0);
+                    for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
+                    s += count * ds;
+                } else if (dt == 0) {
+                    // One pair of rows for the whole span: a chunk whose first and last pixels
+                    // lie inside the columns lies inside throughout.
+                    const int64_t first = s + 0x80, last = s + 0x80 + (count - 1) * ds;
+                    const int64_t lo = std::min(first, last), hi = std::max(first, last);
+                    if (lo >= 0 && (hi >> 16) + 1 < w && hi < (int64_t{1} << 31)) {
+                        rows.sampleRows(sampled, top, bottom, s, ds, count, fy0);
+                        q = count;
+                        s += count * ds;
+                    }
+                }
+                for (; q + 4 <= count; q += 4) {
+                    const uint8_t* r0[4];
+                    const uint8_t* r1[4];
+                    int32_t x[4];
+                    uint32_t fx[4], fy[4];
+                    bool inside = true;
+                    for (int e = 0; e < 4; ++e) {
+                        const int64_t sr = s + e * ds + 0x80, tr = t + e * dt + 0x80;
+                        x[e] = static_cast<int32_t>(sr >> 16);
+                        const int32_t j = static_cast<int32_t>(tr >> 16);
+                        fx[e] = static_cast<uint32_t>(sr >> 8) & 0xFF;
+                        fy[e] = static_cast<uint32_t>(tr >> 8) & 0xFF;
+                        r0[e] = tex.pixels + static_cast<size_t>(Clamp(j, h)) * tex.pitch;
+                        r1[e] = tex.pixels + static_cast<size_t>(Clamp(j + 1, h)) * tex.pitch;
+                        inside = inside && x[e] >= 0 && x[e] + 1 < w;
+                    }
+                    if (inside)
+                        span4::Store4(sampled + q, span4::Bilinear4(r0, r1, x, fx, fy));
+                    else
+                        for (int e = 0; e < 4; ++e) sampled[q + e] = BilinearClamped<F>(tex, s + e * ds, t + e * dt);
+                    s += 4 * ds;
+                    t += 4 * dt;
+                }
+                for (; q < count; ++q, s += ds, t += dt) sampled[q] = BilinearClamped<F>(tex, s, t);
+                if constexpr (B == kBlendOff)
+                    rows.copy(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (Tint)
+                    rows.tintedOver(dst + k, sampled, count, tint);
+                else
+                    rows.over(dst + k, sampled, count);
+                k += count;
+            }
+            return;
+        }
+        for (; k < n; ++k, s += ds, t += dt) one(k, s, t);
+        return;
+    }
+#endif
+    for (int32_t k = 0; k < n; ++k, s += ds, t += dt) {
+        const int64_t sr = s + 0x80, tr = t + 0x80;
+        const int32_t i = static_cast<int32_t>(sr >> 16), j = static_cast<int32_t>(tr >> 16);
+        const uint32_t fx = static_cast<uint32_t>(sr >> 8) & 0xFF, fy = static_cast<uint32_t>(tr >> 8) & 0xFF;
+        const int32_t x0 = Clamp(i, w), x1 = Clamp(i + 1, w);
+        const uint8_t* r0 = tex.pixels + static_cast<size_t>(Clamp(j, h)) * tex.pitch;
+        const uint8_t* r1 = tex.pixels + static_cast<size_t>(Clamp(j + 1, h)) * tex.pitch;
+        uint32_t p = Bilerp(Fetch<F>(tex, r0, x0), Fetch<F>(tex, r0, x1), Fetch<F>(tex, r1, x0),
+                            Fetch<F>(tex, r1, x1), fx, fy);
+        if constexpr (Tint) p = Modulate(p, tint);
+        Put<B>(dst[k], p);
+    }
+}
+
+template <int F>
+TexturedSpan ForBlend(BlendKind blend, bool tinted) {
+    switch (blend) {
+        case kBlendOff: return tinted ? &TexturedSpanLoop<F, kBlendOff, true> : &TexturedSpanLoop<F, kBlendOff, false>;
+        case kBlendAlpha: return tinted ? &TexturedSpanLoop<F, kBlendAlpha, true> : &TexturedSpanLoop<F, kBlendAlpha, false>;
+        default: return tinted ? &TexturedSpanLoop<F, kBlendAdd, true> : &TexturedSpanLoop<F, kBlendAdd, false>;
+    }
+}
+
+}  // namespace
+
+TexturedSpan SelectTexturedSpan(TexelFormat format, BlendKind blend, bool tinted) {
+    switch (format) {
+        case kTexel8888: return ForBlend<kTexel8888>(blend, tinted);
+        case kTexel4444: return ForBlend<kTexel4444>(blend, tinted);
+        case kTexel565: return ForBlend<kTexel565>(blend, tinted);
+        default: return ForBlend<kTexelP8>(blend, tinted);
+    }
+}
+
+void FillSpan(uint32_t* dst, int32_t n, uint32_t color, BlendKind blend) {
+    const uint32_t a = color >> 24;
+    if (blend == kBlendOff || (blend == kBlendAlpha && a == 255)) {
+        std::fill_n(dst, n, color | 0xFF000000u);
+    } else if (blend == kBlendAlpha) {
+        if (a == 0) return;
+        for (int32_t k = 0; k < n; ++k) dst[k] = BlendAlpha(color, dst[k]);
+    } else {
+        if (a == 0) return;
+        for (int32_t k = 0; k < n; ++k) dst[k] = BlendAdd(color, dst[k]);
+    }
+}
+
+}  // namespace platform::d3d

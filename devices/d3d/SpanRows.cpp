@@ -1,0 +1,74 @@
+#include "devices/d3d/SpanRows.h"
+
+#include <atomic>
+
+#include "devices/d3d/PixelMath.h"
+
+namespace platform::d3d {
+namespace {
+
+void OverScalar(uint32_t* dst, const uint32_t* src, int32_t n) {
+    for (int32_t k = 0; k < n; ++k) {
+        const uint32_t p = src[k], a = p >> 24;
+        if (a == 255)
+            dst[k] = p;
+        else if (a != 0)
+            dst[k] = BlendAlpha(p, dst[k]);
+    }
+}
+
+void TintedOverScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    for (int32_t k = 0; k < n; ++k) {
+        const uint32_t p = Modulate(src[k], tint), a = p >> 24;
+        if (a == 255)
+            dst[k] = p;
+        else if (a != 0)
+            dst[k] = BlendAlpha(p, dst[k]);
+    }
+}
+
+void CopyScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    for (int32_t k = 0; k < n; ++k) dst[k] = (tint == 0xFFFFFFFF ? src[k] : Modulate(src[k], tint)) | 0xFF000000u;
+}
+
+void LerpRowsScalar(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int32_t n, uint32_t fx, uint32_t fy) {
+    for (int32_t k = 0; k < n; ++k) out[k] = Bilerp(top[k], top[k + 1], bottom[k], bottom[k + 1], fx, fy);
+}
+
+void SampleRowsScalar(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds, int32_t n,
+                      uint32_t fy) {
+    int64_t sr = s + 0x80;
+    for (int32_t k = 0; k < n; ++k, sr += ds) {
+        const auto x = static_cast<size_t>(sr >> 16);
+        out[k] = Bilerp(top[x], top[x + 1], bottom[x], bottom[x + 1], static_cast<uint32_t>(sr >> 8) & 0xFF, fy);
+    }
+}
+
+const SpanRowKernels kScalar = {OverScalar, TintedOverScalar, CopyScalar, LerpRowsScalar, SampleRowsScalar};
+
+bool HasAvx2() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return kSpanRowsAvx2 != nullptr && __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
+const SpanRowKernels* Narrow() { return kSpanRowsSse2 != nullptr ? kSpanRowsSse2 : &kScalar; }
+
+std::atomic<const SpanRowKernels*> gActive{HasAvx2() ? kSpanRowsAvx2 : Narrow()};
+
+}  // namespace
+
+const SpanRowKernels& ActiveSpanRows() { return *gActive.load(std::memory_order_relaxed); }
+
+bool UseWideSpanRows(bool wide) {
+    if (wide && !HasAvx2()) return false;
+    gActive.store(wide ? kSpanRowsAvx2 : Narrow());
+    return true;
+}
+
+bool WideSpanRows() { return gActive.load() == kSpanRowsAvx2; }
+
+}  // namespace platform::d3d

@@ -1,0 +1,39 @@
+#pragma once
+// Row kernels of the frame format for source pixels already sampled (or read straight from a
+// texture row): the diffuse modulation and the blend of Put<kBlendAlpha> / Put<kBlendOff>, in
+// SSE2 and, where the processor has it, AVX2. They give the bits of PixelMath.h's per-pixel
+// forms.
+#include <cstdint>
+
+namespace platform::d3d {
+
+struct SpanRowKernels {
+    // src over dst: alpha 255 copied, alpha 0 leaving dst, others BlendAlpha.
+    void (*over)(uint32_t* dst, const uint32_t* src, int32_t n);
+    // The same for src modulated by `tint` (Modulate).
+    void (*tintedOver)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint);
+    // Blending off: src, modulated by `tint` unless it is white, with alpha 255.
+    void (*copy)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint);
+    // Bilinear samples of a span that moves one texel per pixel along a texture row:
+    // out[k] = Bilerp(top[k], top[k + 1], bottom[k], bottom[k + 1], fx, fy), reading top and
+    // bottom up to index n.
+    void (*lerpRows)(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int32_t n, uint32_t fx,
+                     uint32_t fy);
+    // Bilinear samples of a span that stays on one pair of texture rows but steps by ds:
+    // pixel k at sr = s + 0x80 + k·ds, left texel sr >> 16, fx = (sr >> 8) & 255, each left
+    // texel (and the one right of it) inside the rows; every sr in 0 .. 2^31.
+    void (*sampleRows)(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds, int32_t n,
+                       uint32_t fy);
+};
+
+const SpanRowKernels& ActiveSpanRows();
+// Chooses the 256-bit kernels (when the processor has AVX2) or the 128-bit ones; false, and no
+// change, when the wide ones are asked for and missing. Benchmarks compare both.
+bool UseWideSpanRows(bool wide);
+bool WideSpanRows();
+
+// The kernel tables of each width (null where not built or not supported).
+extern const SpanRowKernels* const kSpanRowsSse2;
+extern const SpanRowKernels* const kSpanRowsAvx2;
+
+}  // namespace platform::d3d

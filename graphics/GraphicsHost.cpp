@@ -1,0 +1,5 @@
+#include "graphics/GraphicsHost.h"
+
+GraphicsHost* gGraphicsHost = nullptr;
+
+GraphicsHost::~GraphicsHost() = default;

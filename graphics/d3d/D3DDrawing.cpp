@@ -1,0 +1,287 @@
+// Blits, untextured primitives and the second-texture and wrapped blits of the renderer.
+#include <algorithm>
+
+#include "graphics/d3d/D3DInterface.h"
+#include "graphics/d3d/D3DVertices.h"
+#include "graphics/d3d/TexturePieceSet.h"
+#include "graphics/memory/MemoryImage.h"
+
+using namespace platform;
+
+namespace {
+
+// Screen-space quads sit half a pixel up and left so that texel centres fall on pixel centres.
+constexpr float kHalf = 0.5f;
+
+TLVertex Screen(float x, float y, uint32_t color, float u, float v) {
+    TLVertex t;
+    t.x = x, t.y = y, t.color = color, t.u = u, t.v = v;
+    return t;
+}
+
+// The untextured operations draw in the vertex-colour modes.
+int32_t UntexturedMode(int32_t drawMode) { return drawMode == 0 || drawMode == 1 ? drawMode + 4 : drawMode; }
+
+struct PiecePart {
+    DisplaySurface* texture;
+    int32_t ox, oy, width, height;  // offset from the source rectangle's top-left, size
+    float u0, v0, u1, v1;
+};
+
+// Walks the pieces covering a source rectangle: bands of rows, pieces left to right in each.
+template <class F>
+void ForEachPiece(TexturePieceSet& set, const IntRect& src, F&& draw) {
+    const int32_t right = src.x + src.width, bottom = src.y + src.height;
+    for (int32_t y = src.y; y < bottom;) {
+        int32_t bandHeight = 0;
+        for (int32_t x = src.x; x < right;) {
+            PiecePart part;
+            part.width = right - x;
+            part.height = bottom - y;
+            part.texture = set.GetPieceAt(y, x, part.width, part.height, part.u0, part.v0, part.u1, part.v1);
+            if (part.width <= 0 || part.height <= 0) return;
+            part.ox = x - src.x;
+            part.oy = y - src.y;
+            draw(part);
+            x += part.width;
+            bandHeight = part.height;
+        }
+        y += bandHeight;
+    }
+}
+
+bool SourceInside(const IntRect& src, const MemoryImage& image) {
+    return src.width > 0 && src.height > 0 && src.x >= 0 && src.y >= 0 && src.x + src.width <= image.mWidth &&
+           src.y + src.height <= image.mHeight;
+}
+
+}  // namespace
+
+TexturePieceSet* D3DInterface::Prologue(Image* source, int32_t drawMode) {
+    if (!PreDraw()) return nullptr;
+    auto* image = dynamic_cast<MemoryImage*>(source);
+    // An image without an application cannot tell the renderer when it goes, so it gets no
+    // texture.
+    if (image == nullptr || image->mApp == nullptr || !CreateImageTexture(image)) return nullptr;
+    SetDrawMode(drawMode);
+    return image->mTextureRecord;
+}
+
+void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect, const RgbaColor& color,
+                        int32_t drawMode) {
+    TexturePieceSet* set = Prologue(source, drawMode);
+    if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(dynamic_cast<MemoryImage*>(source))))
+        return;
+    const uint32_t c = color.ToArgb();
+    ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
+        const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
+        const TLVertex quad[4] = {Screen(left, top, c, p.u0, p.v0), Screen(left, top + p.height, c, p.u0, p.v1),
+                                  Screen(left + p.width, top, c, p.u1, p.v0),
+                                  Screen(left + p.width, top + p.height, c, p.u1, p.v1)};
+        if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+                           "SetTexture gTexture"))
+            return;
+        if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
+        CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTLVertexFormat, quad, 4, D3DDP_WAIT),
+                       "DrawPrimitive (Tri) 1");
+    });
+}
+
+void D3DInterface::BlitAtFloat(Image* source, float x, float y, const IntRect& srcRect, const IntRect& clip,
+                               const RgbaColor& color, int32_t drawMode) {
+    Matrix3 m;
+    m.Translate(x, y);
+    BlitTransformed(source, srcRect, m, clip, color, drawMode, 0, 0, false);
+}
+
+void D3DInterface::BlitMirrored(const IntRect& srcRect, Image* source, float x, float y, const RgbaColor& color,
+                                int32_t drawMode) {
+    Matrix3 m;
+    m.Translate(static_cast<float>(-srcRect.width), 0);
+    m.Scale(-1, 1);
+    m.Translate(x, y);
+    BlitTransformedUnclipped(source, srcRect, m, color, drawMode, 0, 0, false);
+}
+
+void D3DInterface::BlitStretched(const IntRect& destRect, const IntRect& srcRect, Image* source,
+                                 const IntRect& clip, const RgbaColor& color, int32_t drawMode, bool mirror) {
+    if (srcRect.width <= 0 || srcRect.height <= 0) return;
+    const float sx = static_cast<float>(destRect.width) / srcRect.width;
+    const float sy = static_cast<float>(destRect.height) / srcRect.height;
+    Matrix3 m;
+    if (mirror) {
+        m.Translate(static_cast<float>(-srcRect.width), 0);
+        m.Scale(-sx, sy);
+    } else {
+        m.Scale(sx, sy);
+    }
+    m.Translate(static_cast<float>(destRect.x), static_cast<float>(destRect.y));
+    BlitTransformed(source, srcRect, m, clip, color, drawMode, 0, 0, false);
+}
+
+void D3DInterface::BlitRotated(Image* source, float x, float y, const IntRect& srcRect, const IntRect& clip,
+                               const RgbaColor& color, int32_t drawMode, float centerX, float centerY,
+                               double angle) {
+    Matrix3 m;
+    m.Translate(-centerX, -centerY);
+    m.Rotate(static_cast<float>(angle));
+    m.Translate(centerX + x, centerY + y);
+    BlitTransformed(source, srcRect, m, clip, color, drawMode, 0, 0, false);
+}
+
+void D3DInterface::BlitTransformed(Image* source, const IntRect& srcRect, const Matrix3& matrix,
+                                   const IntRect& clip, const RgbaColor& color, int32_t drawMode, float x,
+                                   float y, bool center) {
+    TexturePieceSet* set = Prologue(source, drawMode);
+    if (set == nullptr || !SourceInside(srcRect, *dynamic_cast<MemoryImage*>(source))) return;
+    const uint32_t c = color.ToArgb();
+    const float bias = center ? 0.0f : kHalf;
+    const float baseX = center ? -srcRect.width / 2.0f : 0.0f, baseY = center ? -srcRect.height / 2.0f : 0.0f;
+    const float right = static_cast<float>(clip.x + clip.width), bottom = static_cast<float>(clip.y + clip.height);
+    ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
+        const float lx = baseX + p.ox, ly = baseY + p.oy;
+        auto corner = [&](float px, float py, float u, float v) {
+            const Matrix3::Point t = matrix.TransformPoint({px, py});
+            return Screen(t.x + x - bias, t.y + y - bias, c, u, v);
+        };
+        const TLVertex tl = corner(lx, ly, p.u0, p.v0), bl = corner(lx, ly + p.height, p.u0, p.v1);
+        const TLVertex br = corner(lx + p.width, ly + p.height, p.u1, p.v1), tr = corner(lx + p.width, ly, p.u1, p.v0);
+        if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+                           "SetTexture gTexture"))
+            return;
+        if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
+        bool outside = false;
+        for (const TLVertex* v : {&tl, &bl, &br, &tr})
+            outside = outside || v->x < clip.x || v->x >= right || v->y < clip.y || v->y >= bottom;
+        if (outside) {
+            VertexList<TLVertex> list;
+            for (const TLVertex* v : {&tl, &bl, &br, &tr}) list.Add(*v);
+            DrawClippedPolygon(clip, list, *mD3DDevice);
+            return;
+        }
+        const TLVertex strip[4] = {tl, bl, tr, br};
+        CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTLVertexFormat, strip, 4, D3DDP_WAIT),
+                       "DrawPrimitive (Tri) 3");
+    });
+}
+
+void D3DInterface::BlitTransformedUnclipped(Image* source, const IntRect& srcRect, const Matrix3& matrix,
+                                            const RgbaColor& color, int32_t drawMode, float x, float y,
+                                            bool center) {
+    // A clip rectangle far larger than any target draws every quad as a strip.
+    BlitTransformed(source, srcRect, matrix, IntRect(-(1 << 24), -(1 << 24), 1 << 25, 1 << 25), color, drawMode,
+                    x, y, center);
+}
+
+void D3DInterface::DrawLine(double x1, double y1, double x2, double y2, const RgbaColor& color, int32_t drawMode) {
+    if (!PreDraw()) return;
+    SetDrawMode(UntexturedMode(drawMode));
+    if (CheckD3DResult(mD3DDevice->SetTexture(0, nullptr), "SetTexture NULL")) return;
+    if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture NULL")) return;
+    const uint32_t c = color.ToArgb();
+    const float ex = static_cast<float>(x2), ey = static_cast<float>(y2);
+    // The short last segment makes the end pixel drawn.
+    const TLVertex line[3] = {Screen(static_cast<float>(x1), static_cast<float>(y1), c, 0, 0), Screen(ex, ey, c, 0, 0),
+                              Screen(ex + 0.5f, ey + 0.5f, c, 0, 0)};
+    CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_LINESTRIP, kTLVertexFormat, line, 3, D3DDP_WAIT),
+                   "DrawPrimitive (Line)");
+}
+
+void D3DInterface::FillRect(const IntRect& rect, const RgbaColor& color, int32_t drawMode) {
+    if (!PreDraw()) return;
+    SetDrawMode(UntexturedMode(drawMode));
+    if (CheckD3DResult(mD3DDevice->SetTexture(0, nullptr), "SetTexture NULL")) return;
+    if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture NULL")) return;
+    const uint32_t c = color.ToArgb();
+    const float x = rect.x - kHalf, y = rect.y - kHalf;
+    const float w = static_cast<float>(rect.width), h = static_cast<float>(rect.height);
+    const TLVertex quad[4] = {Screen(x, y, c, 0, 0), Screen(x, y + h, c, 0, 0), Screen(x + w, y, c, 0, 0),
+                              Screen(x + w, y + h, c, 0, 0)};
+    CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTLVertexFormat, quad, 4, D3DDP_WAIT),
+                   "DrawPrimitive (Rect)");
+}
+
+void D3DInterface::FillPolygon(const IntPoint* points, int32_t count, const IntRect* clip, const RgbaColor& color,
+                               int32_t drawMode, int32_t tx, int32_t ty, bool) {
+    if (points == nullptr || count < 3 || !PreDraw()) return;
+    SetDrawMode(UntexturedMode(drawMode));
+    if (CheckD3DResult(mD3DDevice->SetTexture(0, nullptr), "SetTexture NULL")) return;
+    if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture NULL")) return;
+    const uint32_t c = color.ToArgb();
+    VertexList<TLVertex> list;
+    list.Reserve(count);
+    for (int32_t i = 0; i < count; ++i)
+        list.Add(Screen(static_cast<float>(tx + points[i].x), static_cast<float>(ty + points[i].y), c, 0, 0));
+    if (clip != nullptr) {
+        DrawClippedPolygon(*clip, list, *mD3DDevice);
+        return;
+    }
+    CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLEFAN, kTLVertexFormat, list.Data(),
+                                             static_cast<uint32_t>(count), D3DDP_WAIT),
+                   "DrawPrimitive (FillPoly)");
+}
+
+void D3DInterface::BlitWithSecondTexture(Image* source, Image* second, float x, float y, const IntRect& srcRect,
+                                         const RgbaColor& color, int32_t drawMode, float uMin, float vMin,
+                                         float uMax, float vMax, int32_t combineMode) {
+    if (!PreDraw()) return;
+    auto* image = dynamic_cast<MemoryImage*>(source);
+    auto* other = dynamic_cast<MemoryImage*>(second);
+    if (image == nullptr || other == nullptr || image->mApp == nullptr || other->mApp == nullptr ||
+        !CreateImageTexture(image) || !CreateImageTexture(other) || !SourceInside(srcRect, *image))
+        return;
+    SetDrawMode(drawMode);
+    TexturePieceSet* set = image->mTextureRecord;
+    DisplaySurface* secondTexture = other->mTextureRecord->mPieces.front().texture.get();
+    const uint32_t c = color.ToArgb();
+    const float du = (uMax - uMin) / srcRect.width, dv = (vMax - vMin) / srcRect.height;
+    ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
+        auto vertex = [&](int32_t px, int32_t py, float u, float v) {
+            TwoTextureTLVertex t;
+            t.x = x - kHalf + px, t.y = y - kHalf + py, t.color = c, t.u = u, t.v = v;
+            t.u2 = uMin + px * du;
+            t.v2 = vMin + py * dv;
+            return t;
+        };
+        const int32_t l = p.ox, r = p.ox + p.width, tp = p.oy, b = p.oy + p.height;
+        const TwoTextureTLVertex quad[4] = {vertex(l, tp, p.u0, p.v0), vertex(l, b, p.u0, p.v1),
+                                            vertex(r, tp, p.u1, p.v0), vertex(r, b, p.u1, p.v1)};
+        if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+                           "SetTexture gTexture"))
+            return;
+        mD3DDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);
+        if (combineMode == 0) {
+            mD3DDevice->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+            mD3DDevice->SetTextureStageState(1, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+        } else {
+            mD3DDevice->SetTextureStageState(1, D3DTSS_COLOROP, combineMode == 2 ? D3DTOP_MODULATE : D3DTOP_ADD);
+        }
+        if (CheckD3DResult(mD3DDevice->SetTexture(1, secondTexture ? secondTexture->shared_from_this() : nullptr),
+                           "SetTexture gTexture"))
+            return;
+        mD3DDevice->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 1);
+        CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTwoTextureVertexFormat, quad, 4, D3DDP_WAIT),
+                       "DrawPrimitive (Tri) 1");
+    });
+    ResetStageOne();
+}
+
+void D3DInterface::BlitUVWrapped(Image* source, float x, float y, float width, float height, const RgbaColor& color,
+                                 int32_t drawMode, float uMin, float vMin, float uMax, float vMax) {
+    TexturePieceSet* set = Prologue(source, drawMode);
+    if (set == nullptr || set->mPieces.empty()) return;
+    const uint32_t c = color.ToArgb();
+    const float l = x - kHalf, t = y - kHalf;
+    const TLVertex quad[4] = {Screen(l, t, c, uMin, vMin), Screen(l, t + height, c, uMin, vMax),
+                              Screen(l + width, t, c, uMax, vMin), Screen(l + width, t + height, c, uMax, vMax)};
+    DisplaySurface* texture = set->mPieces.front().texture.get();
+    if (CheckD3DResult(mD3DDevice->SetTexture(0, texture ? texture->shared_from_this() : nullptr), "SetTexture gTexture"))
+        return;
+    if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
+    mD3DDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP);
+    mD3DDevice->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP);
+    CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTLVertexFormat, quad, 4, D3DDP_WAIT),
+                   "DrawPrimitive (Tri) 1");
+    mD3DDevice->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    mD3DDevice->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+}

@@ -1,0 +1,54 @@
+#include "graphics/imagefiles/ImageLib.h"
+#include "graphics/imagefiles/TgaImage.h"
+
+namespace ImageLib {
+namespace {
+
+// Copies a loaded TGA file into a new image: colour 1:1, alpha from 32-bit files, else opaque.
+std::unique_ptr<Image> ImageFromTga(cTGAImage& tga, uint64_t maxPixels) {
+    const int width = tga.GetWidth();
+    const int height = tga.GetHeight();
+    auto image = std::make_unique<Image>();
+    if (uint64_t(width) * uint64_t(height) > maxPixels || !image->Create(width, height)) {
+        return nullptr;
+    }
+    uint32_t* bits = image->GetBits();
+    const int pitch = width * 4;
+    if (tga.BlitRGB(0, 0, width, height, bits, 0, 0, width, height, 0, 4, pitch, 8, 8, 8, 8, 16, 8, 0, 24) != 0) {
+        return nullptr;
+    }
+    if (tga.GetBitsPerPixel() == 32) {
+        if (tga.BlitChannel(0, 0, width, height, bits, 0, 0, width, height, 0, 4, pitch, 8, 24) != 0) {
+            return nullptr;
+        }
+    } else {
+        const size_t count = size_t(width) * height;
+        for (size_t i = 0; i < count; ++i) {
+            bits[i] |= 0xFF000000u;
+        }
+    }
+    return image;
+}
+
+}  // namespace
+
+std::unique_ptr<Image> DecodeTGA(const uint8_t* data, size_t size, uint64_t maxPixels) {
+    if (!data) {
+        return nullptr;
+    }
+    cTGAImage tga;
+    if (tga.LoadFromMemory(std::vector<uint8_t>(data, data + size)) != 0) {
+        return nullptr;
+    }
+    return ImageFromTga(tga, maxPixels);
+}
+
+std::unique_ptr<Image> LoadTGA(const std::string& fileName) {
+    std::unique_ptr<cTGAImage> tga = CreateTGAImageForFile(fileName);
+    if (!tga || tga->LoadFile(fileName) != 0) {
+        return nullptr;
+    }
+    return ImageFromTga(*tga, kMaxPixelCount);
+}
+
+}  // namespace ImageLib

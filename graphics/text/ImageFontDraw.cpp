@@ -1,0 +1,143 @@
+// Image-font drawing: every glyph of every active layer is queued into one of 256 buckets by
+// its drawing order, then the buckets are drawn from the lowest up. The queue is process-wide
+// and allocated once, so drawing allocates nothing per glyph; the font lock serialises it.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "base/CriticalSection.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/text/FontData.h"
+#include "graphics/text/ImageFont.h"
+
+namespace {
+
+struct GlyphDrawCommand {
+    Image* image = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    IntRect srcRect;
+    int32_t drawMode = -1;  // -1 keeps the context's mode
+    RgbaColor color;
+    GlyphDrawCommand* next = nullptr;
+};
+
+constexpr size_t kGlyphPoolSize = 4096;
+constexpr size_t kBucketCount = 256;
+
+// The glyph pool, the buckets and the lock that guards them, made before the program starts.
+struct GlyphQueue {
+    CriticalSection lock;
+    std::array<GlyphDrawCommand, kGlyphPoolSize> pool;
+    std::array<GlyphDrawCommand*, kBucketCount> first{};
+    std::array<GlyphDrawCommand*, kBucketCount> last{};
+};
+
+GlyphQueue gGlyphQueue;
+
+int32_t ClampToInt(int64_t value) {
+    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+int32_t TruncToInt(double value) {
+    if (!(value > INT32_MIN)) return value != value ? 0 : INT32_MIN;
+    if (!(value < INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+// A channel of the text colour through the layer's multiplier and additive part. Values below
+// 0 (from a descriptor's negative colours) are held at 0, as any colour channel must be.
+int32_t LayerChannel(int32_t text, int32_t mult, int32_t add) {
+    const int64_t value = static_cast<int64_t>(text) * mult / 255 + add;
+    return static_cast<int32_t>(std::clamp<int64_t>(value, 0, 255));
+}
+
+}  // namespace
+
+void ImageFont::DrawString(Graphics* g, int32_t x, int32_t y, const std::u16string& text,
+                           const RgbaColor& color, const IntRect& clip) {
+    DrawStringEx(g, x, y, text, color, clip, nullptr, nullptr);
+}
+
+void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::u16string& text,
+                             const RgbaColor& color, const IntRect&,
+                             std::vector<IntRect>* glyphRects, int32_t* widthOut) {
+    GlyphQueue& queue = gGlyphQueue;
+    CritSectGuard hold(queue.lock);
+    queue.first.fill(nullptr);
+    queue.last.fill(nullptr);
+    if (glyphRects != nullptr) glyphRects->clear();
+    if (!mFontData->IsLoaded()) {
+        if (widthOut != nullptr) *widthOut = 0;
+        return;
+    }
+    Prepare();
+    const bool wasTinting = g->GetTintImages();
+    g->SetTintImages(true);
+
+    int64_t pen = x;
+    size_t used = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t c = mFontData->MapChar(text[i]);
+        const char16_t n = i + 1 < text.size() ? mFontData->MapChar(text[i + 1]) : 0;
+        int64_t end = pen;
+        for (const ActiveFontLayer& active : mActiveLayerList) {
+            const FontLayerDef& layer = *active.GetLayerDef();
+            const FontCharData& glyph = layer.GetCharData(c);
+            const double factor = LayerFactor(layer);
+            int64_t x0, y0, advance, kerning = 0;
+            if (factor == 1.0) {
+                x0 = int64_t{layer.mOffsetX} + glyph.offsetX + pen;
+                y0 = int64_t{layer.mOffsetY} + glyph.offsetY + y - layer.mAscent;
+                advance = glyph.width;
+                if (n != 0) kerning = int64_t{glyph.GetKerning(n)} + layer.mSpacing;
+            } else {
+                x0 = TruncToInt((static_cast<double>(layer.mOffsetX) + glyph.offsetX) * factor) + pen;
+                y0 = y - int64_t{TruncToInt((static_cast<double>(layer.mAscent) - layer.mOffsetY - glyph.offsetY) * factor)};
+                advance = TruncToInt(factor * glyph.width);
+                if (n != 0) kerning = TruncToInt((static_cast<double>(glyph.GetKerning(n)) + layer.mSpacing) * factor);
+            }
+            const RgbaColor& mult = layer.mColorMult;
+            const RgbaColor& add = layer.mColorAdd;
+            const RgbaColor glyphColor(LayerChannel(color.red, mult.red, add.red),
+                                       LayerChannel(color.green, mult.green, add.green),
+                                       LayerChannel(color.blue, mult.blue, add.blue),
+                                       LayerChannel(color.alpha, mult.alpha, add.alpha));
+            if (used == kGlyphPoolSize) break;  // the rest of this character's layers are dropped
+            GlyphDrawCommand& command = queue.pool[used++];
+            command.image = active.GetImage();
+            command.x = ClampToInt(x0);
+            command.y = ClampToInt(y0);
+            command.srcRect = active.GetGlyphRect(c);
+            command.drawMode = layer.mDrawMode;
+            command.color = glyphColor;
+            command.next = nullptr;
+            const size_t bucket = static_cast<size_t>(std::clamp<int64_t>(int64_t{glyph.order} + layer.mBaseOrder + 128, 0, 255));
+            if (queue.last[bucket] != nullptr) {
+                queue.last[bucket]->next = &command;
+            } else {
+                queue.first[bucket] = &command;
+            }
+            queue.last[bucket] = &command;
+            if (glyphRects != nullptr) {
+                glyphRects->emplace_back(command.x, command.y, command.srcRect.width, command.srcRect.height);
+            }
+            end = std::max(end, pen + advance + kerning);
+        }
+        pen = end;
+    }
+    if (widthOut != nullptr) *widthOut = ClampToInt(pen - x);
+
+    const RgbaColor oldColor = g->GetColor();
+    for (size_t bucket = 0; bucket < kBucketCount; ++bucket) {
+        for (GlyphDrawCommand* command = queue.first[bucket]; command != nullptr; command = command->next) {
+            const int32_t oldMode = g->GetDrawMode();
+            if (command->drawMode != -1) g->SetDrawMode(command->drawMode);
+            g->SetColor(command->color);
+            if (command->image != nullptr) g->DrawImagePart(command->image, command->x, command->y, command->srcRect);
+            g->SetDrawMode(oldMode);
+        }
+    }
+    g->SetColor(oldColor);
+    g->SetTintImages(wasTinting);
+}

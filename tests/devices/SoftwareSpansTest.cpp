@@ -1,0 +1,120 @@
+// The span loops of the software 3D device against the per-pixel arithmetic of the general
+// path (PixelMath.h): every texel format's vector paths must give the same bits.
+#include "devices/d3d/SoftwareSpans.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "devices/d3d/PixelMath.h"
+#include "devices/d3d/SpanRows.h"
+
+namespace {
+
+using namespace platform;
+using namespace platform::d3d;
+
+// Texels of every kind the loops tell apart: transparent, opaque and translucent, in runs and
+// scattered, so that groups of four are all clear, all solid or mixed.
+std::vector<uint32_t> Texels(int w, int h, uint32_t seed) {
+    std::mt19937 random(seed);
+    std::vector<uint32_t> t(static_cast<size_t>(w) * h);
+    for (size_t i = 0; i < t.size(); ++i) {
+        const uint32_t colour = random() & 0xFFFFFF;
+        const uint32_t pick = (i / 5 + random() % 3) % 4;
+        const uint32_t alpha = pick == 0 ? 0 : pick == 1 ? 255 : random() % 256;
+        t[i] = alpha << 24 | colour;
+    }
+    return t;
+}
+
+// What the general path draws for one pixel of a span: the clamped sample, the modulation by
+// the diffuse colour, the blend.
+uint32_t Reference(const TextureView& view, int64_t s, int64_t t, uint32_t tint, bool tinted, SpanFilter filter,
+                   BlendKind blend, uint32_t d) {
+    StageSetup stage;
+    stage.texture = view;
+    stage.addressU = stage.addressV = D3DTADDRESS_CLAMP;
+    uint32_t p = Sample(stage, s, t, filter == kSpanBilinear);
+    if (tinted) p = Modulate(p, tint);
+    if (blend == kBlendOff) return p | 0xFF000000u;
+    const uint32_t a = p >> 24;
+    return a == 255 ? p : a == 0 ? d : BlendAlpha(p, d);
+}
+
+// Puts back the row kernels the process started with.
+struct WideGuard {
+    bool saved = WideSpanRows();
+    ~WideGuard() { UseWideSpanRows(saved); }
+};
+
+void CheckEveryPath() {
+    const int w = 97, h = 23;
+    const std::vector<uint32_t> texels = Texels(w, h, 7);
+    TextureView view;
+    view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
+    view.width = w;
+    view.height = h;
+    view.pitch = w * 4;
+    view.format = kTexel8888;
+    const struct {
+        int64_t s, ds, t, dt;
+        SpanFilter filter;
+        const char* what;
+    } spans[] = {
+        // One texel per pixel: starting left of the texture, running past its right edge.
+        {-5 * 0x10000, 0x10000, 4 * 0x10000, 0, kSpanTexelCopy, "texel copy across both edges"},
+        {0, 0x10000, 22 * 0x10000, 0, kSpanTexelCopy, "texel copy of the last row"},
+        {60 * 0x10000, 0x10000, 3 * 0x10000, 0, kSpanTexelCopy, "texel copy past the right edge"},
+        // Bilinear at fractions, enlarged, reduced, slanted, and outside on every side.
+        {-3 * 0x10000 + 0x5E3, 0x9A3C, -2 * 0x10000 + 0x4411, 0x1F00, kSpanBilinear, "bilinear enlarged, slanted"},
+        {0x2345, 0x17777, 0x8001, 0x100, kSpanBilinear, "bilinear reduced"},
+        {0x10000 + 0x6000, 0x10000, 0x3000, 0, kSpanBilinear, "bilinear one to one, half texels"},
+        {-2 * 0x10000 + 0x3456, 0x10000, 5 * 0x10000 + 0x9876, 0, kSpanBilinear, "bilinear along a row, both edges"},
+        {0x10000 + 0x0040, 0x10000, -0x5000, 0, kSpanBilinear, "bilinear along a row above the top"},
+        {0x3456, 0xA3C5, 7 * 0x10000 + 0x1234, 0, kSpanBilinear, "bilinear enlarged along a row"},
+        {0x2000, 0x1A000, 11 * 0x10000 + 0xF0F0, 0, kSpanBilinear, "bilinear reduced along a row"},
+        {-3 * 0x10000, 0xB000, 0x8000, 0, kSpanBilinear, "bilinear enlarged along a row, both edges"},
+        {95 * 0x10000, -0xC000, 0x4000, 0, kSpanBilinear, "bilinear mirrored along a row"},
+        {90 * 0x10000, 0x3000, 21 * 0x10000 + 0xC000, 0, kSpanBilinear, "bilinear past the right and bottom"},
+        {0x1234, 0x10000, 0x5678, 0, kSpanPoint, "point sampled"},
+    };
+    const uint32_t tints[] = {0xFFFFFFFF, 0xA0FFFFFF, 0x00FFFFFF, 0xE0FFC0A0, 0xFF102030, 0x80808080};
+    for (BlendKind blend : {kBlendOff, kBlendAlpha}) {
+        for (uint32_t tint : tints) {
+            const bool tinted = tint != 0xFFFFFFFF;
+            const TexturedSpan span = SelectTexturedSpan(kTexel8888, blend, tinted);
+            for (const auto& c : spans) {
+                for (int n : {1, 3, 4, 7, 9, 45, 61, 130}) {
+                    std::mt19937 random(static_cast<uint32_t>(n * 31 + tint));
+                    std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
+                    for (uint32_t& d : dst) d = static_cast<uint32_t>(random());  // any top byte
+                    for (int k = 0; k < n; ++k) {
+                        const int64_t s = c.filter == kSpanTexelCopy ? c.s + k * 0x10000 : c.s + k * c.ds;
+                        const int64_t t = c.filter == kSpanTexelCopy ? c.t : c.t + k * c.dt;
+                        want[static_cast<size_t>(k)] = Reference(view, s, t, tint, tinted, c.filter, blend, dst[static_cast<size_t>(k)]);
+                    }
+                    span(dst.data(), n, view, c.s, c.ds, c.t, c.dt, tint, c.filter);
+                    for (int k = 0; k < n; ++k)
+                        ASSERT_EQ(dst[static_cast<size_t>(k)], want[static_cast<size_t>(k)])
+                            << c.what << ", blend " << blend << ", tint " << std::hex << tint << std::dec << ", n " << n
+                            << ", pixel " << k;
+                }
+            }
+        }
+    }
+}
+
+TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
+    WideGuard guard;
+    for (bool wide : {false, true}) {
+        if (!UseWideSpanRows(wide)) continue;  // no AVX2 here
+        SCOPED_TRACE(wide ? "256-bit row kernels" : "128-bit row kernels");
+        CheckEveryPath();
+    }
+}
+
+}  // namespace
