@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/Transform2D.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/context/Transform2D.h"
 #include "gui/GuiServices.h"
 #include "gui/math/GameRandom.h"
 #include "gui/particles/CEmmiterEffect.h"

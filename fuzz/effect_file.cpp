@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
 #include "gui/particles/CEmmiterEffect.h"
 #include "gui/particles/CEmmiterPool.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/Random.h"
+#include "base/Random.h"
 
 namespace {
 constexpr float kTwoPi = 6.2831853f;

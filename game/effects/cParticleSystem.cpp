@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/Random.h"
+#include "base/Random.h"
 
 cParticleKey cParticlePreset::KeyAt(int32_t age, int32_t life) const {
     float f = life > 0 ? float(cycles) * float(age) / float(life) : 0.0f;

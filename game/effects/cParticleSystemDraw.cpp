@@ -2,10 +2,10 @@
 #include <cmath>
 
 #include "game/effects/cParticleSystem.h"
-#include "graphics/Graphics.h"
-#include "graphics/Matrix3.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/Transform2D.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/context/Matrix3.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/context/Transform2D.h"
 
 namespace {
 float gSine[1024];

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "graphics/Font.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/text/Font.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/math/AffineMatrix2D.h"
 #include "gui/math/Vector2.h"

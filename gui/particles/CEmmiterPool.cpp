@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
-#include "graphics/Transform2D.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/context/Transform2D.h"
 
 CEmmiterPool gEmmiterPool;
 

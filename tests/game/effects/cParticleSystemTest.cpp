@@ -2,10 +2,10 @@
 // particle lives and the looks over a life.
 #include <gtest/gtest.h>
 
-#include "framework/Random.h"
+#include "base/Random.h"
 #include "game/effects/cParticleSystem.h"
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 
 namespace {
 

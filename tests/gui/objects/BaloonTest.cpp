@@ -1,7 +1,7 @@
 // Speech balloons: the frame around the text, the text's lines, the queue behind "hide".
 #include <gtest/gtest.h>
 
-#include "graphics/Graphics.h"
+#include "graphics/context/Graphics.h"
 #include "gui/objects/sObjBaloon.h"
 #include "tests/gui/objects/ObjectTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "framework/resources/PakInterface.h"
+#include "files/PakInterface.h"
 #include "gui/data/GameFile.h"
 #include "gui/layout/LayoutFile.h"
 #include "gui/particles/CEmmiterEffect.h"

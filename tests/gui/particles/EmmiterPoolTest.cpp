@@ -266,8 +266,8 @@ TEST(EffectFile, MissingFileGivesAnEffectThatShowsNothing) {
 
 #include <limits>
 
-#include "graphics/Graphics.h"
-#include "graphics/MemoryImage.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/tables/ImageTable.h"
 #include "tests/support/FakeGuiServices.h"
 
