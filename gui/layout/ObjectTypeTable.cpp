@@ -2,10 +2,12 @@
 // ObjectTypes.h; codes missing from the table (1, 2 and unknown ones) give a plain sObj.
 #include "gui/layout/ObjectFactory.h"
 #include "gui/layout/ObjectTypes.h"
+#include "gui/objects/sObjBaloon.h"
 #include "gui/objects/sObjButton.h"
 #include "gui/objects/sObjCheck.h"
 #include "gui/objects/sObjCloud.h"
 #include "gui/objects/sObjEditBox.h"
+#include "gui/objects/sObjEff.h"
 #include "gui/objects/sObjGameSprite.h"
 #include "gui/objects/sObjLeaf.h"
 #include "gui/objects/sObjListbox.h"
@@ -32,6 +34,8 @@ const ObjectTypeEntry kObjectTypes[] = {
     {kObjTypeSlideBar, &ConstructObject<sObjSlideBar>},
     {kObjTypeCloud, &ConstructObject<sObjCloud>},
     {kObjTypeLeaf, &ConstructObject<sObjLeaf>},
+    {kObjTypeEff, &ConstructObject<sObjEff>},
+    {kObjTypeBaloon, &ConstructObject<sObjBaloon>},
 };
 
 }  // namespace

@@ -1,0 +1,65 @@
+// Effect files (.eff) from the fuzzer: decoded, loaded with a keyed image, started in a small
+// pool, run for a while and drawn into a small picture.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
+#include "gui/GuiServices.h"
+#include "gui/particles/CEmmiterEffect.h"
+#include "gui/particles/CEmmiterPool.h"
+#include "gui/tables/ImageTable.h"
+
+namespace {
+
+// Every image path gives a 4 x 4 picture; nothing else is asked of the services here.
+class FuzzServices : public GuiServices {
+public:
+    MemoryImage* LoadImage(const std::string&) override {
+        auto* image = new MemoryImage();
+        image->Create(4, 4);
+        return image;
+    }
+    int32_t GetSoundId(const std::string&) override { return kNoSound; }
+    void PlaySample(int32_t) override {}
+    Font* GetFont(const std::string&) override { return nullptr; }
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void AddDialogWithId(int32_t, Dialog*) override {}
+    void CloseDialogById(int32_t) override {}
+    void SetFocus(Widget*) override {}
+    void MarkDirty() override {}
+    int32_t GetLastMouseX() override { return 0; }
+    int32_t GetLastMouseY() override { return 0; }
+    bool IsScreenFadeRunning() override { return false; }
+    int32_t GetWindowWidth() override { return 64; }
+    int32_t GetWindowHeight() override { return 64; }
+    const GuiTransforms3D& GetTransforms3D() override { return mTransforms; }
+
+private:
+    GuiTransforms3D mTransforms;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzServices services;
+    SetGuiServices(&services);
+    SetImageTable({{"spark", "fuzz\\spark.png", false, 1, 1}, {"star", "fuzz\\star.png", false, 1, 1}});
+    CEmmiterPool pool;
+    pool.Create(64, 4);
+    {
+        CEmmiterEffect effect(&pool);
+        effect.LoadEffectData(data, size);
+        effect.Start({32, 32});
+        MemoryImage target;
+        target.Create(64, 64);
+        Graphics g(&target);
+        for (int tick = 0; tick < 120; ++tick) {
+            pool.Update();
+            if (tick % 40 == 39) pool.Draw(&g);
+        }
+    }
+    ClearImageTable();
+    return 0;
+}
