@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 bash scripts/build.sh fuzz
-out=build/fuzz/runs
+# Absolute, because a target may change its working folder (the card lists are read from it).
+out=$PWD/build/fuzz/runs
 mkdir -p "$out"
 status=0
 for target in build/fuzz/fuzz/fuzz_*; do
