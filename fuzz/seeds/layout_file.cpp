@@ -7,15 +7,15 @@
 #include "tests/support/LayoutWriter.h"
 
 using testing_support::ImageEntry;
-using testing_support::LayoutFileSpec;
+using testing_support::LayoutFileContents;
 using testing_support::LayoutNode;
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
-    LayoutFileSpec spec;
+    LayoutFileContents contents;
     LayoutNode main("Main", 0);
     main.Prop("_sNameGame", "Vorn").Prop("_iXRes", "1024").Prop("_iYRes", "768");
-    spec.layouts.push_back({"Main", main});
+    contents.layouts.push_back({"Main", main});
     LayoutNode screen("mnSeed", 1);
     screen.Rect(0, 0, 1024, 768);
     LayoutNode button("btnGo", 1);
@@ -29,9 +29,9 @@ int main(int argc, char** argv) {
         .Prop("_sEffPlayed_pulse", "txtInner");
     button.Child(LayoutNode("txtInner", 1).Rect(12, 12, 20, 20));
     screen.Child(button);
-    spec.layouts.push_back({"mnSeed", screen});
-    spec.images = {ImageEntry{{"key", "imgA"}, {"path", "img\\a.png"}, {"preload", "1"}}};
-    const std::vector<uint8_t> bytes = testing_support::WriteLayoutFile(spec);
+    contents.layouts.push_back({"mnSeed", screen});
+    contents.images = {ImageEntry{{"key", "imgA"}, {"path", "img\\a.png"}, {"preload", "1"}}};
+    const std::vector<uint8_t> bytes = testing_support::WriteLayoutFile(contents);
     std::ofstream(std::filesystem::path(argv[1]) / "seed0.dtm", std::ios::binary)
         << std::string(bytes.begin(), bytes.end());
     return 0;

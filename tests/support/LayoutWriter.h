@@ -102,7 +102,7 @@ inline std::vector<uint8_t> RecordBytes(const LayoutNode& node) {
 }
 
 // A whole layout file: the header (28 bytes), the directory, the layout blocks, the image table.
-struct LayoutFileSpec {
+struct LayoutFileContents {
     std::vector<std::pair<std::string, LayoutNode>> layouts;
     // Every entry must have the same number of properties (the head's property count).
     std::vector<ImageEntry> images;
@@ -117,20 +117,20 @@ struct LayoutFileMap {
     size_t imageSize = 0;
 };
 
-inline std::vector<uint8_t> WriteLayoutFile(const LayoutFileSpec& spec, LayoutFileMap* map = nullptr) {
+inline std::vector<uint8_t> WriteLayoutFile(const LayoutFileContents& contents, LayoutFileMap* map = nullptr) {
     std::vector<std::vector<uint8_t>> blocks;
-    for (const auto& layout : spec.layouts) blocks.push_back(RecordBytes(layout.second));
+    for (const auto& layout : contents.layouts) blocks.push_back(RecordBytes(layout.second));
     std::vector<uint8_t> image;
     const float zero[8] = {};
-    const uint16_t perEntry = spec.images.empty() ? 0 : static_cast<uint16_t>(spec.images[0].size());
-    PutHead(image, "ImageTable", false, zero, 0, perEntry, static_cast<uint16_t>(spec.images.size()));
-    for (const ImageEntry& entry : spec.images) {
+    const uint16_t perEntry = contents.images.empty() ? 0 : static_cast<uint16_t>(contents.images[0].size());
+    PutHead(image, "ImageTable", false, zero, 0, perEntry, static_cast<uint16_t>(contents.images.size()));
+    for (const ImageEntry& entry : contents.images) {
         for (const auto& [k, v] : entry) PutProperty(image, k, v);
     }
 
     LayoutFileMap m;
     m.directoryOffset = 28;
-    size_t pos = 28 + 32 * spec.layouts.size();
+    size_t pos = 28 + 32 * contents.layouts.size();
     for (const auto& b : blocks) {
         m.blockOffsets.push_back(pos);
         m.blockSizes.push_back(b.size());
@@ -144,11 +144,11 @@ inline std::vector<uint8_t> WriteLayoutFile(const LayoutFileSpec& spec, LayoutFi
     PutU32(out, 0);
     PutU32(out, 0);
     PutU32(out, static_cast<uint32_t>(m.directoryOffset));
-    PutU32(out, static_cast<uint32_t>(spec.layouts.size()));
+    PutU32(out, static_cast<uint32_t>(contents.layouts.size()));
     PutU32(out, static_cast<uint32_t>(m.imageOffset));
     PutU32(out, static_cast<uint32_t>(m.imageSize));
-    for (size_t i = 0; i < spec.layouts.size(); ++i) {
-        PutName(out, spec.layouts[i].first);
+    for (size_t i = 0; i < contents.layouts.size(); ++i) {
+        PutName(out, contents.layouts[i].first);
         PutU32(out, static_cast<uint32_t>(m.blockOffsets[i]));
         PutU32(out, static_cast<uint32_t>(m.blockSizes[i]));
     }

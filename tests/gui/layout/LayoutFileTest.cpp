@@ -14,7 +14,7 @@
 
 using testing_support::ImageEntry;
 using testing_support::LayoutFileMap;
-using testing_support::LayoutFileSpec;
+using testing_support::LayoutFileContents;
 using testing_support::LayoutNode;
 using testing_support::PutU32At;
 using testing_support::TempDir;
@@ -33,20 +33,20 @@ LayoutNode Screen() {
     return root;
 }
 
-LayoutFileSpec Spec() {
-    LayoutFileSpec spec;
+LayoutFileContents SampleContents() {
+    LayoutFileContents contents;
     LayoutNode main("ignored", kObjTypeMain);
     main.Prop("_sNameGame", "Vorn").Prop("_sVersion", "1.0").Prop("_iXRes", "1024").Prop("_iYRes", "768");
     main.Child(LayoutNode("child", 1));
-    spec.layouts.push_back({"Main", main});
-    spec.layouts.push_back({"mnTest", Screen()});
-    spec.layouts.push_back({"mnTestLong", LayoutNode("other", 1)});
-    spec.layouts.push_back({"mnTest", LayoutNode("second", 1)});
-    spec.images = {
+    contents.layouts.push_back({"Main", main});
+    contents.layouts.push_back({"mnTest", Screen()});
+    contents.layouts.push_back({"mnTestLong", LayoutNode("other", 1)});
+    contents.layouts.push_back({"mnTest", LayoutNode("second", 1)});
+    contents.images = {
         ImageEntry{{"key", "imgA"}, {"path", "img\\a.png"}, {"preload", "0"}, {"column", "2"}},
         ImageEntry{{"key", "imgB"}, {"path", "img.old\\b"}, {"row", "3"}, {"column", "1"}},
     };
-    return spec;
+    return contents;
 }
 
 struct LayoutFixture : ::testing::Test {
@@ -66,7 +66,7 @@ struct LayoutFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(LayoutFixture, BuildsTheTreeDepthFirstWithParents) {
-    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(Spec()))));
+    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(SampleContents()))));
     ASSERT_TRUE(LoadScreen("mnTest", objects));
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[0]->GetName(), "mnTest");
@@ -90,7 +90,7 @@ TEST_F(LayoutFixture, BuildsTheTreeDepthFirstWithParents) {
 }
 
 TEST_F(LayoutFixture, NamesMatchExactlyAndTheFirstDuplicateWins) {
-    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(Spec()))));
+    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(SampleContents()))));
     EXPECT_FALSE(LoadScreen("mnTes", objects));
     EXPECT_FALSE(LoadScreen("mnTestLon", objects));
     EXPECT_TRUE(objects.empty());
@@ -101,7 +101,7 @@ TEST_F(LayoutFixture, NamesMatchExactlyAndTheFirstDuplicateWins) {
 }
 
 TEST_F(LayoutFixture, MainLayoutGivesOneUnnamedSettingsObject) {
-    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(Spec()))));
+    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(SampleContents()))));
     ASSERT_TRUE(LoadScreen("Main", objects));
     ASSERT_EQ(objects.size(), 1u);
     auto* main = dynamic_cast<sObjMain*>(objects[0]);
@@ -115,7 +115,7 @@ TEST_F(LayoutFixture, MainLayoutGivesOneUnnamedSettingsObject) {
 }
 
 TEST_F(LayoutFixture, ImageTableEntriesInheritMissingKeys) {
-    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(Spec()))));
+    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(SampleContents()))));
     const std::vector<sImageRecord> records = GetImageRecords();
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].key, "imgA");
@@ -128,11 +128,11 @@ TEST_F(LayoutFixture, ImageTableEntriesInheritMissingKeys) {
 }
 
 TEST_F(LayoutFixture, UnknownTypeCodesGivePlainObjects) {
-    LayoutFileSpec spec;
+    LayoutFileContents contents;
     LayoutNode root("mnTypes", 1);
     for (uint32_t code : {1u, 2u, 99u}) root.Child(LayoutNode("o" + std::to_string(code), code));
-    spec.layouts.push_back({"mnTypes", root});
-    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(spec))));
+    contents.layouts.push_back({"mnTypes", root});
+    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(contents))));
     ASSERT_TRUE(LoadScreen("mnTypes", objects));
     ASSERT_EQ(objects.size(), 4u);
     EXPECT_EQ(objects[3]->GetTypeCode(), 99u);
@@ -166,10 +166,10 @@ TEST_F(LayoutFixture, BrokenLayoutsAreRefusedWhole) {
         {"nested too deeply", deep, 0},
     };
     for (const Case& c : cases) {
-        LayoutFileSpec spec;
-        spec.layouts.push_back({"mnBroken", c.root});
+        LayoutFileContents contents;
+        contents.layouts.push_back({"mnBroken", c.root});
         LayoutFileMap map;
-        std::vector<uint8_t> bytes = WriteLayoutFile(spec, &map);
+        std::vector<uint8_t> bytes = WriteLayoutFile(contents, &map);
         PutU32At(bytes, 28 + 28, static_cast<uint32_t>(map.blockSizes[0] - c.sizeCut));
         ASSERT_TRUE(OpenDataContainer(Write(bytes))) << c.what;
         sObj* before = new sObj();
@@ -186,7 +186,7 @@ TEST_F(LayoutFixture, BrokenLayoutsAreRefusedWhole) {
 // Broken files: refused at opening, with an error naming the file.
 TEST_F(LayoutFixture, BrokenFilesAreRefusedWhole) {
     LayoutFileMap map;
-    const std::vector<uint8_t> good = WriteLayoutFile(Spec(), &map);
+    const std::vector<uint8_t> good = WriteLayoutFile(SampleContents(), &map);
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -223,7 +223,7 @@ TEST_F(LayoutFixture, BrokenFilesAreRefusedWhole) {
 }
 
 TEST_F(LayoutFixture, AFileThatShrankAfterOpeningIsRefused) {
-    const std::vector<uint8_t> good = WriteLayoutFile(Spec());
+    const std::vector<uint8_t> good = WriteLayoutFile(SampleContents());
     const std::string path = Write(good);
     ASSERT_TRUE(OpenDataContainer(path));
     Write({good.begin(), good.begin() + 200});
@@ -232,14 +232,14 @@ TEST_F(LayoutFixture, AFileThatShrankAfterOpeningIsRefused) {
 }
 
 TEST_F(LayoutFixture, AnimationLinksAreResolvedWithinTheList) {
-    LayoutFileSpec spec;
+    LayoutFileContents contents;
     LayoutNode root("mnLinks", 1);
     LayoutNode mover("sprMover", 1);
     mover.Prop("_iAniKey_go", "2").Prop("_iAniRate_go", "10").Prop("_sEffBegin_go", "effSpark")
         .Prop("_sSoundEnd_go", "sprMissing");
     root.Child(mover).Child(LayoutNode("effSpark", 1));
-    spec.layouts.push_back({"mnLinks", root});
-    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(spec))));
+    contents.layouts.push_back({"mnLinks", root});
+    ASSERT_TRUE(OpenDataContainer(Write(WriteLayoutFile(contents))));
     ASSERT_TRUE(LoadScreen("mnLinks", objects));
     ResolveAnimationLinks(objects);
     const sAnimation& go = objects[1]->GetAnimations()[0];

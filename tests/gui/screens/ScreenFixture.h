@@ -43,10 +43,10 @@ public:
 struct LayoutData {
     testing_support::TempDir dir;
     LayoutData() {
-        testing_support::LayoutFileSpec spec;
-        spec.layouts.push_back({"mnTest", testing_support::LayoutNode("mnTest", 1).Rect(0, 0, 1024, 768)});
-        spec.layouts.push_back({"dlgTest", testing_support::LayoutNode("dlgTest", 1).Rect(0, 0, 1024, 768)});
-        const std::vector<uint8_t> bytes = testing_support::WriteLayoutFile(spec);
+        testing_support::LayoutFileContents contents;
+        contents.layouts.push_back({"mnTest", testing_support::LayoutNode("mnTest", 1).Rect(0, 0, 1024, 768)});
+        contents.layouts.push_back({"dlgTest", testing_support::LayoutNode("dlgTest", 1).Rect(0, 0, 1024, 768)});
+        const std::vector<uint8_t> bytes = testing_support::WriteLayoutFile(contents);
         OpenDataContainer(dir.WriteFile("data.dtm", std::string(bytes.begin(), bytes.end())));
     }
     ~LayoutData() { FreeLayoutData(); }
