@@ -27,7 +27,7 @@ class TransformedText : public ::testing::Test {
 protected:
     void SetUp() override {
         files.WriteStrip("glyphs.png", 16, 8, {{0, 0, 12, 8, 0xFFFFFFFFu}});
-        font = std::make_unique<ImageFont>(nullptr, files.WriteDescriptor("font.txt", kFont));
+        font = std::make_unique<ImageFont>(static_cast<GraphicsHost*>(nullptr), files.WriteDescriptor("font.txt", kFont));
         ASSERT_TRUE(font->IsLoaded());
         g.SetFont(font.get());
         g.SetColor(RgbaColor(255, 0, 0, 255));
