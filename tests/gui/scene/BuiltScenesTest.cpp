@@ -9,6 +9,7 @@
 
 #include "files/PakFile.h"
 #include "files/PakInterface.h"
+#include "graphics/text/Font.h"
 #include "gui/scene/AnimationWidget.h"
 #include "gui/scene/SceneSound.h"
 #include "gui/scene/SceneSprite.h"
@@ -49,14 +50,17 @@ struct FinishListener : AnimationListener {
 void CheckNodes(SceneObject& node, const std::string& manifest, const std::string& group, std::set<std::string>& kinds) {
     kinds.insert(typeid(node).name());
     const std::string ownGroup = Group(manifest, group);
-    if (auto* sprite = dynamic_cast<SceneSprite*>(&node))
+    if (auto* sprite = dynamic_cast<SceneSprite*>(&node)) {
         EXPECT_NE(ownGroup.find("id=\"" + sprite->GetTextureName() + "\""), std::string::npos)
             << node.GetId() << ": " << sprite->GetTextureName() << " is not in group " << group;
+    }
     if (auto* text = dynamic_cast<SceneText*>(&node)) {
         EXPECT_FALSE(text->GetText().empty()) << node.GetId();
         EXPECT_NE(text->GetFont(), nullptr) << node.GetId();
     }
-    if (auto* sound = dynamic_cast<SceneSound*>(&node)) EXPECT_GE(sound->GetSoundId(), 0) << node.GetId();
+    if (auto* sound = dynamic_cast<SceneSound*>(&node)) {
+        EXPECT_GE(sound->GetSoundId(), 0) << node.GetId();
+    }
     for (const auto& child : node.GetChildren()) CheckNodes(*child, manifest, group, kinds);
 }
 

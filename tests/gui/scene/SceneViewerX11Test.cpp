@@ -216,8 +216,9 @@ TEST_F(SceneViewerX11, EveryStoryScenePlaysToItsEndWithAllItsResources) {
         ASSERT_TRUE(OutputHas("finish after ", 60)) << Out() << ReadAll(File("err"));
         EXPECT_TRUE(WaitFor([&] { return fs::exists(File("rc")); }, 20)) << Out();
         EXPECT_EQ(ReadAll(File("rc")), "0\n") << Out() << ReadAll(File("err"));
-        EXPECT_EQ(Out().find("missing"), std::string::npos) << Out();
-        EXPECT_EQ(Out().find("error"), std::string::npos) << Out();
+        // Sounds are not loaded without sound; the headless test of the built scenes checks them.
+        for (const char* lack : {"missing image", "missing font", "missing text", "error"})
+            EXPECT_EQ(Out().find(lack), std::string::npos) << Out();
     }
 }
 
