@@ -27,7 +27,7 @@
 #include "graphics/display/DDInterface.h"
 #include "graphics/memory/MemoryImage.h"
 #include "platform/FileSystem.h"
-#include "platform/HeadlessPresenter.h"
+#include "platform/DisplayPresenter.h"
 #include "tools/vorn_gallery/GalleryServices.h"
 
 namespace {

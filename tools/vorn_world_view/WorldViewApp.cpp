@@ -36,7 +36,14 @@ private:
 
 namespace {
 
-const char* const kProbeObjects[] = {"table0", "table1", "kitchen", "shelf0", "aquarium0", "floor_1_1"};
+// Objects probed, each at a point of its picture (from the picture's centre) where the
+// picture is one flat colour in every episode, away from the quad's diagonal.
+struct ProbeObject {
+    const char* name;
+    int32_t dx, dy;
+};
+const ProbeObject kProbeObjects[] = {{"table0", 6, -6}, {"table1", 6, -6}, {"kitchen", 6, -6},
+                                     {"shelf0", 6, -6}, {"fruit0", 6, -6},  {"wall", -20, -5}};
 
 }  // namespace
 
@@ -93,15 +100,16 @@ void WorldViewApp::PostInit() {
 }
 
 void WorldViewApp::ReportProbes() {
-    for (const char* name : kProbeObjects) {
+    for (const ProbeObject& probe : kProbeObjects) {
+        const char* name = probe.name;
         cObject* object = mWorld->FindObjectByName(name);
         if (object == nullptr || object->IsHidden()) continue;
         const cSprite& sprite = object->GetSprite();
         const cAnimDef* def = sprite.GetDef();
         if (def == nullptr || def->image == nullptr) continue;
         MemoryImage* image = def->image;
-        // The picture's centre, in the image and on the screen.
-        const int32_t px = image->GetCellWidth() / 2, py = image->GetCellHeight() / 2;
+        // The point in the image and on the screen.
+        const int32_t px = image->GetCellWidth() / 2 + probe.dx, py = image->GetCellHeight() / 2 + probe.dy;
         const Vector2 at = object->GetPosition();
         const Vector2 world(at.x + sprite.GetPictureOffset().x + float(px), at.y + sprite.GetPictureOffset().y + float(py));
         const Vector2 screen = PublishedWorldView().ToScreen(world);

@@ -9,6 +9,7 @@
 #include "game/util/cImageCache.h"
 #include "gui/data/IniFile.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 #include "tests/support/TempDir.h"
 
@@ -52,6 +53,9 @@ protected:
         FreeIniCache();
     }
 
+    // An empty archive layer: the fixed data paths are read from the test's folder, whatever
+    // archive another test mounted.
+    testing_support::OwnPakInterface mPak;
     testing_support::TempDir mDir;
     testing_support::ScopedWorkingFolder mFolder{mDir.Str()};
     FakeGuiServices mServices;
