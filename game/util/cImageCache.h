@@ -38,7 +38,8 @@ public:
     // One holder of the entry holding the image is done with it; at no holder left the entry
     // and its image are deleted. Nothing for an image the cache does not hold (or null).
     static void Release(MemoryImage* image);
-    // Deletes every entry not marked keep whose stamp is 0.
+    // Deletes every entry not marked keep whose stamp is 0, holders or not: it runs when the
+    // prototype database switches episodes, when nothing of the old episode is drawn.
     static void ReleaseUnused();
     // Deletes every entry.
     static void Clear();

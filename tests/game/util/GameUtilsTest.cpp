@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/proto/cCustomerProto.h"
 #include "game/util/GameUtils.h"
 #include "graphics/memory/MemoryImage.h"
 #include "tests/support/FakeGuiServices.h"
@@ -142,7 +143,7 @@ TEST(GameUtilsTest, ShortTextIsCut) {
 TEST(GameUtilsTest, MinigameResultMapping) {
     const int32_t in[] = {-1, 0, 1, 2, 3, 4, 5};
     const int32_t out[] = {-1, 0, 0, 2, 4, 4, 5};
-    for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(AdjustMinigameResult(in[i]), out[i]);
+    for (size_t i = 0; i < std::size(in); ++i) EXPECT_EQ(cCustomerProto::AdjustMinigameResult(in[i]), out[i]);
 }
 
 }  // namespace
