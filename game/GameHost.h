@@ -57,10 +57,9 @@ public:
     // Opens the loading dialog, which builds the level or shop screen on the loading thread
     // and then requests it.
     virtual void OpenLoadingDialog(int32_t targetScreen, int32_t removeSlot) = 0;
-    // True while the loading dialog's thread is still building its screen.
+    // True while the loading dialog's thread is still building its screen. (The loaders
+    // report their progress with SetLoadingProgress, game/LoadingProgress.h.)
     virtual bool IsLevelLoading() = 0;
-    // A value 0..1 for the bar of the loading screen or loading dialog that is open.
-    virtual void SetLoadingProgress(float fraction) = 0;
 
     // Requests the story slide that the current profile's episode and level call for.
     virtual bool CheckStorySlide(int32_t removeSlot) = 0;

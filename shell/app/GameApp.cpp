@@ -6,7 +6,9 @@
 #include "files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
+#include "game/LoadingProgress.h"
 #include "game/effects/cParticleSystem.h"
+#include "game/util/cImageCache.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/HighScores.h"
@@ -44,6 +46,10 @@ void SwitchAtBlack(void* context, int32_t targetScreen, int32_t removeSlot) {
     static_cast<GameApp*>(context)->SwitchScreen(targetScreen, removeSlot);
 }
 
+void ForwardLoadingProgress(float value) {
+    if (gGameApp != nullptr) gGameApp->SetLoadingProgress(value);
+}
+
 void FocusNewScreen(void* context, int32_t targetScreen) {
     auto* app = static_cast<GameApp*>(context);
     app->mWidgetManager->SendToBack(app->GetFade());
@@ -60,6 +66,8 @@ GameApp::GameApp(std::string dataFolder) : mDataFolder(std::move(dataFolder)) {
     mColorDepth = 32;
     InitParticleWaveTables();
     InitSpanFunctionTable();
+    cImageCache::Reset();
+    SetLoadingProgressObserver(&ForwardLoadingProgress);
 
     // The data lies beside the program, whatever the working folder was.
     if (mDataFolder.empty()) mDataFolder = mProgramFolder;
@@ -215,6 +223,7 @@ GameApp::~GameApp() {
     }
     DestroyObjectList(mLayoutObjects);
     FreeLayoutData();
+    SetLoadingProgressObserver(nullptr);
     FreeGameData();
     gEmmiterPool.Release();
     FreeSoundTable();
@@ -236,6 +245,7 @@ GameApp::~GameApp() {
     FreeIniCache();
     mResourceManager->DeleteResources("");
     ReleaseParticlePresets();
+    cImageCache::ReleaseAll();
     ClearTextTable();
     ResetResourceBindings();
 

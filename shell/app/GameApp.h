@@ -85,7 +85,9 @@ public:
     void StartGameLoading();
     void StartShopLoading();
     int32_t GetLoadingMode() const { return mLoadingMode.load(std::memory_order_acquire); }
-    void SetLoadingProgress(float fraction) override;
+    // The loaders' progress (game/LoadingProgress.h) for the bar of the loading screen or
+    // the loading dialog that is open; any thread.
+    void SetLoadingProgress(float fraction);
     // The loading screen and dialog register themselves while they exist.
     void RegisterLoadingScreen(CLoadingMenuGame* screen);
     void UnregisterLoadingScreen(CLoadingMenuGame* screen);

@@ -55,13 +55,13 @@ void GameApp::SetStartupBar(float value, bool markDirty) {
 }
 
 void GameApp::SetLoadingProgress(float fraction) {
-    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
-    if (mLoadingScreen != nullptr) {
-        mStartupBarValue = fraction;
-        mLoadingScreen->SetBarValue(fraction, false);
-    } else if (mLevelLoadingDialog != nullptr) {
-        mLevelLoadingDialog->SetPercent(static_cast<int32_t>(std::floor(fraction * 100.0f)));
+    if (GetLoadingMode() == LOADING_ALL) {
+        SetStartupBar(fraction, false);
+        return;
     }
+    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
+    if (mLevelLoadingDialog != nullptr)
+        mLevelLoadingDialog->SetPercent(static_cast<int32_t>(std::floor(fraction * 100.0f)));
 }
 
 void GameApp::RegisterLoadingScreen(CLoadingMenuGame* screen) {

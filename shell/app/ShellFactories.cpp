@@ -1,5 +1,6 @@
 #include "shell/app/ShellFactories.h"
 
+#include "game/proto/cProtoDatabase.h"
 #include "gui/screens/CBaseDialog.h"
 #include "gui/screens/CBaseMenu.h"
 #include "shell/app/CLoadingMenuGame.h"
@@ -71,6 +72,12 @@ CBaseDialog* CreateMinigame(const MinigameRequest&) { return nullptr; }
 void ForceFinishMinigameDialog(CBaseDialog*) {}
 
 void LoadUpgradeCatalogs() {}
-void LoadPrototypeDatabase(int32_t, float, float) {}
+void LoadPrototypeDatabase(int32_t episode, float from, float to) {
+    // The common data takes two thirds of the span, the episode the rest.
+    const float common = (to - from) * (2.0f / 3.0f);
+    auto* database = new cProtoDatabase();  // becomes the process-wide database
+    database->LoadCommon(from, common);
+    database->LoadEpisode(episode, true, from + common, to - from - common);
+}
 void LoadTutorialSteps() {}
-void FreeGameData() {}
+void FreeGameData() { delete GetProtoDatabase(); }

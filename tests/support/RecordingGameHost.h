@@ -39,7 +39,6 @@ public:
         calls.push_back("loading " + std::to_string(targetScreen) + " remove " + std::to_string(removeSlot));
     }
     bool IsLevelLoading() override { return levelLoading; }
-    void SetLoadingProgress(float fraction) override { progress.push_back(fraction); }
     bool CheckStorySlide(int32_t removeSlot) override {
         calls.push_back("story slide remove " + std::to_string(removeSlot));
         return storySlideDue;
@@ -63,7 +62,6 @@ public:
     std::vector<std::string> calls;
     std::vector<GameDialogRequest> dialogs;
     std::vector<MinigameRequest> minigames;
-    std::vector<float> progress;
     std::u16string typed;
     // Answers.
     bool dialogAvailable = true;
