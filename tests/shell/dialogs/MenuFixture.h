@@ -173,6 +173,7 @@ inline testing_support::LayoutFileContents MenuLayouts() {
                                           .Child(Button("btnOk", 100, 100))
                                           .Child(Button("btnClear", 200, 100))});
     c.layouts.push_back({"dlgTrophy", Root("dlgTrophy").Child(Button("btnOK", 100, 100))});
+    c.layouts.push_back({"mnSlide", Root("mnSlide").Child(Button("btnSkip", 900, 700))});
     c.layouts.push_back({"mnMainMenu", Root("mnMainMenu")
                                            .Child(LayoutNode("welcome", 5).Rect(300, 20, 400, 30).Prop("_keyText", "welcome"))
                                            .Child(Button("btnStart", 100, 100))
