@@ -126,6 +126,8 @@ TEST_F(ConfirmDialogsTest, MessagesCloseOnAnyButtonAndGiveTheFocusBack) {
         const int32_t id = dialog->GetDialogId();
         ShowFully(dialog);
         EXPECT_TRUE(Answer(dialog, "btnOK")) << id;
-        if (id != kDialogCredits) EXPECT_EQ(services.focusedWidgets.back(), &owner) << id;
+        if (id != kDialogCredits) {
+            EXPECT_EQ(services.focusedWidgets.back(), &owner) << id;
+        }
     }
 }

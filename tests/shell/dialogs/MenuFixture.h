@@ -12,6 +12,7 @@
 
 #include "framework/widgets/Dialog.h"
 #include "gui/data/HighScores.h"
+#include "gui/data/IniFile.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/layout/LayoutFile.h"
 #include "gui/screens/CBaseDialog.h"
@@ -29,16 +30,16 @@ class OwningServices : public FakeGuiServices {
 public:
     ~OwningServices() override { Flush(); }
     void AddDialogWithId(int32_t dialogId, Dialog* dialog) override {
-        CloseDialogById(dialogId);
+        if (owned.count(dialogId) != 0) CloseDialogById(dialogId);
         FakeGuiServices::AddDialogWithId(dialogId, dialog);
         opened.push_back(dialogId);
         owned[dialogId].reset(dialog);
         dialog->OnAddedToManager(nullptr);
     }
     void CloseDialogById(int32_t dialogId) override {
+        FakeGuiServices::CloseDialogById(dialogId);
         auto it = owned.find(dialogId);
         if (it == owned.end()) return;
-        FakeGuiServices::CloseDialogById(dialogId);
         dead.push_back(std::move(it->second));
         owned.erase(it);
     }
@@ -202,12 +203,14 @@ struct MenuData {
         const std::vector<uint8_t> bytes = testing_support::WriteLayoutFile(layouts);
         OpenDataContainer(dir.WriteFile("data.dtm", std::string(bytes.begin(), bytes.end())));
         LoadTextTable(dir.WriteFile("data.txt", Utf16Le(u"welcome\tWelcome,\ntxtEmptyName\t(nobody)\n")));
+        FreeIniCache();
         ResetProfileStore();
         ResetHighScores();
         LoadProfiles(dir.Str() + "/profile.dat");
         LoadScores(dir.Str() + "/highscore.dat");
     }
     ~MenuData() {
+        FreeIniCache();
         ResetProfileStore();
         ResetHighScores();
         ClearTextTable();

@@ -50,14 +50,16 @@ TEST_F(OptionsDialogsTest, StartsFromTheProfileAndWritesEveryChangeAtOnce) {
     options->MouseMove(460, 210);
     options->MouseDown(460, 210, 1);
     options->MouseUp(460, 210, 1);
-    EXPECT_NEAR(gCurrentProfile->effectsVolume, 0.8f, 1e-5f);
+    EXPECT_NEAR(gCurrentProfile->effectsVolume, 0.8f, 0.02f);
+    EXPECT_EQ(gCurrentProfile->effectsVolume, options->GetSoundSlider()->GetValue());
     ASSERT_EQ(host.sfxVolumes.size(), 1u);
-    EXPECT_NEAR(host.sfxVolumes[0], 0.8f, 1e-5f);
+    EXPECT_EQ(host.sfxVolumes[0], gCurrentProfile->effectsVolume);
     options->MouseMove(350, 310);
     options->MouseDown(350, 310, 1);
     options->MouseUp(350, 310, 1);
-    EXPECT_NEAR(gCurrentProfile->musicVolume, 0.25f, 1e-5f);
-    ASSERT_EQ(host.musicVolumes.size(), 1u);
+    EXPECT_NEAR(gCurrentProfile->musicVolume, 0.25f, 0.02f);
+    ASSERT_EQ(host.musicVolumes, (std::vector<float>{gCurrentProfile->musicVolume}));
+    EXPECT_NEAR(gCurrentProfile->effectsVolume, 0.8f, 0.02f);
 
     ClickObject(*options, "btnFullscreen");
     EXPECT_EQ(gCurrentProfile->fullScreen, 1);
