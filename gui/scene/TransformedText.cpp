@@ -101,10 +101,13 @@ void DrawStringTransformed(Graphics& g, const std::u16string& text, const Matrix
             Image* image = active.GetImage();
             const IntRect rect = active.GetGlyphRect(c);
             if (image != nullptr && rect.width > 0 && rect.height > 0) {
-                // Matrix drawing centres the source rectangle on the matrix origin.
+                // Matrix drawing centres the source rectangle on the matrix origin, covering
+                // [centre - size / 2, centre + size / 2): with the centre half the glyph's size
+                // from its corner, an untransformed glyph lands on the pixels plain image-font
+                // drawing gives it.
                 Matrix3 toCentre;
-                toCentre.Translate(static_cast<float>(placed.left + (rect.width - 1) * 0.5),
-                                   static_cast<float>(placed.top + (rect.height - 1) * 0.5));
+                toCentre.Translate(static_cast<float>(placed.left + rect.width * 0.5),
+                                   static_cast<float>(placed.top + rect.height * 0.5));
                 float product[9];
                 transform.Multiply(product, toCentre);
                 Matrix3 m(false);

@@ -255,7 +255,7 @@ TEST_F(SceneFile, ParticleNodesWaitForAController) {
                      Keys(100, "scale=\"1; 1\"") + "<childs><object type=\"dummy\" id=\"inner\">" + Keys(100) +
                      "</object></childs></object></childs></object>"
                      "<object type=\"controller\" id=\"stranger\">"
-                     "<animation ftl=\"0.01\"><key frame=\"0\" cntrl_cmd=\"1\" cntrl_object=\"root\"/><key frame=\"1\"/></animation>"
+                     "<animation ftl=\"0.01\"><key frame=\"0\" cntrl_cmd=\"1\" cntrl_object=\"root\"/><key frame=\"1\" cntrl_object=\"root\"/></animation>"
                      "</object></childs></object></body>"));
     Play();
     SceneObject* spark = Node("spark");

@@ -13,6 +13,7 @@
 #include "gui/scene/SceneSprite.h"
 #include "gui/scene/SceneText.h"
 #include "gui/scene/TransformedDrawing.h"
+#include "raster/TriangleStrip.h"
 #include "tests/graphics/ImageFontFixture.h"
 #include "tests/support/FakeSceneServices.h"
 
@@ -30,7 +31,17 @@ std::shared_ptr<KeyType> MakeKey(int32_t frame, const std::vector<std::pair<std:
 // blue with the row.
 uint32_t CelColour(int column, int row) { return 0xFF000000u | (0x30u + 0x40u * column) << 16 | (0x40u + 0x80u * row); }
 
+// The software triangle path modulates by the vertex colour, which may round a channel by one.
+bool NearColour(uint32_t a, uint32_t b) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int ca = static_cast<int>(a >> shift & 0xFF), cb = static_cast<int>(b >> shift & 0xFF);
+        if (ca - cb > 2 || cb - ca > 2) return false;
+    }
+    return true;
+}
+
 MemoryImage MakeSheet() {
+    InitSpanFunctionTable();  // the software triangle path
     std::vector<uint32_t> pixels(40 * 20);
     for (int y = 0; y < 20; ++y)
         for (int x = 0; x < 40; ++x) pixels[static_cast<size_t>(y * 40 + x)] = CelColour(x / 10, y / 10);
@@ -61,7 +72,7 @@ TEST(SceneSprite, DrawsTheKeysCelOnTheQuad) {
     sprite.DrawTree(g);
     // Cel column 2 of 4 and row 1 of 2: texture 0.5 to 0.75 across, 0.5 to 1 down.
     for (const auto& [x, y] : std::vector<std::pair<int, int>>{{8, 7}, {25, 14}, {42, 21}})
-        EXPECT_EQ(Pixel(target, x, y), CelColour(2, 1)) << x << ", " << y;
+        EXPECT_TRUE(NearColour(Pixel(target, x, y), CelColour(2, 1))) << x << ", " << y << ": " << std::hex << Pixel(target, x, y);
     EXPECT_EQ(Pixel(target, 2, 2), 0xFF000000u) << "outside the quad";
     EXPECT_EQ(Pixel(target, 50, 10), 0xFF000000u);
 }
@@ -93,7 +104,7 @@ TEST(SceneSprite, WithoutAnImageOrOnAPolygonTheTargetStaysButChildrenDraw) {
     const float points[4] = {0, 0, 10, 10};
     FillPolygonD3D(g, points, 2);
     polygon.DrawTree(g);
-    EXPECT_EQ(Pixel(target, 5, 5), CelColour(0, 0)) << "only the child sprite drew";
+    EXPECT_TRUE(NearColour(Pixel(target, 5, 5), CelColour(0, 0))) << "only the child sprite drew";
     EXPECT_EQ(g.GetDrawMode(), 0);
     EXPECT_EQ(g.GetColor(), RgbaColor(0, 0, 0, 255)) << "draw state restored";
 }

@@ -9,6 +9,7 @@
 #include "graphics/context/Graphics.h"
 #include "graphics/text/ImageFont.h"
 #include "gui/scene/TransformedDrawing.h"
+#include "raster/TriangleStrip.h"
 #include "tests/graphics/ImageFontFixture.h"
 
 namespace {
@@ -26,8 +27,9 @@ const char16_t* const kFont =
 class TransformedText : public ::testing::Test {
 protected:
     void SetUp() override {
+        InitSpanFunctionTable();
         files.WriteStrip("glyphs.png", 16, 8, {{0, 0, 12, 8, 0xFFFFFFFFu}});
-        font = std::make_unique<ImageFont>(nullptr, files.WriteDescriptor("font.txt", kFont));
+        font = std::make_unique<ImageFont>(static_cast<GraphicsHost*>(nullptr), files.WriteDescriptor("font.txt", kFont));
         ASSERT_TRUE(font->IsLoaded());
         g.SetFont(font.get());
         g.SetColor(RgbaColor(255, 0, 0, 255));
