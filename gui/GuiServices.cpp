@@ -9,6 +9,10 @@ GuiServices* gGuiServices = nullptr;
 
 audio::SoundInstance* GuiServices::GetSoundInstance(int32_t) { return nullptr; }
 
+Image* GuiServices::GetResourceImage(const std::string&) { return nullptr; }
+
+bool GuiServices::LoadResourceGroup(const std::string&) { return false; }
+
 GuiServices::~GuiServices() = default;
 
 GuiServices& Services() {

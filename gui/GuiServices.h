@@ -9,6 +9,7 @@
 
 class Dialog;
 class Font;
+class Image;
 class MemoryImage;
 class Widget;
 
@@ -43,6 +44,12 @@ public:
     virtual audio::SoundInstance* GetSoundInstance(int32_t soundId);
     // The font bound to a named resource ("FONT_GENERAL"), or null; not owned by the caller.
     virtual Font* GetFont(const std::string& resourceName) = 0;
+    // The image bound to a named resource of the manifest ("IMAGE_SLIDE0_BACK"), held by the
+    // resource manager; null when unknown or not loaded. The default knows none.
+    virtual Image* GetResourceImage(const std::string& resourceName);
+    // Loads the resources of one group of the manifest; false when that fails. The default
+    // loads nothing.
+    virtual bool LoadResourceGroup(const std::string& group);
     // A message box with one OK button.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
 
