@@ -29,6 +29,7 @@
 #include "raster/TriangleStrip.h"
 #include "shell/app/CFade.h"
 #include "shell/app/GameGlobals.h"
+#include "shell/app/GameMenuHost.h"
 #include "shell/app/GameServices.h"
 #include "shell/app/NamedResources.h"
 #include "shell/app/ShellFactories.h"
@@ -63,6 +64,8 @@ GameApp::GameApp(std::string dataFolder) : mDataFolder(std::move(dataFolder)) {
     mServices = std::make_unique<GameServices>(*this);
     SetGuiServices(mServices.get());
     SetGameHost(this);
+    mMenuHost = std::make_unique<GameMenuHost>(*this);
+    SetMenuHost(mMenuHost.get());
     mColorDepth = 32;
     InitParticleWaveTables();
     InitSpanFunctionTable();
@@ -250,6 +253,7 @@ GameApp::~GameApp() {
     ResetResourceBindings();
 
     if (GetGameHost() == this) SetGameHost(nullptr);
+    SetMenuHost(nullptr);
     SetGuiServices(nullptr);
     if (gGameApp == this) gGameApp = nullptr;
 }

@@ -25,6 +25,7 @@ class CBaseMenu;
 class CFade;
 class CLoadingLevelDialog;
 class CLoadingMenuGame;
+class GameMenuHost;
 class GameServices;
 class MemoryImage;
 
@@ -141,6 +142,7 @@ protected:
     std::string mStartupError;
     std::string mManifestPath = "data/data.xml";
     std::unique_ptr<GameServices> mServices;
+    std::unique_ptr<GameMenuHost> mMenuHost;
     CFade* mFade = nullptr;
     std::array<CBaseMenu*, kScreenSlotCount> mScreens{};
     sObjList mLayoutObjects;

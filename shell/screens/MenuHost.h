@@ -7,20 +7,13 @@
 // Thread rule: main thread only.
 #include <cstdint>
 
+#include "game/GameIds.h"
+
 class CMainMenu;
 
-// The screen slots of the game application.
-enum ScreenId : int32_t {
-    SCREEN_NONE = -1,
-    SCREEN_LOADING = 0,
-    SCREEN_MAIN_MENU = 1,
-    SCREEN_GAME = 2,
-    SCREEN_SHOP = 3,
-    SCREEN_MAP = 4,
-    SCREEN_SLIDE = 5,
-    SCREEN_SPLASH = 6,
-    SCREEN_QUIT = 7,
-};
+// The screen slots of the game application (game/GameIds.h); SCREEN_NONE: no slot.
+using ScreenId = GameScreenId;
+inline constexpr int32_t SCREEN_NONE = kNoScreenSlot;
 
 class MenuHost {
 public:

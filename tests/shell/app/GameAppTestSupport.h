@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gui/data/ProfileRecords.h"
+#include "gui/data/ProfileStore.h"
 #include "tests/support/GameHarness.h"
 
 namespace game_test {
@@ -38,9 +39,13 @@ inline void StartAndLoad(testing_support::GameHarness& game) {
     ASSERT_TRUE(game.FinishFade());
 }
 
-// From the start to the screen, through one fade (the splash is removed).
+// From the start to the screen, through one fade (the splash is removed). The main menu gets
+// a player, so that it asks for no name.
 inline void GoToScreen(testing_support::GameHarness& game, int32_t slot) {
     StartAndLoad(game);
+    if (slot == SCREEN_MAIN_MENU && gCurrentProfile == nullptr) {
+        ASSERT_TRUE(CreateProfile(u"Tester"));
+    }
     game.app->RequestScreen(slot, SCREEN_SPLASH);
     ASSERT_TRUE(game.FinishFade());
     ASSERT_EQ(game.CurrentScreenSlot(), slot);

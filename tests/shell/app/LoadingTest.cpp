@@ -34,12 +34,11 @@ TEST(StartupLoad, TheBarStepsThroughEveryPartOfTheLoad) {
     // One step per sound of the group "Game", from 0.3 to 0.5.
     const int sounds = game.app->mResourceManager->GetNumSounds("Game");
     ASSERT_GT(sounds, 0);
-    std::vector<float> soundSteps;
-    for (size_t i = 0; i < bar.size(); ++i)
-        if (bar[i] > 0.3f && bar[i] <= 0.5f && (soundSteps.size() < static_cast<size_t>(sounds))) soundSteps.push_back(bar[i]);
-    ASSERT_EQ(soundSteps.size(), static_cast<size_t>(sounds));
-    for (int k = 1; k <= sounds; ++k)
-        EXPECT_NEAR(soundSteps[static_cast<size_t>(k - 1)], 0.3f + 0.2f * k / sounds, 1e-6f);
+    const auto soundStep = [&](int k) { return 0.3f + 0.2f * static_cast<float>(k) / static_cast<float>(sounds); };
+    const auto first = std::find_if(bar.begin(), bar.end(), [&](float v) { return std::fabs(v - soundStep(1)) < 1e-6f; });
+    ASSERT_NE(first, bar.end());
+    ASSERT_GE(bar.end() - first, sounds);
+    for (int k = 1; k <= sounds; ++k) EXPECT_NEAR(first[k - 1], soundStep(k), 1e-6f) << "sound " << k;
     EXPECT_NE(std::find(bar.begin(), bar.end(), 0.55f), bar.end());
 }
 
