@@ -40,6 +40,8 @@ public:
 
     // Reads the scene (the path goes through the data path resolver). False for a file that
     // cannot be opened (an empty scene) or one the parser fails on (what was read stays).
+    // The old scene's nodes go, so this is not for a listener call made while the scene
+    // updates.
     bool LoadSceneFile(const std::string& path);
     // Loads the resource group the file names; false when it fails or none is named.
     bool LoadResourceGroup();

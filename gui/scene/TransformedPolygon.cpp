@@ -10,9 +10,10 @@
 
 namespace {
 
-// The 3D device's vertex-colour modes: normal and additive blending.
-constexpr int32_t kVertexColorNormal = 4;
-constexpr int32_t kVertexColorAdditive = 5;
+// The 3D device's normal and additive blending. Without a texture the vertex colour is what
+// the stage passes on (the vertex-colour-only modes would take it twice).
+constexpr int32_t kBlendNormal = 0;
+constexpr int32_t kBlendAdditive = 1;
 
 }  // namespace
 
@@ -22,8 +23,8 @@ void FillPolygonD3D(Graphics& g, const float* points, int32_t count) {
     if (target == nullptr || !target->UsesD3D() || target->mDDInterface == nullptr) return;
     D3DInterface* d3d = target->mDDInterface->mD3DInterface.get();
     if (d3d == nullptr || !d3d->PreDraw() || !d3d->mD3DDevice) return;
-    // Source alpha over the target, or added to it; the texture stage takes the vertex colour.
-    d3d->SetDrawMode(g.GetDrawMode() != 0 ? kVertexColorAdditive : kVertexColorNormal);
+    // Source alpha over the target, or added to it.
+    d3d->SetDrawMode(g.GetDrawMode() != 0 ? kBlendAdditive : kBlendNormal);
     if (CheckD3DResult(d3d->mD3DDevice->SetTexture(0, nullptr), "SetTexture NULL")) return;
     // A second texture left by an earlier drawing would tint the fill.
     if (CheckD3DResult(d3d->mD3DDevice->SetTexture(1, nullptr), "SetTexture NULL")) return;
