@@ -18,4 +18,5 @@ class cCookiesProto : public cGenericProto {};
 class cShashlikProto : public cGenericProto {};
 class cIcecreemProto : public cGenericProto {};
 class cBentoProto : public cGenericProto {};
-class cTrophyProto : public cGenericProto {};
+// The trophy list has a loader of its own.
+#include "game/proto/cTrophyProto.h"

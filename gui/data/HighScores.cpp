@@ -13,13 +13,14 @@ namespace {
 
 std::string gScorePath;
 
+}  // namespace
+
 bool SaveScores() {
+    if (gScorePath.empty()) return false;
     std::vector<uint8_t> bytes(kScoreFileSize);
     for (size_t i = 0; i < kScoreEntryCount; ++i) EncodeScoreEntry(gScoreTable[i], bytes.data() + i * kScoreEntrySize);
     return SavePlayerFile(gScorePath, bytes);
 }
-
-}  // namespace
 
 bool LoadScores(const std::string& path) {
     gScorePath = path;

@@ -20,8 +20,11 @@ void LoadScoresFromBytes(const uint8_t* bytes, size_t size);
 // 1..10, or 0 (nothing written) without a current profile, with a total of 0 or when the
 // total is not high enough. saved, when given, tells whether the table reached the file.
 int InsertScore(bool* saved = nullptr);
-// Empties the table in memory; the file keeps its contents until the next InsertScore.
+// Empties the table in memory; the file keeps its contents until the next save.
 void ClearScores();
+// Writes the whole table to the remembered path; false when it could not (or before
+// LoadScores gave a path), the old file is then kept.
+bool SaveScores();
 const std::string& ScorePath();
 
 // Reads the file whole into records of 28 bytes (whole records only); false when it cannot

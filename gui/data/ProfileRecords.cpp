@@ -60,10 +60,17 @@ std::u16string NameOf(const PlayerName& field) {
     return std::u16string(field.data(), length);
 }
 
+std::u16string CutName(const std::u16string& name, int maxLength) {
+    size_t length = std::min(name.size(), size_t(std::max(maxLength, 0)));
+    // A cut between the two halves of a surrogate pair drops the first half as well.
+    if (length > 0 && length < name.size() && name[length - 1] >= 0xD800 && name[length - 1] <= 0xDBFF) --length;
+    return name.substr(0, length);
+}
+
 void SetName(PlayerName& field, const std::u16string& name, int maxLength) {
     field.fill(0);
-    const size_t length = std::min(name.size(), size_t(std::min(maxLength, kNameUnits)));
-    std::copy_n(name.begin(), length, field.begin());
+    const std::u16string cut = CutName(name, std::min(maxLength, kNameUnits));
+    std::copy(cut.begin(), cut.end(), field.begin());
 }
 
 sProfileFileHeader DecodeProfileHeader(const uint8_t* bytes) {

@@ -31,7 +31,9 @@ using PlayerName = std::array<char16_t, kNameUnits>;
 
 // The name held by a field, bounded at its 20 units.
 std::u16string NameOf(const PlayerName& field);
-// Clears the field whole, then copies at most maxLength units of the name into it.
+// The name cut to at most maxLength units, never between the halves of a surrogate pair.
+std::u16string CutName(const std::u16string& name, int maxLength);
+// Clears the field whole, then copies the name cut to maxLength units (CutName) into it.
 void SetName(PlayerName& field, const std::u16string& name, int maxLength);
 
 struct sProfileFileHeader {

@@ -46,6 +46,11 @@ bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size) {
     gProfileHeader.count = uint32_t(gProfiles.size());
     if (gProfiles.empty()) return false;
     gCurrentProfile = FindProfile(NameOf(gProfileHeader.currentName));
+    // A header naming no record (an edited or damaged file) still leaves a current profile.
+    if (gCurrentProfile == nullptr) {
+        gCurrentProfile = &gProfiles.front();
+        gProfileHeader.currentName = gCurrentProfile->name;
+    }
     return true;
 }
 
@@ -63,7 +68,7 @@ bool SaveProfiles() {
 }
 
 bool CreateProfile(const std::u16string& name) {
-    const std::u16string cut = name.substr(0, kMaxNameLength);
+    const std::u16string cut = CutName(name, kMaxNameLength);
     if (FindProfile(cut)) return false;
     sProfile profile;
     SetName(profile.name, cut, kMaxNameLength);

@@ -53,6 +53,10 @@ void sObjProgress::ReleaseImages() {
 }
 
 void sObjProgress::SetTarget(float value) { mTarget = std::clamp(value, 0.0f, 1.0f); }
+void sObjProgress::SetValue(float value) {
+    SetTarget(value);
+    mShown = mTarget;
+}
 float sObjProgress::GetValue() const { return mShown; }
 bool sObjProgress::IsFull() const { return mShown == 1.0f; }
 

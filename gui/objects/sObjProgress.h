@@ -31,6 +31,8 @@ public:
     // The value of the point projected onto the bar's axis becomes target and shown value.
     virtual void SetValueFromPoint(int32_t x, int32_t y);
     virtual void SetTarget(float value);
+    // Target and shown value at once, without telling the listener (a slider's start value).
+    void SetValue(float value);
     virtual bool IsFull() const;
     virtual float GetValue() const;
 

@@ -153,8 +153,8 @@ TEST_F(ProfileStoreTest, ShortAndDamagedFilesLoadOnlyCompleteRecords) {
         {"empty", 0, 0, false},
         {"half a header", 20, 0, false},
         {"header only", 48, 0, false},
-        {"one record and a half", 48 + 652 + 300, 1, false},
-        {"two records and a byte short", 48 + 3 * 652 - 1, 2, false},
+        {"one record and a half", 48 + 652 + 300, 1, true},
+        {"two records and a byte short", 48 + 3 * 652 - 1, 2, true},
         {"whole", 48 + 3 * 652, 3, true},
     };
     for (const Case& c : cases) {
@@ -162,7 +162,12 @@ TEST_F(ProfileStoreTest, ShortAndDamagedFilesLoadOnlyCompleteRecords) {
         EXPECT_EQ(LoadProfiles(mPath), c.profiles > 0) << c.what;
         EXPECT_EQ(gProfiles.size(), c.profiles) << c.what;
         EXPECT_EQ(gProfileHeader.count, c.profiles) << c.what;
-        EXPECT_EQ(gCurrentProfile != nullptr, c.current) << c.what;  // "three" is named in the header
+        EXPECT_EQ(gCurrentProfile != nullptr, c.current) << c.what;
+        // "three" is named in the header; without its record the first profile is current.
+        if (c.current && c.profiles < 3) {
+            EXPECT_EQ(NameOf(gCurrentProfile->name), u"one") << c.what;
+            EXPECT_EQ(NameOf(gProfileHeader.currentName), u"one") << c.what;
+        }
     }
 
     std::vector<uint8_t> wrongSize = whole;
@@ -229,6 +234,23 @@ TEST_F(ProfileStoreTest, LongNamesAreCutToNineteen) {
     SelectProfile(u"b");
     EXPECT_EQ(NameOf(gProfileHeader.currentName), u"b");  // nothing of the long name is left
     EXPECT_EQ(gProfileHeader.currentName[2], 0);
+}
+
+TEST_F(ProfileStoreTest, TheCutNeverSplitsASurrogatePair) {
+    LoadProfiles(mPath);
+    // 18 letters, then a character outside the basic plane (two units): the pair would be
+    // units 19 and 20, so the cut keeps only the 18 letters.
+    const std::u16string letters = u"abcdefghijklmnopqr";
+    const std::u16string name = letters + u"\U0001F600" + u"x";
+    ASSERT_TRUE(CreateProfile(name));
+    EXPECT_EQ(NameOf(gCurrentProfile->name), letters);
+    EXPECT_EQ(NameOf(gProfileHeader.currentName), letters);
+    // A pair that fits whole is kept.
+    const std::u16string fits = u"abcdefghijklmnopq" + std::u16string(u"\U0001F600");
+    ASSERT_TRUE(CreateProfile(fits + u"zz"));
+    EXPECT_EQ(NameOf(gCurrentProfile->name), fits);
+    EXPECT_EQ(CutName(u"ab", 5), u"ab");
+    EXPECT_EQ(CutName(u"ab", -1), u"");
 }
 
 TEST_F(ProfileStoreTest, DeletionOrder) {

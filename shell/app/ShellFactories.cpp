@@ -1,0 +1,85 @@
+#include "shell/app/ShellFactories.h"
+
+#include "game/proto/cProtoDatabase.h"
+#include "gui/screens/CBaseDialog.h"
+#include "gui/screens/CBaseMenu.h"
+#include "shell/app/CLoadingMenuGame.h"
+#include "shell/app/GameGlobals.h"
+#include "shell/dialogs/CDialogGameMenu.h"
+#include "shell/dialogs/cDialogPause.h"
+#include "shell/screens/CMainMenu.h"
+#include "shell/screens/CSlide.h"
+#include "shell/screens/cIntroSplash.h"
+
+namespace {
+
+struct ScreenEntry {
+    int32_t slot;
+    const char* layout;
+    CBaseMenu* (*create)(const char* layout);
+};
+
+template <class T>
+CBaseMenu* Make(const char* layout) {
+    return new T(layout);
+}
+
+// One row per slot. The map, level and shop screens are plain screens of their layouts until
+// their own classes are part of the game.
+constexpr ScreenEntry kScreens[] = {
+    {SCREEN_LOADING, "mnLoadingGame", &Make<CLoadingMenuGame>},
+    {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CMainMenu>},
+    {SCREEN_GAME, "mnGame", &Make<CBaseMenu>},
+    {SCREEN_SHOP, "mnShop", &Make<CBaseMenu>},
+    {SCREEN_MAP, "mnMap", &Make<CBaseMenu>},
+    {SCREEN_SLIDE, "mnSlide", &Make<CSlide>},
+    {SCREEN_SPLASH, "mnSplash", &Make<cIntroSplash>},
+};
+
+const ScreenEntry* FindScreen(int32_t slot) {
+    for (const ScreenEntry& entry : kScreens)
+        if (entry.slot == slot) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* ScreenLayoutName(int32_t slot) {
+    const ScreenEntry* entry = FindScreen(slot);
+    return entry != nullptr ? entry->layout : "";
+}
+
+CBaseMenu* CreateScreen(int32_t slot) {
+    const ScreenEntry* entry = FindScreen(slot);
+    return entry != nullptr ? entry->create(entry->layout) : nullptr;
+}
+
+void PrepareLevelScreen(CBaseMenu*) {}
+void PrepareShopScreen(CBaseMenu*) {}
+
+bool LevelAcceptsPauseDialog(CBaseMenu* level) { return level != nullptr; }
+void SetLevelObjectSoundsActive(CBaseMenu*, bool) {}
+
+CBaseDialog* CreatePauseDialog(CBaseMenu*) { return new cDialogPause("dlgPause", DialogId::kPause); }
+
+CBaseDialog* CreateGameDialog(const GameDialogRequest& request) {
+    switch (request.dialogId) {
+        case DialogId::kGameMenu:
+            return new CDialogGameMenu("dlgGameMenu", DialogId::kGameMenu, request.removeSlot, request.fromStartDialog,
+                                       request.fromLevel);
+        default: return nullptr;
+    }
+}
+CBaseDialog* CreateMinigame(const MinigameRequest&) { return nullptr; }
+void ForceFinishMinigameDialog(CBaseDialog*) {}
+
+void LoadUpgradeCatalogs() {}
+void LoadPrototypeDatabase(int32_t episode, float from, float to) {
+    // The common data takes two thirds of the span, the episode the rest.
+    const float common = (to - from) * (2.0f / 3.0f);
+    auto* database = new cProtoDatabase();  // becomes the process-wide database
+    database->LoadCommon(from, common);
+    database->LoadEpisode(episode, true, from + common, to - from - common);
+}
+void LoadTutorialSteps() {}
+void FreeGameData() { delete GetProtoDatabase(); }
