@@ -2,6 +2,9 @@
 #include "game/level/cLevelMessages.h"
 
 void cLevelMessageQueue::Queue(int kind, int argument) {
+    // The message being shown counts as waiting too: a trophy is not queued again while its
+    // own message runs.
+    if (mHasCurrent && mCurrent.kind == kind && mCurrent.argument == argument) return;
     for (const cLevelMessage& m : mPending)
         if (m.kind == kind && m.argument == argument) return;
     mPending.push_back({kind, argument});

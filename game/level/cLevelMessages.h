@@ -19,7 +19,7 @@ struct cLevelMessage {
 
 class cLevelMessageQueue {
 public:
-    // Appends the message unless an equal one is already pending.
+    // Appends the message unless an equal one is already pending or being shown.
     void Queue(int kind, int argument = 0);
     // Takes the pending message of the smallest kind (the first of equal kinds) as current;
     // false when none is pending.

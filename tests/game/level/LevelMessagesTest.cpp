@@ -18,3 +18,15 @@ TEST(LevelMessagesTest, SmallestKindFirstAndNoDuplicates) {
     EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{0, 8}, {0, 5}, {2, 0}, {5, 0}}));
     EXPECT_FALSE(q.HasCurrent());
 }
+
+TEST(LevelMessagesTest, TheShownMessageIsNotQueuedAgain) {
+    cLevelMessageQueue q;
+    q.Queue(kMsgTrophy, 8);
+    ASSERT_TRUE(q.TakeNext());
+    q.Queue(kMsgTrophy, 8);
+    q.Queue(kMsgTrophy, 5);
+    EXPECT_EQ(q.Pending().size(), 1u);
+    q.DropCurrent();
+    q.Queue(kMsgTrophy, 8);
+    EXPECT_EQ(q.Pending().size(), 2u);
+}
