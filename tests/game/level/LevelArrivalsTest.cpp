@@ -78,6 +78,7 @@ TEST(LevelArrivalsTest, GoalDrivenKindAndOneKind) {
     cLevelArrivals a;
     a.Init(t, 4, rand);
     a.lastKind = 0;
+    a.sameKindCount = 0;
     // A need above every roll always picks the goal's kind (unless it repeats the last one).
     EXPECT_EQ(a.ChooseKind(t, 4, 120, [] { return 2; }, rand), 2);
     // A single kind: the kind can only repeat.
