@@ -13,6 +13,7 @@
 #include "gui/objects/sObjListbox.h"
 #include "gui/objects/sObjMain.h"
 #include "gui/objects/sObjProgress.h"
+#include "gui/objects/sObjSky.h"
 #include "gui/objects/sObjSlideBar.h"
 #include "gui/objects/sObjSprite.h"
 #include "gui/objects/sObjText.h"
@@ -36,6 +37,7 @@ const ObjectTypeEntry kObjectTypes[] = {
     {kObjTypeLeaf, &ConstructObject<sObjLeaf>},
     {kObjTypeEff, &ConstructObject<sObjEff>},
     {kObjTypeBaloon, &ConstructObject<sObjBaloon>},
+    {kObjTypeSky, &ConstructObject<sObjSky>},
 };
 
 }  // namespace

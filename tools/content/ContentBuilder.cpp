@@ -1,6 +1,7 @@
 // The content builder: walks the content folder and compiles each kind of source.
 #include "tools/content/ContentBuilder.h"
 #include "tools/content/Effects.h"
+#include "tools/content/WorldMaps.h"
 
 #include <algorithm>
 #include <cctype>
@@ -244,7 +245,8 @@ bool BuildContent(const std::string& contentFolder, const std::string& scratchFo
     *counts = BuildCounts{};
     return BuildLayouts(root, files, counts, error) && BuildTexts(root, files, counts, error) &&
            BuildPictures(root, scratchFolder, files, counts, error) && BuildSounds(root, files, counts, error) &&
-           CopyPlainFiles(root, files, counts, error) && BuildEffects(root, files, error);
+           CopyPlainFiles(root, files, counts, error) && BuildEffects(root, files, error) &&
+           BuildWorldMaps(contentFolder, files, error);
 }
 
 bool WriteGameFolder(const BuiltSet& files, const std::string& gameFolder, std::string* error) {

@@ -1,0 +1,101 @@
+// Prototype lists and the files they name, fuzzed: the input is split at lines "@prt",
+// "@a", "@b" into a list and two prototype files that the list's paths may name ("a.ini",
+// "b.ini" in the working folder). Hostile types, paths, slot lists, way points and numbers
+// must load without a crash, and every prototype found by name is the one the map holds.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "game/proto/cItemProto.h"
+#include "game/proto/cProtoMap.h"
+#include "game/util/cImageCache.h"
+#include "graphics/memory/MemoryImage.h"
+#include "gui/GuiServices.h"
+#include "gui/data/IniFile.h"
+
+namespace {
+
+class FuzzServices : public GuiServices {
+public:
+    MemoryImage* LoadImage(const std::string&) override {
+        auto* image = new MemoryImage();
+        image->Create(4, 8);
+        return image;
+    }
+    int32_t GetSoundId(const std::string&) override { return kNoSound; }
+    void PlaySample(int32_t) override {}
+    Font* GetFont(const std::string&) override { return nullptr; }
+    void ShowMessageBox(const std::string&, const std::string&) override {}
+    void AddDialogWithId(int32_t, Dialog*) override {}
+    void CloseDialogById(int32_t) override {}
+    void SetFocus(Widget*) override {}
+    void MarkDirty() override {}
+    int32_t GetLastMouseX() override { return 0; }
+    int32_t GetLastMouseY() override { return 0; }
+    bool IsScreenFadeRunning() override { return false; }
+    int32_t GetWindowWidth() override { return 64; }
+    int32_t GetWindowHeight() override { return 64; }
+    const GuiTransforms3D& GetTransforms3D() override { return mTransforms; }
+
+private:
+    GuiTransforms3D mTransforms;
+};
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        std::string path = std::string(base) + "/vorn-fuzz-proto-XXXXXX";
+        if (!mkdtemp(path.data())) std::abort();
+        if (chdir(path.c_str()) != 0) std::abort();
+        return path;
+    }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static FuzzServices services;
+    SetGuiServices(&services);
+    const std::string& folder = Folder();
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    std::map<std::string, std::string> files = {{"prt", ""}, {"a", ""}, {"b", ""}};
+    std::string current = "prt";
+    size_t pos = 0;
+    while (pos <= input.size()) {
+        size_t end = input.find('\n', pos);
+        if (end == std::string::npos) end = input.size();
+        const std::string line = input.substr(pos, end - pos);
+        if (line.size() >= 2 && line[0] == '@' && files.contains(line.substr(1))) {
+            current = line.substr(1);
+        } else {
+            files[current] += line + "\n";
+        }
+        pos = end + 1;
+    }
+    std::ofstream(folder + "/list.prt", std::ios::trunc) << files["prt"];
+    std::ofstream(folder + "/a.ini", std::ios::trunc) << files["a"];
+    std::ofstream(folder + "/b.ini", std::ios::trunc) << files["b"];
+    FreeIniCache();
+    {
+        cProtoMap map;
+        map.LoadList(folder + "/list.prt", 0.0f, 1.0f);
+        for (const auto& [name, proto] : map.Entries()) {
+            if (proto == nullptr || map.Find(name) != proto.get() || proto->GetName() != name) __builtin_trap();
+            if (auto* item = dynamic_cast<cItemProto*>(proto.get())) {
+                for (const cItemSlot& slot : item->GetSlots()) {
+                    if (item->FindSlot(slot.name) == nullptr || slot.owner != item) __builtin_trap();
+                }
+            }
+        }
+        map.Clear();
+    }
+    cImageCache::Clear();
+    return 0;
+}
