@@ -9,7 +9,10 @@
 #include "game/level/cActionTable.h"
 #include "game/level/cLevelTask.h"
 #include "gui/data/IniFile.h"
+#include "game/world/cObject.h"
+#include "game/world/cWorld.h"
 #include "gui/tables/TextTable.h"
+#include "tests/support/FakeGuiServices.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -17,6 +20,7 @@
 namespace {
 
 struct LevelData : ::testing::Test {
+    FakeGuiServices services;
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
     LevelData() {
         EXPECT_TRUE(MountPakArchive("main.pak"));
@@ -72,6 +76,24 @@ TEST_F(LevelData, EveryTaskIsPlayableAndEveryGoalTypeIsUsed) {
         }
     }
     EXPECT_EQ(goalTypes.size(), 9u);
+}
+
+TEST_F(LevelData, ActionsNameObjectsOfTheirRestaurant) {
+    for (int e = 0; e < 4; ++e) {
+        const std::string base = "data\\maps\\episode" + std::to_string(e);
+        cWorld world;
+        world.LoadMap(base, 0.0f, 0.0f);
+        ASSERT_TRUE(world.IsLoaded()) << base;
+        std::vector<std::string> missing;
+        cActionTable actions;
+        ASSERT_TRUE(actions.Load(base, [&](const std::string& name, bool& hidden) -> cItem* {
+            cObject* o = world.FindObjectByName(name);
+            if (!o) missing.push_back(name);
+            hidden = o && o->IsHidden();
+            return nullptr;
+        }));
+        EXPECT_TRUE(missing.empty()) << base << ": " << (missing.empty() ? "" : missing[0]);
+    }
 }
 
 #endif
