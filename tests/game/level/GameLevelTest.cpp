@@ -6,6 +6,7 @@
 #include "game/level/cGame.h"
 #include "game/world/cObject.h"
 #include "game/world/cWorld.h"
+#include "game/save/cSaveStream.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/math/GameRandom.h"
 #include "tests/game/level/FakeLevelHost.h"
@@ -390,4 +391,27 @@ TEST_F(GameLevelTest, ArrivalsOverTime) {
     const int before = Customers(*game->world);
     RunTicks(*game, 300);
     EXPECT_EQ(Customers(*game->world), before);
+}
+
+TEST_F(GameLevelTest, ActionReferencesInSaveStreams) {
+    auto game = Make();
+    cGameAction a;
+    a.name = "tea";
+    a.kind = 4;
+    cGameAction b = a;
+    b.name = "tea_again";
+    game->actions.Add(a);
+    cGameAction* second = &game->actions.Add(b);
+    cSaveStream out;
+    out.Attach(nullptr, 0, true);
+    WriteSaveTag(out, "level_beg");
+    WriteActionRef(out, second);
+    WriteActionRef(out, nullptr);
+    cSaveStream in;
+    std::vector<uint8_t> bytes(out.Data(), out.Data() + out.Position());
+    in.Attach(bytes.data(), int32_t(bytes.size()), false);
+    ReadSaveTag(in, "anything");  // read, not compared
+    EXPECT_EQ(ReadActionRef(in, game->actions), second);
+    EXPECT_EQ(ReadActionRef(in, game->actions), nullptr);
+    EXPECT_FALSE(in.Failed());
 }

@@ -11,6 +11,8 @@
 #include "game/util/cImageCache.h"
 #include "game/world/cObject.h"
 #include "game/world/cWorld.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniFile.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/layout/LayoutFile.h"
@@ -97,13 +99,24 @@ TEST_F(LevelLoad, TheLevelRunsAndEndsByItsClock) {
     ASSERT_EQ(game.SetupLevel(), "");
     game.firstUpdatePending = false;
     const int start = CustomersInWorld(*game.world);
-    // A minute of play: customers keep arriving while the seat queue has room.
-    for (int i = 0; i < 6000; ++i) game.Update();
+    MemoryImage target;
+    target.Create(1024, 768);
+    Graphics g(&target);
+    game.OnCustomerServed(0, 3, 1, Vector2(0.0f, 400.0f));  // an item flies to the goal panel
+    game.PopupScore(Vector2(0.0f, 400.0f), u"+30");
+    game.MouseMove(600, 720);  // over the goal panel
+    // A minute of play: customers keep arriving while the seat queue has room; the screen
+    // draws every half second.
+    for (int i = 0; i < 6000; ++i) {
+        game.Update();
+        if (i % 50 == 0) game.Draw(&g);
+    }
     EXPECT_GT(CustomersInWorld(*game.world), start);
     EXPECT_EQ(game.elapsedMs, 60000);
     // The clock runs out; with nobody served no goal is reached.
     while (game.elapsedMs <= game.levelTimeMs) game.Update();
     EXPECT_TRUE(game.levelClosed);
+    game.Draw(&g);
     for (int i = 0; i < 1000 && host.dialogs.empty(); ++i) game.Update();
     EXPECT_EQ(host.DialogIds(), (std::vector<int>{DialogId::kLevelUp}));
     game.ApplyLevelResult();
