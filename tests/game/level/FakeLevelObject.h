@@ -1,6 +1,7 @@
 #pragma once
 // A world object that answers the service protocol as a test sets it and records what the
 // level asks of it.
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,19 @@ public:
     FakeLevelObject(uint8_t type, cGameAction* wish) : mWish(wish) { SetTypeCode(type); }
 
     cGameAction* GetWish() override { return mWish; }
-    void OnWishQueued(int32_t n, bool minigame) override { queued.emplace_back(n, minigame); }
-    void OnWishCancelled(bool) override { cancelled += 1; }
+    // Like a customer: a queued wish waits for the waiter, a cancelled one for a click again.
+    void OnWishQueued(int32_t n, bool minigame) override {
+        queued.emplace_back(n, minigame);
+        waiting = false;
+    }
+    void OnWishCancelled(bool) override {
+        cancelled += 1;
+        waiting = true;
+    }
+    // Picked within 20 units of its position.
+    bool HitTest(const Vector2& point, int32_t, const Vector2&) override {
+        return std::abs(point.x - GetPosition().x) <= 20.0f && std::abs(point.y - GetPosition().y) <= 20.0f;
+    }
     void SetQueueIndex(int32_t index) override { queueIndex = index; }
     bool IsQueuedForWaiter() override { return queuedForWaiter; }
     bool IsWaitingForWaiter() override { return waiting; }

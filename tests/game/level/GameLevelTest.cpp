@@ -415,3 +415,53 @@ TEST_F(GameLevelTest, ActionReferencesInSaveStreams) {
     EXPECT_EQ(ReadActionRef(in, game->actions), nullptr);
     EXPECT_FALSE(in.Failed());
 }
+
+namespace {
+
+// A world whose customers and tables are recording objects.
+class ClickWorld : public cWorld {
+protected:
+    cObject* NewObject(uint8_t typeCode) override { return new FakeLevelObject(typeCode, nullptr); }
+};
+
+}  // namespace
+
+TEST_F(GameLevelTest, ClicksQueueAndCancelWaiterTasks) {
+    auto game = Make();
+    game->world = new ClickWorld();
+    game->world->SetCamera(Vector2(0.0f, 384.0f), Vector2(1024.0f, 768.0f), 1.0f);
+    cGameAction book;
+    book.kind = 2;
+    std::vector<FakeLevelObject*> objects;
+    for (int i = 0; i < 11; ++i) {
+        auto* o = static_cast<FakeLevelObject*>(
+            game->world->SpawnObject(i == 10 ? kObjBase : kObjCustomer, "", "c" + std::to_string(i)));
+        o->mWish = &book;
+        o->SetPosition(Vector2(-400.0f + 80.0f * float(i), 300.0f));
+        objects.push_back(o);
+    }
+    const auto click = [&](int i) {
+        const int x = 512 - 400 + 80 * i, y = 300;
+        game->MouseMove(x, y);
+        game->MouseDown(x, y, 1);
+        game->MouseUp(x, y, 1);
+    };
+    click(0);
+    EXPECT_EQ(game->hoveredObject, objects[0]);
+    EXPECT_TRUE(objects[0]->HasFlag(kFlagHighlight));
+    for (int i = 1; i < 10; ++i) click(i);
+    EXPECT_EQ(game->tasks.taskCount, 9);  // the tenth click is refused
+    EXPECT_TRUE(objects[9]->queued.empty());
+    EXPECT_FALSE(objects[0]->HasFlag(kFlagHighlight));
+    click(10);  // not a customer, table or station: nothing
+    EXPECT_TRUE(objects[10]->queued.empty());
+    // A second click on a queued customer cancels its task; the later ones move up.
+    click(1);
+    EXPECT_EQ(objects[1]->cancelled, 1);
+    EXPECT_EQ(game->tasks.taskCount, 8);
+    EXPECT_EQ(objects[2]->queueIndex, 2);
+    EXPECT_EQ(objects[8]->queueIndex, 8);
+    click(9);
+    EXPECT_EQ(objects[9]->queued, (std::vector<std::pair<int, bool>>{{9, false}}));
+    EXPECT_EQ(game->tasks.taskQueue.back()->chainStep, 10);  // the chain of book wishes goes on
+}
