@@ -34,6 +34,9 @@ PakInterface::PakInterface() { PublishPakInterface(this); }
 PakInterface::~PakInterface() { WithdrawPakInterface(this); }
 
 bool PakInterface::MountPakArchive(const std::string& path) {
+    // The same archive mounted again keeps its one copy.
+    for (const auto& archive : mArchives)
+        if (archive->path == path) return true;
     if (!platform::IsRegularFile(path)) return false;
     std::ifstream in(platform::ResolvePath(path), std::ios::binary);
     if (!in) return false;

@@ -11,6 +11,7 @@ void StepLayoutSeed() { gLayoutSeed = ((gLayoutSeed * 123455u) >> 1) + 512344345
 }  // namespace
 
 sRand gRand;
+sRand gMenuRand;
 
 void SeedRandom(uint32_t seed) { gLayoutSeed = seed; }
 
@@ -51,9 +52,11 @@ float sRand::NextSignedFloat(float m) {
 void SeedGameGenerators(uint32_t frameworkSeed) {
     SeedRandom(frameworkSeed * 12345u);
     gRand.Seed(frameworkSeed);
+    gMenuRand.Seed(frameworkSeed ^ kMenuSeedMix);
 }
 
 void ResetGameRandom() {
     gLayoutSeed = 0;
     gRand.seed = 0;
+    gMenuRand.seed = 0;
 }

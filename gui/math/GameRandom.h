@@ -30,9 +30,14 @@ struct sRand {
 
 // The one global instance.
 extern sRand gRand;
+// The menus' own generator: the main menu's hero and the episode map keep drawing while the
+// loading thread builds a level from gRand, so they must not share it.
+extern sRand gMenuRand;
+inline constexpr uint32_t kMenuSeedMix = 0x9E3779B9u;
 
-// Seeds both generators from the framework's seed: the layout-object generator with
-// seed * 12345 (wrapping), the world's generator with the seed itself.
+// Seeds the generators from the framework's seed: the layout-object generator with
+// seed * 12345 (wrapping), the world's generator with the seed itself, the menus' generator
+// with the seed mixed with kMenuSeedMix.
 void SeedGameGenerators(uint32_t frameworkSeed);
 // Back to the state before any seeding (both seeds 0), for tests.
 void ResetGameRandom();

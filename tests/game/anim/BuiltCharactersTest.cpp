@@ -12,6 +12,7 @@
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniRead.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -34,7 +35,7 @@ public:
 class BuiltCharacters : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(MountPakArchive("main.pak"));
+        ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
         cImageCache::Reset();
     }
     void TearDown() override { cImageCache::ReleaseAll(); }
@@ -55,6 +56,8 @@ protected:
         def.ReleaseImage();
     }
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
+    // The archive is mounted for this test only: later tests read their own files.
+    testing_support::OwnPakInterface pak;
     PictureFiles services;
     std::map<std::string, int> framesOfFile;
 };

@@ -1,0 +1,158 @@
+#pragma once
+// The game application: the framework's application object with the game's start-up, its
+// screen slots and the fade between them, the loading thread's three jobs, music, focus and
+// the typed code words. It publishes itself as the GUI layer's services and the game layer's
+// host.
+//
+// Start-up and tear-down: GameApp.cpp; screens and fades: GameAppScreens.cpp; the loading
+// thread: GameAppLoading.cpp; music, focus and story slides: GameAppMusic.cpp; the game
+// layer's host: GameAppHost.cpp.
+// Thread rule: main thread, except LoadingThreadBody and SetLoadingProgress (loading thread).
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "framework/VornAppBase.h"
+#include "game/GameHost.h"
+#include "game/GameIds.h"
+#include "gui/GuiServices.h"
+#include "gui/objects/sObj.h"
+
+class CBaseMenu;
+class CFade;
+class CLoadingLevelDialog;
+class CLoadingMenuGame;
+class GameServices;
+class MemoryImage;
+
+class GameApp : public VornAppBase, public GameHost {
+public:
+    enum LoadingMode : int32_t { LOADING_ALL = 0, LOADING_SHOP = 1, LOADING_GAME = 2 };
+
+    // Music tracks of the music interface: 0..3 the episodes, 4 the menu.
+    static constexpr int32_t kMenuMusicTrack = 4;
+    static constexpr int32_t kEpisodeMusicCount = 4;
+    static constexpr double kMusicFadeSpeed = 0.01;
+    static constexpr double kStartupMusicFadeSpeed = 0.02;
+    // Volumes without a profile.
+    static constexpr double kDefaultMusicVolume = 0.5;
+    static constexpr double kDefaultSfxVolume = 0.7;
+
+    // dataFolder holds main.pak and data/; empty: the folder of the program itself. The
+    // constructor makes it the working folder, mounts the archive and reads the layout
+    // "Main" and the text table (a failure is kept in StartupError and ends Init).
+    explicit GameApp(std::string dataFolder = std::string());
+    ~GameApp() override;
+
+    // ---- Start-up (GameApp.cpp) ----
+    // The framework's initialisation, then InitGame.
+    void Init() override;
+    // The game's part of the initialisation: player files, screen mode, generators, the fade,
+    // the manifest, the group "Loading" and its fonts, the splash.
+    void InitGame();
+    bool OverrideChangeDirectory(const std::string& folder) override;
+    void ApplyCommandLineOption(const std::string& name, const std::string& value) override;
+    // Why the data could not be read at construction ("" when it could).
+    const std::string& StartupError() const { return mStartupError; }
+    // Where the player files live: the per-user data folder unless set (tests).
+    void SetPlayerFolder(const std::string& folder) { mPlayerFolder = folder; }
+    std::string PlayerFile(const std::string& fileName) const;
+    // One image as every image-cursor picture and the display's software cursor.
+    void SetCursorImages(MemoryImage* image);
+
+    // ---- Screens and fades (GameAppScreens.cpp) ----
+    void RequestScreen(int32_t targetScreen, int32_t removeSlot) override;
+    // At full black: empties removeSlot, creates the target when its slot is empty.
+    void SwitchScreen(int32_t targetScreen, int32_t removeSlot);
+    // Every screen out of the widget manager and deleted, in slot order.
+    void DeleteAllScreens();
+    CBaseMenu* GetScreen(int32_t slot) const;
+    // Puts a screen built elsewhere into its slot (the loading thread's level and shop).
+    void SetScreen(int32_t slot, CBaseMenu* screen);
+    CFade* GetFade() const { return mFade; }
+    // The fade has finished (no fade running).
+    bool IsScreenFadeFinished() const;
+    bool IsScreenFadeDarkening() override;
+    // The level screen, only once it is a member of the widget manager.
+    CBaseMenu* GetRunningLevel() const;
+
+    // ---- Loading (GameAppLoading.cpp) ----
+    void LoadingThreadBody() override;
+    void OnLoadingFinished() override;
+    void StartGameLoading();
+    void StartShopLoading();
+    int32_t GetLoadingMode() const { return mLoadingMode.load(std::memory_order_acquire); }
+    void SetLoadingProgress(float fraction) override;
+    // The loading screen and dialog register themselves while they exist.
+    void RegisterLoadingScreen(CLoadingMenuGame* screen);
+    void UnregisterLoadingScreen(CLoadingMenuGame* screen);
+    void RegisterLoadingDialog(CLoadingLevelDialog* dialog);
+    void UnregisterLoadingDialog(CLoadingLevelDialog* dialog);
+    CLoadingMenuGame* GetLoadingScreen() const { return mLoadingScreen; }
+    CLoadingLevelDialog* GetLoadingDialog() const { return mLevelLoadingDialog; }
+    // What the start-up load spent its time on, one line per step (milliseconds).
+    const std::string& GetLoadingReport() const { return mLoadingReport; }
+
+    // ---- Music, focus, story slides (GameAppMusic.cpp) ----
+    void PlayEpisodeMusic() override;
+    void PlayMenuMusic() override;
+    int32_t GetMusicTrack() const { return mMusicTrack; }
+    bool CheckStorySlide(int32_t removeSlot) override;
+    void GotFocus() override;
+    void LostFocus() override;
+
+    // ---- The game layer's host (GameAppHost.cpp) ----
+    bool OpenDialog(const GameDialogRequest& request) override;
+    CBaseDialog* OpenMinigame(const MinigameRequest& request) override;
+    void ForceFinishMinigame() override;
+    bool IsMinigameOpen() override;
+    void OpenLoadingDialog(int32_t targetScreen, int32_t removeSlot) override;
+    bool IsLevelLoading() override;
+    bool IsPauseDialogShown() override;
+    void AppendTypedKey(char16_t character) override;
+    bool CheckCheatWords() override;
+    bool TypedKeysEndWith(const std::u16string& word) override;
+
+    GameServices& GetServices() { return *mServices; }
+    const GuiTransforms3D& GetTransforms() const { return mTransforms; }
+    const sObjList& GetLayoutObjects() const { return mLayoutObjects; }
+
+protected:
+    // Reads the layout "Main" and the text table; sets the window, title and product name.
+    bool LoadStartupData();
+    // Loads the player files and takes the options and volumes of the current profile.
+    void LoadPlayerFiles();
+    // The start-up load (LOADING_ALL).
+    void LoadStartupResources();
+    // The start-up loading screen's bar (also remembered for a screen that comes later).
+    virtual void SetStartupBar(float value, bool markDirty);
+    // Clears the framework's loading flags and starts the thread for the mode set.
+    void RestartLoadingThread();
+    // Closes every dialog and deletes what the deferred queue holds.
+    void CloseAllDialogs();
+
+    std::string mDataFolder;
+    std::string mPlayerFolder;
+    std::string mStartupError;
+    std::string mManifestPath = "data/data.xml";
+    std::unique_ptr<GameServices> mServices;
+    CFade* mFade = nullptr;
+    std::array<CBaseMenu*, kScreenSlotCount> mScreens{};
+    sObjList mLayoutObjects;
+    GuiTransforms3D mTransforms;
+    std::atomic<int32_t> mLoadingMode{LOADING_ALL};
+    int32_t mMusicTrack = -1;
+    // Guards the registration of the loading screen and dialog against the loading thread's
+    // progress reports.
+    std::mutex mLoadingTargetsLock;
+    CLoadingMenuGame* mLoadingScreen = nullptr;
+    CLoadingLevelDialog* mLevelLoadingDialog = nullptr;
+    float mStartupBarValue = -1.0f;  // the start-up bar's last value, -1 before any
+    int32_t mMinigameDialogId = 0;  // 0: none opened yet
+    std::string mLoadingReport;
+    bool mPrototypesLoaded = false;
+    bool mGameInitialised = false;
+};

@@ -1,0 +1,193 @@
+// The loading thread's three jobs and the hand-over of their results.
+#include <chrono>
+#include <cmath>
+
+#include "base/Format.h"
+#include "framework/audio/MusicInterface.h"
+#include "framework/resources/ResourceManager.h"
+#include "game/effects/cParticleSystem.h"
+#include "gui/data/ProfileStore.h"
+#include "gui/particles/CEmmiterPool.h"
+#include "gui/screens/CBaseMenu.h"
+#include "gui/tables/ImageTable.h"
+#include "gui/tables/sSoundTable.h"
+#include "shell/app/CLoadingLevelDialog.h"
+#include "shell/app/CLoadingMenuGame.h"
+#include "shell/app/GameApp.h"
+#include "shell/app/GameGlobals.h"
+#include "shell/app/NamedResources.h"
+#include "shell/app/ShellFactories.h"
+
+namespace {
+
+constexpr const char* kGameGroup = "Game";
+constexpr const char* kSoundTablePath = "data/sound/sound.ini";
+constexpr const char* kCursorImageKey = "cust_cursor";
+constexpr size_t kPoolParticles = 4000;
+constexpr size_t kPoolEmitters = 300;
+constexpr const char* kMusicPaths[] = {"data/sound/music1.ogg", "data/sound/music2.ogg", "data/sound/music3.ogg",
+                                       "data/sound/music4.ogg", "data/sound/menu.ogg"};
+
+// Milliseconds spent per step of the start-up load, for the loading report.
+class StepTimer {
+public:
+    explicit StepTimer(std::string& report) : mReport(report), mStart(std::chrono::steady_clock::now()) {
+        mReport.clear();
+    }
+    void Lap(const char* step) {
+        const auto now = std::chrono::steady_clock::now();
+        const double ms = std::chrono::duration<double, std::milli>(now - mStart).count();
+        mReport += FormatString("%-24s %8.1f ms\n", step, ms);
+        mStart = now;
+    }
+
+private:
+    std::string& mReport;
+    std::chrono::steady_clock::time_point mStart;
+};
+
+}  // namespace
+
+void GameApp::SetStartupBar(float value, bool markDirty) {
+    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
+    mStartupBarValue = value;
+    if (mLoadingScreen != nullptr) mLoadingScreen->SetBarValue(value, markDirty);
+}
+
+void GameApp::SetLoadingProgress(float fraction) {
+    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
+    if (mLoadingScreen != nullptr) {
+        mStartupBarValue = fraction;
+        mLoadingScreen->SetBarValue(fraction, false);
+    } else if (mLevelLoadingDialog != nullptr) {
+        mLevelLoadingDialog->SetPercent(static_cast<int32_t>(std::floor(fraction * 100.0f)));
+    }
+}
+
+void GameApp::RegisterLoadingScreen(CLoadingMenuGame* screen) {
+    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
+    mLoadingScreen = screen;
+    // The load began under the splash: the bar starts where it has got to.
+    if (mStartupBarValue >= 0.0f) screen->SetBarValue(mStartupBarValue, true);
+}
+
+void GameApp::UnregisterLoadingScreen(CLoadingMenuGame* screen) {
+    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
+    if (mLoadingScreen == screen) mLoadingScreen = nullptr;
+}
+
+void GameApp::RegisterLoadingDialog(CLoadingLevelDialog* dialog) {
+    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
+    mLevelLoadingDialog = dialog;
+}
+
+void GameApp::UnregisterLoadingDialog(CLoadingLevelDialog* dialog) {
+    std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
+    if (mLevelLoadingDialog == dialog) mLevelLoadingDialog = nullptr;
+}
+
+void GameApp::StartGameLoading() {
+    mLoadingMode.store(LOADING_GAME, std::memory_order_release);
+    RestartLoadingThread();
+}
+
+void GameApp::StartShopLoading() {
+    mLoadingMode.store(LOADING_SHOP, std::memory_order_release);
+    RestartLoadingThread();
+}
+
+void GameApp::RestartLoadingThread() {
+    // The previous load has been handed over; its thread has ended.
+    WaitForLoadingThread();
+    mLoadingThreadStarted = false;
+    mLoadingThreadDone = false;
+    mLoadingHandedOver = false;
+    mMainThreadBoosted = false;
+    mShutdownRequested = false;
+    StartLoadingThread();
+}
+
+void GameApp::LoadingThreadBody() {
+    switch (mLoadingMode.load(std::memory_order_acquire)) {
+        case LOADING_ALL: LoadStartupResources(); break;
+        case LOADING_SHOP: {
+            CBaseMenu* shop = CreateScreen(SCREEN_SHOP);
+            SetScreen(SCREEN_SHOP, shop);
+            PrepareShopScreen(shop);
+            PlayEpisodeMusic();
+            break;
+        }
+        case LOADING_GAME: {
+            CBaseMenu* level = CreateScreen(SCREEN_GAME);
+            SetScreen(SCREEN_GAME, level);
+            PrepareLevelScreen(level);
+            PlayEpisodeMusic();
+            break;
+        }
+        default: break;
+    }
+}
+
+void GameApp::LoadStartupResources() {
+    StepTimer timer(mLoadingReport);
+    LoadUpgradeCatalogs();
+    SetStartupBar(0.1f, true);
+    timer.Lap("upgrade catalogues");
+
+    SetPreloadProgress([this](float value) { SetStartupBar(value, false); });
+    PreloadImages(0.1f, 0.3f);
+    SetPreloadProgress(nullptr);
+    timer.Lap("layout images");
+
+    CreateParticlePresets();
+    timer.Lap("particle presets");
+
+    mResourceManager->BeginGroupLoad(kGameGroup);
+    // A group without sounds moves the bar by nothing rather than dividing by zero.
+    const int32_t total = std::max(1, mResourceManager->GetNumSounds(kGameGroup));
+    while (mResourceManager->LoadNextInGroup()) {
+        const int32_t loaded = ++mLoadingDoneCount;
+        if (mShutdown || mShutdownRequested) return;
+        SetStartupBar(0.3f + 0.2f * static_cast<float>(loaded) / static_cast<float>(total), false);
+    }
+    if (mResourceManager->HadError() || !BindSoundResources(*mResourceManager)) {
+        ShowResourceError(false);
+        mShutdownRequested = true;
+        return;
+    }
+    timer.Lap("sounds");
+
+    SetStartupBar(0.5f, false);
+    gEmmiterPool.Create(kPoolParticles, kPoolEmitters);
+    if (mMusicInterface != nullptr) {
+        for (int32_t track = 0; track <= kMenuMusicTrack; ++track) mMusicInterface->LoadMusic(track, kMusicPaths[track]);
+    }
+    timer.Lap("music");
+
+    LoadSoundTable(kSoundTablePath);
+    SetStartupBar(0.55f, false);
+    timer.Lap("sound table");
+
+    const int32_t episode = gCurrentProfile != nullptr ? gCurrentProfile->currentEpisode : 0;
+    LoadPrototypeDatabase(episode, 0.55f, 1.0f);
+    timer.Lap("prototypes");
+
+    LoadTutorialSteps();
+    SetStartupBar(1.0f, false);
+    timer.Lap("tutorial");
+
+    if (mMusicInterface != nullptr) mMusicInterface->FadeIn(kMenuMusicTrack, 0, kStartupMusicFadeSpeed, false);
+    mMusicTrack = kMenuMusicTrack;
+}
+
+void GameApp::OnLoadingFinished() {
+    if (mShutdownRequested) return;
+    const int32_t mode = mLoadingMode.load(std::memory_order_acquire);
+    if (mode == LOADING_SHOP || mode == LOADING_GAME) {
+        if (mLevelLoadingDialog != nullptr) mLevelLoadingDialog->BeginClosing();
+        return;
+    }
+    if (MemoryImage* cursor = GetImageByKey(kCursorImageKey)) SetCursorImages(cursor);
+    EnableCustomCursors(gOptCustomCursors != 0);
+    gStartupState = 1;
+}

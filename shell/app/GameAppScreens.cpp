@@ -1,0 +1,71 @@
+// Screen slots and the fade between screens.
+#include "framework/widgets/WidgetManager.h"
+#include "gui/screens/CBaseMenu.h"
+#include "shell/app/CFade.h"
+#include "shell/app/GameApp.h"
+#include "shell/app/ShellFactories.h"
+
+namespace {
+
+bool IsSlot(int32_t slot) { return slot >= 0 && slot < kScreenSlotCount; }
+
+}  // namespace
+
+CBaseMenu* GameApp::GetScreen(int32_t slot) const {
+    return IsSlot(slot) ? mScreens[static_cast<size_t>(slot)] : nullptr;
+}
+
+void GameApp::SetScreen(int32_t slot, CBaseMenu* screen) {
+    if (IsSlot(slot)) mScreens[static_cast<size_t>(slot)] = screen;
+}
+
+bool GameApp::IsScreenFadeFinished() const { return mFade == nullptr || mFade->state == CFade::FINISHED; }
+
+bool GameApp::IsScreenFadeDarkening() { return mFade != nullptr && mFade->state == CFade::FADING_OUT; }
+
+CBaseMenu* GameApp::GetRunningLevel() const {
+    CBaseMenu* level = mScreens[SCREEN_GAME];
+    // While the loading thread builds it the level is no member of the widget manager yet.
+    return level != nullptr && mWidgetManager->HasWidget(level) ? level : nullptr;
+}
+
+void GameApp::RequestScreen(int32_t targetScreen, int32_t removeSlot) {
+    if (mFade == nullptr) return;
+    mFade->removeSlot = removeSlot;
+    mFade->targetScreen = targetScreen;
+    mWidgetManager->BringToFront(mFade);
+    mFade->state = CFade::FADING_OUT;
+}
+
+void GameApp::SwitchScreen(int32_t targetScreen, int32_t removeSlot) {
+    if (IsSlot(removeSlot) && mScreens[static_cast<size_t>(removeSlot)] != nullptr) {
+        CBaseMenu* old = mScreens[static_cast<size_t>(removeSlot)];
+        mWidgetManager->RemoveWidget(old);
+        mScreens[static_cast<size_t>(removeSlot)] = nullptr;
+        delete old;
+    }
+    if (targetScreen == SCREEN_QUIT) {
+        Shutdown();
+        return;
+    }
+    // The level and shop screens come built by the loading thread; nothing makes them here.
+    const bool madeHere = targetScreen != SCREEN_GAME && targetScreen != SCREEN_SHOP;
+    if (IsSlot(targetScreen) && madeHere && mScreens[static_cast<size_t>(targetScreen)] == nullptr) {
+        if (CBaseMenu* screen = CreateScreen(targetScreen)) {
+            screen->Resize(0, 0, mWidth, mHeight);
+            mScreens[static_cast<size_t>(targetScreen)] = screen;
+            mWidgetManager->AddWidget(screen);
+        }
+    }
+    mWidgetManager->BringToFront(mFade);
+}
+
+void GameApp::DeleteAllScreens() {
+    for (CBaseMenu*& screen : mScreens) {
+        if (screen == nullptr) continue;
+        // A screen the loading thread built may not have reached the widget manager.
+        if (mWidgetManager->HasWidget(screen)) mWidgetManager->RemoveWidget(screen);
+        delete screen;
+        screen = nullptr;
+    }
+}

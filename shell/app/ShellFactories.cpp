@@ -1,0 +1,76 @@
+#include "shell/app/ShellFactories.h"
+
+#include "gui/screens/CBaseDialog.h"
+#include "gui/screens/CBaseMenu.h"
+#include "shell/app/CLoadingMenuGame.h"
+#include "shell/app/GameGlobals.h"
+
+namespace {
+
+struct ScreenEntry {
+    int32_t slot;
+    const char* layout;
+    CBaseMenu* (*create)(const char* layout);
+};
+
+template <class T>
+CBaseMenu* Make(const char* layout) {
+    return new T(layout);
+}
+
+// One row per slot. The splash, main menu, map, slide, level and shop screens are plain
+// screens of their layouts until their own classes are part of the game.
+constexpr ScreenEntry kScreens[] = {
+    {SCREEN_LOADING, "mnLoadingGame", &Make<CLoadingMenuGame>},
+    {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CBaseMenu>},
+    {SCREEN_GAME, "mnGame", &Make<CBaseMenu>},
+    {SCREEN_SHOP, "mnShop", &Make<CBaseMenu>},
+    {SCREEN_MAP, "mnMap", &Make<CBaseMenu>},
+    {SCREEN_SLIDE, "mnSlide", &Make<CBaseMenu>},
+    {SCREEN_SPLASH, "mnSplash", &Make<CBaseMenu>},
+};
+
+// The pause dialog until the game's own: closing it lets the level run again.
+class PauseDialog : public CBaseDialog {
+public:
+    PauseDialog() : CBaseDialog("dlgPause", DialogId::kPause, nullptr) {}
+    void OnClosed(std::string objectName) override {
+        gPauseDialogShown = 0;
+        CBaseDialog::OnClosed(objectName);
+    }
+};
+
+const ScreenEntry* FindScreen(int32_t slot) {
+    for (const ScreenEntry& entry : kScreens)
+        if (entry.slot == slot) return &entry;
+    return nullptr;
+}
+
+}  // namespace
+
+const char* ScreenLayoutName(int32_t slot) {
+    const ScreenEntry* entry = FindScreen(slot);
+    return entry != nullptr ? entry->layout : "";
+}
+
+CBaseMenu* CreateScreen(int32_t slot) {
+    const ScreenEntry* entry = FindScreen(slot);
+    return entry != nullptr ? entry->create(entry->layout) : nullptr;
+}
+
+void PrepareLevelScreen(CBaseMenu*) {}
+void PrepareShopScreen(CBaseMenu*) {}
+
+bool LevelAcceptsPauseDialog(CBaseMenu* level) { return level != nullptr; }
+void SetLevelObjectSoundsActive(CBaseMenu*, bool) {}
+
+CBaseDialog* CreatePauseDialog(CBaseMenu*) { return new PauseDialog(); }
+
+CBaseDialog* CreateGameDialog(const GameDialogRequest&) { return nullptr; }
+CBaseDialog* CreateMinigame(const MinigameRequest&) { return nullptr; }
+void ForceFinishMinigameDialog(CBaseDialog*) {}
+
+void LoadUpgradeCatalogs() {}
+void LoadPrototypeDatabase(int32_t, float, float) {}
+void LoadTutorialSteps() {}
+void FreeGameData() {}
