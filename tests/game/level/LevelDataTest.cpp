@@ -13,6 +13,7 @@
 #include "game/world/cWorld.h"
 #include "gui/tables/TextTable.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -22,8 +23,10 @@ namespace {
 struct LevelData : ::testing::Test {
     FakeGuiServices services;
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
+    // The archive is mounted for these tests only: later tests read their own files.
+    testing_support::OwnPakInterface pak;
     LevelData() {
-        EXPECT_TRUE(MountPakArchive("main.pak"));
+        EXPECT_TRUE((*pak).MountPakArchive("main.pak"));
         FreeIniCache();
     }
     ~LevelData() override {

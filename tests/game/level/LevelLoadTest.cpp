@@ -20,6 +20,7 @@
 #include "gui/tables/TextTable.h"
 #include "tests/game/level/FakeLevelHost.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -30,10 +31,12 @@ struct LevelLoad : ::testing::Test {
     FakeGuiServices services;
     level_test::FakeLevelHost host;
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
+    // The archive is mounted for these tests only: later tests read their own files.
+    testing_support::OwnPakInterface pak;
     sProfile profile;
 
     LevelLoad() {
-        EXPECT_TRUE(MountPakArchive("main.pak"));
+        EXPECT_TRUE((*pak).MountPakArchive("main.pak"));
         EXPECT_TRUE(OpenDataContainer()) << LastLayoutError();
         EXPECT_TRUE(LoadTextTable());
         FreeIniCache();
