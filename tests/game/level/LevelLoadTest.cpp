@@ -69,12 +69,16 @@ TEST_F(LevelLoad, EveryEpisodeBuildsItsFirstLevel) {
     for (int episode = 0; episode < 4; ++episode) {
         profile.currentEpisode = episode;
         profile.currentLevel = 0;
+        // The location upgrade of episode 1 is bought: that restaurant is seen whole.
+        profile.SetUpgradeLevel(1, 0, 1);
         cGame game;
         ASSERT_EQ(game.GetLoadError(), "") << episode;
         ASSERT_EQ(game.PrepareLevel(), "") << episode;
         game.LoadEpisodeMap();
         ASSERT_EQ(game.SetupLevel(), "") << episode;
         EXPECT_NE(game.waiter, nullptr);
+        EXPECT_FLOAT_EQ(game.world->GetViewScale(), episode == 1 ? 0.7314286f : 1.0f);
+        EXPECT_FLOAT_EQ(game.world->GetViewCentre().y, episode == 1 ? 525.0f : 384.0f);
         EXPECT_NE(game.cook, nullptr);
         EXPECT_NE(game.kitchen, nullptr);
         EXPECT_NE(game.entrance, nullptr);
