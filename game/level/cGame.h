@@ -205,7 +205,8 @@ public:
 
 private:
     void ShowMessage(const cLevelMessage& message);
-    void OpenLevelDialog(int dialogId, int value);
+    // False when the shell has no such dialog.
+    bool OpenLevelDialog(int dialogId, int value);
     void AddPopup(const Vector2& position, MemoryImage* image, const std::u16string* text);
     void LaunchGoalFlies(const std::vector<int>& hits, const Vector2& from, MemoryImage* image, float scale);
     void InstallTaskHooks();

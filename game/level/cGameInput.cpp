@@ -77,8 +77,7 @@ void cGame::MouseUp(int32_t x, int32_t y, int32_t clickCount) {
     clickedThisTick = true;
     if (clockPressed) {
         clockPressed = false;
-        if (OverGoalPanel(x, y)) {
-            OpenLevelDialog(DialogId::kGoals, 0);
+        if (OverGoalPanel(x, y) && OpenLevelDialog(DialogId::kGoals, 0)) {
             ClearHover();
             levelPaused = 1;
             soundsStopped = true;
@@ -110,7 +109,9 @@ void cGame::OnClick(std::string objectName) {
     } else {
         r.dialogId = DialogId::kGoals;
     }
-    if (GameHost* host = GetGameHost()) host->OpenDialog(r);
+    GameHost* host = GetGameHost();
+    // The dialog releases the pause; without one the level goes on.
+    if (!host || !host->OpenDialog(r)) return;
     ClearHover();
     levelPaused = 1;
     soundsStopped = true;

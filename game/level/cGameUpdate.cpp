@@ -80,7 +80,11 @@ void cGame::Update() {
     if (!inputBlocked && Tutorial().Update()) held = true;
     if (!held && showStartDialog) {
         if (gCurrentProfile && gCurrentProfile->levelStartFlag) {
-            OpenLevelDialog(DialogId::kLevelGoal, 1);
+            // Without a start dialog to release it, the level starts at once.
+            if (!OpenLevelDialog(DialogId::kLevelGoal, 1)) {
+                levelPaused = inputBlocked = 0;
+                levelHalted = false;
+            }
             ClearHover();
         }
         showStartDialog = 0;
@@ -226,13 +230,14 @@ void cGame::UpdateMessages() {
     switch (messages.Current().kind) {
         case kMsgTrophy:
             if (!done) return;
-            levelPaused = 1;
             {
                 GameDialogRequest r;
                 r.dialogId = DialogId::kTrophy;
                 r.owner = this;
                 r.value = messages.Current().argument;
-                if (GameHost* host = GetGameHost()) host->OpenDialog(r);
+                GameHost* host = GetGameHost();
+                // The dialog releases the pause; without one the level goes on.
+                if (host && host->OpenDialog(r)) levelPaused = 1;
             }
             break;
         case kMsgExpert:
@@ -259,13 +264,14 @@ void cGame::UpdateMessages() {
     messages.DropCurrent();
 }
 
-void cGame::OpenLevelDialog(int dialogId, int value) {
+bool cGame::OpenLevelDialog(int dialogId, int value) {
     GameDialogRequest r;
     r.dialogId = dialogId;
     r.owner = this;
     r.fromLevel = true;
     r.value = value;
-    if (GameHost* host = GetGameHost()) host->OpenDialog(r);
+    GameHost* host = GetGameHost();
+    return host && host->OpenDialog(r);
 }
 
 void cGame::ClearHover() {

@@ -14,7 +14,7 @@ public:
 
     bool OpenDialog(const GameDialogRequest& request) override {
         dialogs.push_back(request);
-        return true;
+        return dialogsAvailable;
     }
     CBaseDialog* OpenMinigame(const MinigameRequest& request) override {
         minigames.push_back(request);
@@ -53,6 +53,7 @@ public:
     int forceFinished = 0;
     bool loading = false;
     bool minigameOpens = true;
+    bool dialogsAvailable = true;
     char token = 0;
 };
 

@@ -115,6 +115,20 @@ TEST_F(GameLevelTest, StartDialogOnTheFirstUpdate) {
     EXPECT_EQ(host.DialogIds().size(), 1u);
 }
 
+TEST_F(GameLevelTest, WithoutDialogsTheLevelDoesNotStayPaused) {
+    profile.levelStartFlag = 1;
+    host.dialogsAvailable = false;
+    auto game = Make();
+    game->Update();
+    EXPECT_EQ(game->elapsedMs, 10);  // runs in the very update that found no start dialog
+    game->OnClick("btnGoal");
+    EXPECT_EQ(game->levelPaused, 0);
+    game->tasks.longestChain = 3;  // a trophy message, but no trophy dialog
+    for (int i = 0; i < 400; ++i) game->Update();
+    EXPECT_EQ(game->levelPaused, 0);
+    EXPECT_GT(game->elapsedMs, 3000);
+}
+
 TEST_F(GameLevelTest, LoadingHoldsTheFirstUpdate) {
     auto game = std::make_unique<cGame>("noSuchLayout");
     host.loading = true;
