@@ -14,6 +14,11 @@ public:
     virtual void ReceiveDish(int grade, int state, int reward);
     // Tip bonus added to the points of a served wish.
     virtual int GetBonus() const { return 0; }
+    // True while the customer dances to a song.
+    virtual bool IsDancing() const { return false; }
+    // Another song starts while it dances: one more song counted and a dance heart won.
+    virtual void JoinSong() { mSongs += 1; }
+    int GetSongs() const { return mSongs; }
     void PruneDeadLinks() override;
 
     int GetSeat() const { return mSeat; }
@@ -25,4 +30,5 @@ protected:
     int mSeat = 0;
     float mEntryFraction = 0.0f;
     int mEntryMirrored = 0;
+    int mSongs = 0;
 };

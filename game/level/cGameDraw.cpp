@@ -148,11 +148,11 @@ void cGame::DrawCombo(Graphics* g, int kind, int length, int grade, int reward) 
     g->DrawString(u"x " + IntText(length), 460, 729 + dy);
     if (dy == 0) return;
     // A row centred on x 430: a heart won or lost, then a coin reward.
-    struct Piece {
+    struct RowItem {
         std::u16string text;
         Image* image;
     };
-    std::vector<Piece> row;
+    std::vector<RowItem> row;
     if (grade > 2) row.push_back({u"+", CommonImage("DATA\\ORDERS\\heart_full.tga")});
     if (grade < 2) row.push_back({u"-", CommonImage("DATA\\ORDERS\\heart_empty.tga")});
     if (reward > 0) {
@@ -161,9 +161,9 @@ void cGame::DrawCombo(Graphics* g, int kind, int length, int grade, int reward) 
     }
     g->SetFont(FontNamed("FONT_TEXT"));
     int width = grade == 2 ? 4 : 0;
-    for (const Piece& p : row) width += g->StringWidth(p.text) + (p.image ? p.image->GetCellWidth() : 0);
+    for (const RowItem& p : row) width += g->StringWidth(p.text) + (p.image ? p.image->GetCellWidth() : 0);
     int x = 430 - width / 2 + (grade == 2 ? 4 : 0);
-    for (const Piece& p : row) {
+    for (const RowItem& p : row) {
         g->DrawString(p.text, x, 742);
         x += g->StringWidth(p.text);
         if (p.image) {

@@ -1,5 +1,6 @@
 // Level screen: the action table and the services world objects, dialogs and the tutorial
 // call on the current level.
+#include "game/actors/cCustomer.h"
 #include "game/actors/cCustomerQueue.h"
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
@@ -78,7 +79,14 @@ bool cGame::NoTableOccupied() const {
     return true;
 }
 
-void cGame::StartDance() { danceStarts += 1; }
+void cGame::StartDance() {
+    if (world)
+        for (cObject* o : world->GetLayer(kLayerObj))
+            if (cCustomer* c = o->GetTypeCode() == kObjCustomer ? dynamic_cast<cCustomer*>(o) : nullptr;
+                c && c->IsDancing())
+                c->JoinSong();
+    danceStarts += 1;
+}
 
 void cGame::SetObjectSoundsActive(bool on) {
     if (on && soundsStopped) return;
