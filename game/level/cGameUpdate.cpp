@@ -67,6 +67,8 @@ ImageFont* FontOf(const char* name) {
 }  // namespace
 
 void cGame::Update() {
+    // A level that failed to load never runs.
+    if (!mLoadError.empty() || !task) return;
     GameHost* host = GetGameHost();
     if (firstUpdatePending) {
         if (host && host->IsLevelLoading()) return;

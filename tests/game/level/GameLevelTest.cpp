@@ -101,6 +101,8 @@ TEST_F(GameLevelTest, UnplayableProfilesAndTasksAreRefused) {
     EXPECT_NE(game->GetLoadError().find("task-1-02"), std::string::npos);
     EXPECT_NE(game->PrepareLevel(), "");
     EXPECT_EQ(game->world, nullptr);
+    game->Update();  // never runs
+    EXPECT_EQ(game->elapsedMs, 0);
 }
 
 TEST_F(GameLevelTest, StartDialogOnTheFirstUpdate) {
