@@ -5,11 +5,14 @@
 #include <cmath>
 
 #include "base/RgbaColor.h"
+#include "game/anim/cAnimDef.h"
 #include "game/effects/cGlowPool.h"
 #include "game/effects/cParticleSystem.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/context/Image.h"
 #include "graphics/context/Transform2D.h"
+#include "graphics/memory/MemoryImage.h"
+#include "gui/math/GameRandom.h"
 
 namespace {
 constexpr int32_t kStepMs = 10;
@@ -19,6 +22,7 @@ constexpr int32_t kFadeInMs = 100;
 bool cFlyObject::Update() {
     timer += kStepMs;
     if (timer < 0) return true;
+    if (animation != nullptr) cursor.Step();
     speed = std::min(speed + acceleration, maxSpeed);
     float dx = 0.0f, dy = 0.0f;
     if (std::fabs(speed) > 0.01f) {
@@ -52,7 +56,8 @@ bool cFlyObject::Update() {
 }
 
 void cFlyObject::Draw(Graphics* g) {
-    if (timer < 0 || image == nullptr) return;
+    Image* picture = animation != nullptr ? static_cast<Image*>(animation->image) : image;
+    if (timer < 0 || picture == nullptr) return;
     Transform2D transform;
     float drawScale = scale;
     int32_t alpha = 255;
@@ -62,7 +67,13 @@ void cFlyObject::Draw(Graphics* g) {
     }
     if (drawScale != 1.0f) transform.Scale(drawScale, drawScale);
     g->SetColor(RgbaColor(255, 255, 255, alpha));
-    g->DrawImageTransformedAtFloat(image, transform, x, y);
+    if (animation != nullptr) {
+        Vector2 boxPos, boxSize, offset, size;
+        cursor.GetFrameGeometry(boxPos, boxSize, offset, size, false);
+        g->DrawImageCellTransformed(picture, x + offset.x, y + offset.y, 0, cursor.GetFrame(), transform);
+    } else {
+        g->DrawImageTransformedAtFloat(picture, transform, x, y);
+    }
 }
 
 cFlyManager::~cFlyManager() = default;
@@ -76,6 +87,10 @@ cFlyObject* cFlyManager::AddFlyObject(float fromX, float fromY, float toX, float
     fly->targetY = toY;
     fly->speed = fly->maxSpeed = speed;
     fly->animation = animation;
+    if (animation != nullptr) {
+        fly->cursor.SetDef(animation, 0, true);
+        fly->cursor.Start(true, false, gRand.Next(animation->frames));
+    }
     fly->timer = -delay;
     fly->manager = this;
     mFlyObjects.push_back(std::move(fly));

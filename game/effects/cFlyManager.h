@@ -9,18 +9,20 @@
 #include <memory>
 #include <vector>
 
+#include "game/anim/cAnimCursor.h"
+
 class Graphics;
 class Image;
 class cFlyManager;
 struct cGlowEffect;
 struct cParticleEmitter;
-struct cAnimDef;
+class cAnimDef;
 
 struct cFlyObject {
     float x = 0.0f, y = 0.0f;
     float targetX = 0.0f, targetY = 0.0f;
     const cAnimDef* animation = nullptr;  // not owned; played looping while flying
-    int32_t animationFrame = 0;
+    cAnimCursor cursor;
     Image* image = nullptr;  // not owned; drawn when there is no animation
     float speed = 0.0f;      // pixels per update
     float acceleration = 0.0f;

@@ -13,9 +13,9 @@ namespace {
 constexpr float kPi = 3.14159265f;
 constexpr int32_t kStepMs = 10;
 
-cGlowColor FromHsl(int32_t hue, int32_t saturation, int32_t lightness, int32_t alpha) {
-    const uint32_t argb = HslToArgb(hue, saturation, lightness);
-    return cGlowColor{int32_t(argb >> 16 & 0xFF), int32_t(argb >> 8 & 0xFF), int32_t(argb & 0xFF), alpha};
+cGlowColor FromHsl(const cGlowHsl& hsl) {
+    const uint32_t argb = HslToArgb(hsl.hue, hsl.saturation, hsl.lightness);
+    return cGlowColor{int32_t(argb >> 16 & 0xFF), int32_t(argb >> 8 & 0xFF), int32_t(argb & 0xFF), hsl.alpha};
 }
 
 int32_t Mix(int32_t from, int32_t to, float k) {
@@ -29,10 +29,8 @@ void cGlowEffect::SetScale(float width) {
 }
 
 void cGlowEffect::Start(Image* startImage, float startX, float startY, int32_t startDuration, float angleFrom,
-                        float angleTo, float startSize, float startSizeChange, int32_t hueFrom,
-                        int32_t saturationFrom, int32_t lightnessFrom, int32_t alphaFrom, int32_t hueTo,
-                        int32_t saturationTo, int32_t lightnessTo, int32_t alphaTo, bool startLoop,
-                        bool startRamp) {
+                        float angleTo, float startSize, float startSizeChange, const cGlowHsl& from,
+                        const cGlowHsl& to, bool startLoop, bool startRamp) {
     image = startImage;
     x = startX;
     y = startY;
@@ -46,8 +44,8 @@ void cGlowEffect::Start(Image* startImage, float startX, float startY, int32_t s
     size = startSize;
     sizeChange = startSizeChange;
     SetScale(size);
-    colorFrom = FromHsl(hueFrom, saturationFrom, lightnessFrom, alphaFrom);
-    colorTo = FromHsl(hueTo, saturationTo, lightnessTo, alphaTo);
+    colorFrom = FromHsl(from);
+    colorTo = FromHsl(to);
     color = colorFrom;
 }
 

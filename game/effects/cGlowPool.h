@@ -16,6 +16,11 @@ struct cGlowColor {
     bool operator==(const cGlowColor&) const = default;
 };
 
+// A colour as hue, saturation and lightness (each 0..255) with an alpha.
+struct cGlowHsl {
+    int32_t hue = 0, saturation = 0, lightness = 0, alpha = 0;
+};
+
 struct cGlowEffect {
     int32_t timer = 0;     // ms since the start
     int32_t duration = 0;  // ms of one pulse or of the whole ramp
@@ -30,12 +35,9 @@ struct cGlowEffect {
     bool loop = false;
     bool ramp = false;
 
-    // The colours are hue, saturation and lightness (0..255) with an alpha. A duration below
-    // one update counts as one update.
+    // A duration below one update counts as one update.
     void Start(Image* image, float x, float y, int32_t duration, float angleFrom, float angleTo, float size,
-               float sizeChange, int32_t hueFrom, int32_t saturationFrom, int32_t lightnessFrom,
-               int32_t alphaFrom, int32_t hueTo, int32_t saturationTo, int32_t lightnessTo, int32_t alphaTo,
-               bool loop, bool ramp);
+               float sizeChange, const cGlowHsl& from, const cGlowHsl& to, bool loop, bool ramp);
     // A one-shot ramp from the present look to the colour over time ms.
     void FadeTo(const cGlowColor& to, int32_t time, float sizeChange);
     void Update();

@@ -4,11 +4,13 @@
 
 #include <vector>
 
+#include "game/anim/cAnimDef.h"
 #include "game/effects/cFlyManager.h"
 #include "game/effects/cGlowPool.h"
 #include "game/effects/cParticleSystem.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "gui/math/GameRandom.h"
 
 namespace {
 
@@ -171,6 +173,45 @@ TEST(FlyManager, DrawsNothingWhileWaitingThenGrowsAndFadesIn) {
     for (int32_t xy : {9, 10, 11, 12}) EXPECT_GE(full[size_t(xy) * 20 + size_t(xy)] & 0xFF, 250u) << xy;
     EXPECT_EQ(full[10 * 20 + 4], 0xFF000000u);
     EXPECT_EQ(full[16 * 20 + 10], 0xFF000000u);
+}
+
+TEST(FlyManager, AnAnimationLoopsFromARandomFrameAndDrawsItsCellAtTheFrameOffset) {
+    // Four 8 × 8 cells stacked: red, green, blue, white; one pass takes four updates.
+    const uint32_t colours[4] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFFFFu};
+    std::vector<uint32_t> strip;
+    for (uint32_t colour : colours) strip.insert(strip.end(), 64, colour);
+    MemoryImage cells;
+    cells.SetBits(strip.data(), 8, 32, true);
+    cells.mNumRows = 4;
+    cAnimDef star;
+    star.frames = 4;
+    star.duration = 4;
+    star.image = &cells;
+    star.spriteOffset = {3, -2};
+
+    gRand.Seed(99);
+    sRand expected = gRand;
+    const int32_t first = expected.Next(4);
+    RecordingFlyManager manager;
+    cFlyObject* fly = manager.AddFlyObject(6.5f, 12.5f, 6.5f, 100.0f, 0.0f, &star, 0);
+    EXPECT_EQ(gRand.seed, expected.seed);
+    EXPECT_EQ(fly->cursor.GetFrame(), first);
+    Step(manager, 10);  // 100 ms: fully faded in, ten frames on
+    const int32_t frame = (first + 10) % 4;
+    EXPECT_EQ(fly->cursor.GetFrame(), frame);
+
+    std::vector<uint32_t> black(20 * 20, 0xFF000000u);
+    MemoryImage target;
+    target.SetBits(black.data(), 20, 20, true);
+    Graphics g(&target);
+    manager.DrawFlyObjects(&g);
+    // Centred at the position plus the offset: (9.5, 10.5).
+    const uint32_t middle = target.GetBits()[10 * 20 + 9];
+    for (int shift : {0, 8, 16}) EXPECT_NEAR(double(middle >> shift & 0xFF), double(colours[frame] >> shift & 0xFF), 4.0);
+    EXPECT_EQ(target.GetBits()[10 * 20 + 2], 0xFF000000u);
+    EXPECT_EQ(target.GetBits()[3 * 20 + 9], 0xFF000000u);
+    star.image = nullptr;  // the strip belongs to the test, not the image cache
+    ResetGameRandom();
 }
 
 }  // namespace

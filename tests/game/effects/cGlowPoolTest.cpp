@@ -17,7 +17,8 @@ struct GlowTest : ::testing::Test {
     // Black (lightness 0) with alpha 0 to white (lightness 255) with alpha 200; 100 pixels wide
     // swelling by 50; turning from 0 to 1 over the duration.
     void StartPulse(cGlowEffect& glow, int32_t duration, bool loop, bool ramp) {
-        glow.Start(&image, 30.0f, 40.0f, duration, 0.0f, 1.0f, 100.0f, 50.0f, 0, 0, 0, 0, 0, 0, 255, 200, loop, ramp);
+        glow.Start(&image, 30.0f, 40.0f, duration, 0.0f, 1.0f, 100.0f, 50.0f, {0, 0, 0, 0}, {0, 0, 255, 200}, loop,
+                   ramp);
     }
     static void Run(cGlowEffect& glow, int32_t updates) {
         for (int32_t i = 0; i < updates; ++i) glow.Update();
@@ -101,7 +102,7 @@ TEST_F(GlowTest, FadeToRampsFromThePresentLook) {
 
 TEST_F(GlowTest, ZeroDurationsAndMissingPicturesAreGuarded) {
     cGlowEffect glow;
-    glow.Start(nullptr, 0, 0, 0, 0.0f, 1.0f, 100.0f, 50.0f, 0, 0, 0, 0, 0, 0, 255, 255, true, false);
+    glow.Start(nullptr, 0, 0, 0, 0.0f, 1.0f, 100.0f, 50.0f, {}, {0, 0, 255, 255}, true, false);
     EXPECT_TRUE(std::isfinite(glow.angleStep));
     EXPECT_EQ(glow.scale, 0.0f);
     Run(glow, 3);
@@ -112,7 +113,7 @@ TEST_F(GlowTest, ZeroDurationsAndMissingPicturesAreGuarded) {
     EXPECT_FALSE(glow.active);
 
     cGlowPool pool(2);
-    pool.FindFree()->Start(nullptr, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, true, true);
+    pool.FindFree()->Start(nullptr, 0, 0, 0, 0, 0, 10, 0, {}, {}, true, true);
     MemoryImage target;
     target.Create(4, 4);
     Graphics g(&target);
@@ -128,8 +129,8 @@ TEST_F(GlowTest, DrawsAdditivelyAroundItsCentre) {
     dot.SetBits(white.data(), 4, 4, true);
     cGlowPool pool(1);
     // Red at full saturation and half lightness, opaque; as wide as the dot.
-    pool.FindFree()->Start(&dot, 10.5f, 10.5f, 1000, 0.0f, 0.0f, 4.0f, 0.0f, 0, 255, 128, 255, 0, 255, 128, 255, true,
-                           true);
+    const cGlowHsl red{0, 255, 128, 255};
+    pool.FindFree()->Start(&dot, 10.5f, 10.5f, 1000, 0.0f, 0.0f, 4.0f, 0.0f, red, red, true, true);
     std::vector<uint32_t> pixels(20 * 20, 0xFF000080u);
     MemoryImage target;
     target.SetBits(pixels.data(), 20, 20, true);
