@@ -173,8 +173,10 @@ cFlyObject* cGame::LaunchGoalFly(const Vector2& from, int toX, int toY, MemoryIm
         if (!glow || glow->active) continue;
         const int hueFrom = gRand.Next(255);
         const int hueTo = gRand.Next(255);
-        glow->Start(GetImageByKey(kGlows[i].image), start.x, start.y, 1000, 0.0f, kGlows[i].angleTo, kGlows[i].size, kGlows[i].sizeChange,
-                    hueFrom, 128, 255, kGlows[i].alphaFrom, hueTo, 128, 255, kGlows[i].alphaTo, true, false);
+        const cGlowHsl from{hueFrom, 128, 255, kGlows[i].alphaFrom};
+        const cGlowHsl to{hueTo, 128, 255, kGlows[i].alphaTo};
+        glow->Start(GetImageByKey(kGlows[i].image), start.x, start.y, 1000, 0.0f, kGlows[i].angleTo, kGlows[i].size,
+                    kGlows[i].sizeChange, from, to, true, false);
         fly->glows[i] = glow;
     }
     return fly;
