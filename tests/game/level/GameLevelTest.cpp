@@ -381,8 +381,6 @@ TEST_F(GameLevelTest, ArrivalsOverTime) {
     auto game = Make();
     ASSERT_EQ(game->PrepareLevel(), "");
     ASSERT_NE(game->world, nullptr);
-    // No map: no waiter, so the level refuses to start, naming what is missing.
-    EXPECT_NE(game->SetupLevel().find("waiter"), std::string::npos);
     game->SpawnCustomers(0.0f);
     game->SpawnCustomers(0.5f);
     EXPECT_EQ(Customers(*game->world), 2);
@@ -407,6 +405,11 @@ TEST_F(GameLevelTest, ArrivalsOverTime) {
     const int before = Customers(*game->world);
     RunTicks(*game, 300);
     EXPECT_EQ(Customers(*game->world), before);
+    // No map: no waiter, so the level refuses to start, naming what is missing, and stops.
+    EXPECT_NE(game->SetupLevel().find("waiter"), std::string::npos);
+    const int elapsed = game->elapsedMs;
+    game->Update();
+    EXPECT_EQ(game->elapsedMs, elapsed);
 }
 
 TEST_F(GameLevelTest, ActionReferencesInSaveStreams) {
