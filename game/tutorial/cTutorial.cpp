@@ -1,0 +1,7 @@
+// The process-wide tutorial.
+#include "game/tutorial/cTutorial.h"
+
+cTutorial& Tutorial() {
+    static cTutorial tutorial;
+    return tutorial;
+}
