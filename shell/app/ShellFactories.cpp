@@ -4,6 +4,13 @@
 #include "gui/screens/CBaseMenu.h"
 #include "shell/app/CLoadingMenuGame.h"
 #include "shell/app/GameGlobals.h"
+#include "shell/dialogs/CDialogGameMenu.h"
+#include "shell/dialogs/CDialogHighscore.h"
+#include "shell/dialogs/CDialogTrophy.h"
+#include "shell/dialogs/cDialogPause.h"
+#include "shell/screens/CMainMenu.h"
+#include "shell/screens/CSlide.h"
+#include "shell/screens/cIntroSplash.h"
 
 namespace {
 
@@ -18,26 +25,16 @@ CBaseMenu* Make(const char* layout) {
     return new T(layout);
 }
 
-// One row per slot. The splash, main menu, map, slide, level and shop screens are plain
-// screens of their layouts until their own classes are part of the game.
+// One row per slot. The map, level and shop screens are plain screens of their layouts until
+// their own classes are part of the game.
 constexpr ScreenEntry kScreens[] = {
     {SCREEN_LOADING, "mnLoadingGame", &Make<CLoadingMenuGame>},
-    {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CBaseMenu>},
+    {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CMainMenu>},
     {SCREEN_GAME, "mnGame", &Make<CBaseMenu>},
     {SCREEN_SHOP, "mnShop", &Make<CBaseMenu>},
     {SCREEN_MAP, "mnMap", &Make<CBaseMenu>},
-    {SCREEN_SLIDE, "mnSlide", &Make<CBaseMenu>},
-    {SCREEN_SPLASH, "mnSplash", &Make<CBaseMenu>},
-};
-
-// The pause dialog until the game's own: closing it lets the level run again.
-class PauseDialog : public CBaseDialog {
-public:
-    PauseDialog() : CBaseDialog("dlgPause", DialogId::kPause, nullptr) {}
-    void OnClosed(std::string objectName) override {
-        gPauseDialogShown = 0;
-        CBaseDialog::OnClosed(objectName);
-    }
+    {SCREEN_SLIDE, "mnSlide", &Make<CSlide>},
+    {SCREEN_SPLASH, "mnSplash", &Make<cIntroSplash>},
 };
 
 const ScreenEntry* FindScreen(int32_t slot) {
@@ -64,9 +61,18 @@ void PrepareShopScreen(CBaseMenu*) {}
 bool LevelAcceptsPauseDialog(CBaseMenu* level) { return level != nullptr; }
 void SetLevelObjectSoundsActive(CBaseMenu*, bool) {}
 
-CBaseDialog* CreatePauseDialog(CBaseMenu*) { return new PauseDialog(); }
+CBaseDialog* CreatePauseDialog(CBaseMenu*) { return new cDialogPause("dlgPause", DialogId::kPause); }
 
-CBaseDialog* CreateGameDialog(const GameDialogRequest&) { return nullptr; }
+CBaseDialog* CreateGameDialog(const GameDialogRequest& request) {
+    switch (request.dialogId) {
+        case DialogId::kGameMenu:
+            return new CDialogGameMenu("dlgGameMenu", DialogId::kGameMenu, request.removeSlot, request.fromStartDialog,
+                                       request.fromLevel);
+        case DialogId::kTrophy: return new CDialogTrophy("dlgTrophy", DialogId::kTrophy, request.value);
+        case DialogId::kScores: return new CDialogHighscore("dlgScores", DialogId::kScores, request.value);
+        default: return nullptr;
+    }
+}
 CBaseDialog* CreateMinigame(const MinigameRequest&) { return nullptr; }
 void ForceFinishMinigameDialog(CBaseDialog*) {}
 

@@ -10,7 +10,7 @@
 #include "gui/GuiServices.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/tables/TextTable.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
 namespace {

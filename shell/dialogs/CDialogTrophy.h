@@ -12,6 +12,9 @@
 
 #include "gui/screens/CBaseDialog.h"
 
+// The trophy id that opens the plain gallery (no trophy just earned).
+inline constexpr int32_t kTrophyGalleryOnly = 12;
+
 class cTrophyProto;
 struct cTrophyEntry;
 class MemoryImage;

@@ -2,31 +2,20 @@
 // What the menu screens and dialogs ask of the game application: screen changes through the
 // fade, music, the screen mode, cursors and volumes, the main menu's welcome text, and the
 // few things they change in a running level or in the tutorial. The game application
-// publishes itself with SetMenuHost; without one every request does nothing (and the level
-// and the main menu count as absent). Tests publish a recording fake.
+// need not publish anything: while no host is set, these defaults serve the running game
+// application (and do nothing without one). Tests publish a recording fake.
 // Thread rule: main thread only.
 #include <cstdint>
 
-class CMainMenu;
+#include "game/GameIds.h"
 
-// The screen slots of the game application.
-enum ScreenId : int32_t {
-    SCREEN_NONE = -1,
-    SCREEN_LOADING = 0,
-    SCREEN_MAIN_MENU = 1,
-    SCREEN_GAME = 2,
-    SCREEN_SHOP = 3,
-    SCREEN_MAP = 4,
-    SCREEN_SLIDE = 5,
-    SCREEN_SPLASH = 6,
-    SCREEN_QUIT = 7,
-};
+class CMainMenu;
 
 class MenuHost {
 public:
     virtual ~MenuHost();
 
-    // Starts the fade to the target screen, emptying removeSlot (SCREEN_NONE: none) at black.
+    // Starts the fade to the target screen, emptying removeSlot (kNoScreenSlot: none) at black.
     virtual void RequestScreen(int32_t targetScreen, int32_t removeSlot);
     // True once the last screen fade has brightened completely.
     virtual bool IsScreenFadeFinished();
@@ -64,6 +53,6 @@ public:
     virtual void CloseTutorial();
 };
 
-// The published host; a host that does nothing while none is set.
+// The published host; the game application's defaults while none is set.
 MenuHost& Host();
 void SetMenuHost(MenuHost* host);

@@ -36,7 +36,8 @@ TEST(StartupLoad, TheBarStepsThroughEveryPartOfTheLoad) {
     ASSERT_GT(sounds, 0);
     std::vector<float> soundSteps;
     for (size_t i = 0; i < bar.size(); ++i)
-        if (bar[i] > 0.3f && bar[i] <= 0.5f && (soundSteps.size() < static_cast<size_t>(sounds))) soundSteps.push_back(bar[i]);
+        // (The image preload ends at 0.3 give or take the float rounding of its last step.)
+        if (bar[i] > 0.3f + 1e-5f && bar[i] <= 0.5f && (soundSteps.size() < static_cast<size_t>(sounds))) soundSteps.push_back(bar[i]);
     ASSERT_EQ(soundSteps.size(), static_cast<size_t>(sounds));
     for (int k = 1; k <= sounds; ++k)
         EXPECT_NEAR(soundSteps[static_cast<size_t>(k - 1)], 0.3f + 0.2f * k / sounds, 1e-6f);
@@ -134,7 +135,8 @@ protected:
 
     CLoadingLevelDialog* Dialog() { return game.app->GetLoadingDialog(); }
 
-    GameHarness game;
+    // With a player: the main menu asks a first start for a name.
+    GameHarness game{game_test::WithPlayer()};
 };
 
 TEST_F(LoadingDialogTest, BuildsTheLevelThenShowsIt) {
