@@ -1,5 +1,7 @@
 #include "game/anim/cAnimDef.h"
 
+#include <utility>
+
 #include "game/util/GameUtils.h"
 #include "game/util/cImageCache.h"
 #include "graphics/memory/MemoryImage.h"
@@ -28,7 +30,26 @@ int16_t ReadInt16(const std::string& file, const std::string& section, const std
 
 }  // namespace
 
+cAnimDef::cAnimDef(cAnimDef&& other) noexcept { *this = std::move(other); }
+
+cAnimDef& cAnimDef::operator=(cAnimDef&& other) noexcept {
+    if (this == &other) return *this;
+    ReleaseImage();
+    frames = other.frames;
+    duration = other.duration;
+    image = other.image;
+    other.image = nullptr;
+    spriteOffset = other.spriteOffset;
+    flipOffset = other.flipOffset;
+    boxPos = other.boxPos;
+    boxSize = other.boxSize;
+    reverse = other.reverse;
+    for (int i = 0; i < kPolygonPoints; ++i) polygon[i] = other.polygon[i];
+    return *this;
+}
+
 void cAnimDef::LoadFromIni(const std::string& file, const std::string& section) {
+    ReleaseImage();
     const std::string name = IniReadString(file, section, "name");
     image = name.empty() ? nullptr : cImageCache::GetImage(name);
     frames = static_cast<uint16_t>(ReadIntOrDefault(file, section, "frames"));

@@ -19,6 +19,14 @@ class cAnimDef {
 public:
     static constexpr int kPolygonPoints = 5;
 
+    // A definition holds one use of its image: copies would give it back twice. A moved-from
+    // definition holds none. The image is given back by ReleaseImage (the owner's unload).
+    cAnimDef() = default;
+    cAnimDef(const cAnimDef&) = delete;
+    cAnimDef& operator=(const cAnimDef&) = delete;
+    cAnimDef(cAnimDef&& other) noexcept;
+    cAnimDef& operator=(cAnimDef&& other) noexcept;
+
     uint16_t frames = 0;
     uint16_t duration = 0;  // ticks of 10 ms for one pass through all frames
     MemoryImage* image = nullptr;  // one holder of the image cache's entry
@@ -32,7 +40,7 @@ public:
     // Reads the section's keys: name, frames, time, bbx, bby, bbxs, bbys, sprx, spry,
     // flip_dx, flip_dy, reverse (an empty or missing value takes the same key of the section
     // "default", else 0) and bx0..bx4, by0..by4 (no fall-back). A missing or empty "name"
-    // leaves no image.
+    // leaves no image. An image held before is given back first.
     void LoadFromIni(const std::string& file, const std::string& section);
     // Loads entry i of `defs` from the section "<customer action i>_<suffix>"; nothing for an
     // index outside the action names.

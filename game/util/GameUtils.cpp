@@ -64,6 +64,11 @@ Image* SetImageCellCount(Image* image, int32_t rows) {
     return image;
 }
 
+MemoryImage* SetImageCellCount(MemoryImage* image, int32_t rows) {
+    SetImageCellCount(static_cast<Image*>(image), rows);
+    return image;
+}
+
 namespace {
 
 void DrawQuadWithTexture(Graphics* g, Image* image, const QuadPoint quad[4],

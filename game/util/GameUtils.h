@@ -36,6 +36,7 @@ void DeleteImage(Image* image);
 // Sets the number of cell rows (cells are stacked vertically); fewer than one counts as one.
 // Returns the image; nothing for null.
 Image* SetImageCellCount(Image* image, int32_t rows);
+MemoryImage* SetImageCellCount(MemoryImage* image, int32_t rows);
 
 // Corner order of a quad: top-left, top-right, bottom-right, bottom-left of the unflipped
 // picture. One colour per corner.

@@ -155,6 +155,20 @@ TEST_F(cAnimTest, HostileValuesStayInTheirFields) {
     sprite.Draw(&g, Vector2(), white, 0);
 }
 
+TEST_F(cAnimTest, ADefinitionHoldsOneUseOfItsImage) {
+    const std::string file = WriteIni("[a]\nname=data\\anim\\walk.tga\n[b]\nname=data\\anim\\wave.tga\n");
+    cAnimDef def;
+    def.LoadFromIni(file, "a");
+    def.LoadFromIni(file, "a");
+    EXPECT_EQ(cImageCache::Find("data\\anim\\walk.tga")->useCount, 1) << "a reload gives the old use back";
+    cAnimDef moved(std::move(def));
+    EXPECT_EQ(def.image, nullptr);
+    moved.LoadFromIni(file, "b");
+    EXPECT_EQ(cImageCache::Find("data\\anim\\walk.tga"), nullptr);
+    moved.ReleaseImage();
+    EXPECT_EQ(cImageCache::EntryCount(), 0u);
+}
+
 TEST_F(cAnimTest, SwitchingAnimationSetsKeepsTheRelativePosition) {
     const std::string file = WriteIni(
         "[ten]\nname=data\\anim\\walk.tga\nframes=10\ntime=1000\n"

@@ -91,7 +91,7 @@ TEST(GameUtilsTest, CellCountBelowOneCountsAsOne) {
     EXPECT_EQ(SetImageCellCount(&image, 0)->mNumRows, 1);
     EXPECT_EQ(SetImageCellCount(&image, -3)->mNumRows, 1);
     EXPECT_EQ(SetImageCellCount(&image, 7)->mNumRows, 7);
-    EXPECT_EQ(SetImageCellCount(nullptr, 7), nullptr);
+    EXPECT_EQ(SetImageCellCount(static_cast<Image*>(nullptr), 7), nullptr);
 }
 
 TEST(GameUtilsTest, LoadImageOrWarnLoadsWithoutExtensionAndWarnsOnce) {
