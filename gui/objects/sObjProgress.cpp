@@ -98,7 +98,14 @@ void sObjProgress::PlaceKnob() {
 }
 
 bool sObjProgress::InKnob(float x, float y) const {
-    return mKnob->GetImage() != nullptr && PointInQuad(mKnob->GetRestCorners(), x, y);
+    // Where the knob stands for the value shown now (as PlaceKnob puts it), also before the
+    // first frame has placed its sprite.
+    const MemoryImage* image = mKnob->GetImage();
+    if (image == nullptr) return false;
+    const float left = mAxisStart.x + (mAxisEnd.x - mAxisStart.x) * mShown - static_cast<float>(image->GetWidth() / 2);
+    const float top = mAxisStart.y + (mAxisEnd.y - mAxisStart.y) * mShown - static_cast<float>(image->GetHeight() / 2);
+    return x >= left && x < left + static_cast<float>(image->GetWidth()) && y >= top &&
+           y < top + static_cast<float>(image->GetHeight());
 }
 
 void sObjProgress::Draw(Graphics* g) {

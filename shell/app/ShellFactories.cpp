@@ -6,6 +6,8 @@
 #include "shell/app/CLoadingMenuGame.h"
 #include "shell/app/GameGlobals.h"
 #include "shell/dialogs/CDialogGameMenu.h"
+#include "shell/dialogs/CDialogHighscore.h"
+#include "shell/dialogs/CDialogTrophy.h"
 #include "shell/dialogs/cDialogPause.h"
 #include "shell/screens/CMainMenu.h"
 #include "shell/screens/CSlide.h"
@@ -67,6 +69,8 @@ CBaseDialog* CreateGameDialog(const GameDialogRequest& request) {
         case DialogId::kGameMenu:
             return new CDialogGameMenu("dlgGameMenu", DialogId::kGameMenu, request.removeSlot, request.fromStartDialog,
                                        request.fromLevel);
+        case DialogId::kTrophy: return new CDialogTrophy("dlgTrophy", DialogId::kTrophy, request.value);
+        case DialogId::kScores: return new CDialogHighscore("dlgScores", DialogId::kScores, request.value);
         default: return nullptr;
     }
 }

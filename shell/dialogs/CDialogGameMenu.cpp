@@ -2,7 +2,7 @@
 
 #include "gui/GuiServices.h"
 #include "shell/dialogs/CDialogOptions.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
 CDialogGameMenu::CDialogGameMenu(const std::string& layoutName, int32_t dialogId, int32_t removeSlot,
@@ -20,7 +20,7 @@ void CDialogGameMenu::OnClick(std::string objectName) {
         CBaseDialog::OnClick(objectName);
     } else if (objectName == "btnOptions") {
         Services().PlaySample(Services().GetSoundId("SOUND_BTN_CLK"));
-        (new CDialogOptions("dlgOptions", kDialogOptions))->ShowModal(nullptr);
+        (new CDialogOptions("dlgOptions", DialogId::kOptions))->ShowModal(nullptr);
     } else {
         mResumeChosen = true;
         CBaseDialog::OnClick(objectName);
@@ -34,6 +34,6 @@ void CDialogGameMenu::OnClosed(std::string) {
         if (Host().HasLevelScreen()) Host().ResumeLevel(mFromLevel);
         return;
     }
-    if (mFromStartDialog) Services().CloseDialogById(kDialogLevelGoal);
+    if (mFromStartDialog) Services().CloseDialogById(DialogId::kLevelGoal);
     Host().RequestScreen(SCREEN_MAIN_MENU, mRemoveSlot);
 }

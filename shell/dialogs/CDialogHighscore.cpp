@@ -9,7 +9,7 @@
 #include "gui/data/HighScores.h"
 #include "gui/objects/sObjText.h"
 #include "shell/dialogs/ConfirmDialogs.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
 namespace {
@@ -149,6 +149,6 @@ void CDialogHighscore::OnClick(std::string objectName) {
         }
         CBaseDialog::OnClick(objectName);
     } else if (objectName == "btnClear") {
-        (new CDialogClearScore("dlgClearScore", kDialogClearScore, this))->ShowModal(mParentObjects);
+        (new CDialogClearScore("dlgClearScore", DialogId::kClearScore, this))->ShowModal(mParentObjects);
     }
 }

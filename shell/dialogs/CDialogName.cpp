@@ -4,7 +4,7 @@
 #include "gui/objects/sObjEditBox.h"
 #include "shell/dialogs/CDialogPlayer.h"
 #include "shell/dialogs/ConfirmDialogs.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/CMainMenu.h"
 #include "shell/screens/MenuHost.h"
 
@@ -43,11 +43,11 @@ void CDialogName::OnClick(std::string objectName) {
     if (IsClosing()) return;
     const std::u16string text = mEditBox != nullptr ? mEditBox->GetText() : std::u16string();
     if (IsBlankName(text)) {
-        (new CDialogEmpty("dlgEmpty", kDialogEmpty, this))->ShowModal(nullptr);
+        (new CDialogEmpty("dlgEmpty", DialogId::kEmpty, this))->ShowModal(nullptr);
     } else if (CreateProfile(text)) {
         CBaseDialog::OnClick(objectName);
     } else {
-        (new CDialogDublicate("dlgDublicate", kDialogDublicate, this))->ShowModal(nullptr);
+        (new CDialogDublicate("dlgDublicate", DialogId::kDuplicate, this))->ShowModal(nullptr);
     }
 }
 

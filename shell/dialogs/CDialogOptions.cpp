@@ -4,7 +4,7 @@
 #include "gui/objects/sObjCheck.h"
 #include "gui/objects/sObjProgress.h"
 #include "shell/dialogs/ConfirmDialogs.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
 namespace {
@@ -76,7 +76,7 @@ void CDialogOptions::OnValueChanged(std::string objectName, float value) {
 void CDialogOptions::OnClick(std::string objectName) {
     if (IsClosing()) return;
     if (objectName == kCredits) {
-        (new CDialogCredits("dlgCredits", kDialogCredits))->ShowModal(mParentObjects);
+        (new CDialogCredits("dlgCredits", DialogId::kCredits))->ShowModal(mParentObjects);
     } else {
         CBaseDialog::OnClick(objectName);
     }

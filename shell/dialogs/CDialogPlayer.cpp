@@ -5,7 +5,7 @@
 #include "gui/objects/sObjListbox.h"
 #include "shell/dialogs/CDialogName.h"
 #include "shell/dialogs/ConfirmDialogs.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/CMainMenu.h"
 #include "shell/screens/MenuHost.h"
 
@@ -42,9 +42,9 @@ void CDialogPlayer::OnClick(std::string objectName) {
     if (IsClosing()) return;
     const bool anyProfile = !gProfiles.empty();
     if (objectName == "btnCreate") {
-        (new CDialogName("dlgName", kDialogName, this))->ShowModal(nullptr);
+        (new CDialogName("dlgName", DialogId::kName, this))->ShowModal(nullptr);
     } else if (objectName == "btnDelete" && anyProfile) {
-        (new CDialogDelete("dlgDelete", kDialogDelete, this))->ShowModal(nullptr);
+        (new CDialogDelete("dlgDelete", DialogId::kDelete, this))->ShowModal(nullptr);
     } else if (objectName == "btnUp") {
         if (mList != nullptr) mList->ScrollUp(kScrollStep);
     } else if (objectName == "btnDown") {

@@ -10,7 +10,7 @@
 #include "gui/GuiServices.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/tables/TextTable.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
 namespace {
@@ -21,6 +21,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr const char* kFramePath = "DATA\\IMAGES\\TROPHY\\ramka.tga";
 
 int32_t Round(float v) { return static_cast<int32_t>(std::lround(v)); }
+
+// The trophy list file the prototype list names for "trophy".
+constexpr const char* kTrophyListPath = "data\\mini\\trophy.ini";
 
 const cTrophyProto* FindTrophyList() {
     return dynamic_cast<const cTrophyProto*>(FindProtoByName("trophy"));
@@ -55,6 +58,12 @@ CDialogTrophy::CDialogTrophy(const std::string& layoutName, int32_t dialogId, in
     : CBaseDialog(layoutName, dialogId, nullptr),
       mTrophyId(trophyId),
       mProto(proto != nullptr ? proto : FindTrophyList()) {
+    // Without a loaded prototype database the gallery reads the list itself.
+    if (mProto == nullptr) {
+        mOwnProto = std::make_unique<cTrophyProto>();
+        mOwnProto->Load(kTrophyListPath, 0, 0);
+        mProto = mOwnProto.get();
+    }
     if (mTrophyId != kTrophyGalleryOnly && gCurrentProfile != nullptr) gCurrentProfile->SetFlag(mTrophyId, 1);
     const int32_t count = mProto != nullptr ? static_cast<int32_t>(mProto->GetEntries().size()) : 0;
     // A trophy without an entry has no photo to show.

@@ -12,6 +12,9 @@
 
 #include "gui/screens/CBaseDialog.h"
 
+// The trophy id that opens the plain gallery (no trophy just earned).
+inline constexpr int32_t kTrophyGalleryOnly = 12;
+
 class cTrophyProto;
 struct cTrophyEntry;
 class MemoryImage;
@@ -43,7 +46,8 @@ struct cTrophyView {
 class CDialogTrophy : public CBaseDialog {
 public:
     // trophyId: the trophy just earned, or 12 for the gallery only. The trophy list is the
-    // prototype "trophy" of the prototype database unless one is given.
+    // prototype "trophy" of the prototype database unless one is given (read from its file when
+    // the database holds none).
     CDialogTrophy(const std::string& layoutName, int32_t dialogId, int32_t trophyId,
                   const cTrophyProto* proto = nullptr);
     ~CDialogTrophy() override;
@@ -72,6 +76,7 @@ private:
     std::unique_ptr<cTrophyView> mView;
     int32_t mTrophyId;
     const cTrophyProto* mProto;
+    std::unique_ptr<cTrophyProto> mOwnProto;
     std::u16string mAnyKeyText;
     // The photo frame, held from the image cache while the dialog lives.
     MemoryImage* mFrame = nullptr;

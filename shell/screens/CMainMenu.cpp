@@ -10,7 +10,7 @@
 #include "shell/dialogs/CDialogOptions.h"
 #include "shell/dialogs/CDialogPlayer.h"
 #include "shell/dialogs/CDialogTrophy.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
 namespace {
@@ -45,7 +45,7 @@ void CMainMenu::UpdateWelcomeText() {
 }
 
 void CMainMenu::OpenNameDialog() {
-    (new CDialogName("dlgName", kDialogName, nullptr))->ShowModal(&mObjects);
+    (new CDialogName("dlgName", DialogId::kName, nullptr))->ShowModal(&mObjects);
     mNameDialogOpen = true;
 }
 
@@ -78,15 +78,15 @@ void CMainMenu::OnClick(std::string objectName) {
             Host().RequestScreen(SCREEN_MAP, SCREEN_MAIN_MENU);
         }
     } else if (objectName == "btnOptions") {
-        (new CDialogOptions("dlgOptions", kDialogOptions))->ShowModal(&mObjects);
+        (new CDialogOptions("dlgOptions", DialogId::kOptions))->ShowModal(&mObjects);
     } else if (objectName == "btnExit") {
-        (new CDialogExit("dlgExit", kDialogExit))->ShowModal(&mObjects);
+        (new CDialogExit("dlgExit", DialogId::kExit))->ShowModal(&mObjects);
     } else if (objectName == "btnWelcome") {
-        (new CDialogPlayer("dlgPlayer", kDialogPlayer, nullptr))->ShowModal(&mObjects);
+        (new CDialogPlayer("dlgPlayer", DialogId::kPlayer, nullptr))->ShowModal(&mObjects);
         mNameDialogOpen = true;
     } else if (objectName == "btnHighscore") {
-        (new CDialogHighscore("dlgScores", kDialogScores, 0))->ShowModal(&mObjects);
+        (new CDialogHighscore("dlgScores", DialogId::kScores, 0))->ShowModal(&mObjects);
     } else if (objectName == "btnTrophy") {
-        (new CDialogTrophy("dlgTrophy", kDialogTrophy, kTrophyGalleryOnly))->ShowModal(&mObjects);
+        (new CDialogTrophy("dlgTrophy", DialogId::kTrophy, kTrophyGalleryOnly))->ShowModal(&mObjects);
     }
 }

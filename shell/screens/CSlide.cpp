@@ -5,7 +5,7 @@
 #include "gui/data/HighScores.h"
 #include "gui/scene/AnimationWidget.h"
 #include "shell/dialogs/CDialogHighscore.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
 namespace {
@@ -67,7 +67,7 @@ void CSlide::OnAnimationEvent(int32_t code, AnimationWidget*, const std::string&
     mEnded = true;
     if (Host().GetStorySlide() == kFinalSlide) {
         const int32_t row = InsertScore();
-        auto* scores = new CDialogHighscore("dlgScores", kDialogScores, row);
+        auto* scores = new CDialogHighscore("dlgScores", DialogId::kScores, row);
         scores->SetNewEntryMode(true);
         scores->ShowModal(&mObjects);
     } else {

@@ -2,8 +2,8 @@
 // What the menu screens and dialogs ask of the game application: screen changes through the
 // fade, music, the screen mode, cursors and volumes, the main menu's welcome text, and the
 // few things they change in a running level or in the tutorial. The game application
-// publishes itself with SetMenuHost; without one every request does nothing (and the level
-// and the main menu count as absent). Tests publish a recording fake.
+// need not publish anything: while no host is set, these defaults serve the running game
+// application (and do nothing without one). Tests publish a recording fake.
 // Thread rule: main thread only.
 #include <cstdint>
 
@@ -19,7 +19,7 @@ class MenuHost {
 public:
     virtual ~MenuHost();
 
-    // Starts the fade to the target screen, emptying removeSlot (SCREEN_NONE: none) at black.
+    // Starts the fade to the target screen, emptying removeSlot (kNoScreenSlot: none) at black.
     virtual void RequestScreen(int32_t targetScreen, int32_t removeSlot);
     // True once the last screen fade has brightened completely.
     virtual bool IsScreenFadeFinished();
@@ -57,6 +57,6 @@ public:
     virtual void CloseTutorial();
 };
 
-// The published host; a host that does nothing while none is set.
+// The published host; the game application's defaults while none is set.
 MenuHost& Host();
 void SetMenuHost(MenuHost* host);

@@ -249,5 +249,18 @@ TEST_F(ProgressTest, KnobSitsAtTheShownValue) {
     EXPECT_NEAR(bar.GetValue(), 0.4945f, 0.0001f);
 }
 
+TEST_F(ProgressTest, BeforeAnyFrameTheKnobIsWhereItsValuePutsIt) {
+    AddPicture("knob", 30, 30);
+    sObjProgress& bar = Bar({{"_keyImgCenter", "knob"}, {"_fSpeed", "1"}});
+    bar.SetDraggable(true);
+    // Nothing drawn yet: a point far from the bar and its knob is not the knob's.
+    bar.MouseMove(600, 400);
+    EXPECT_NE(Root().GetCapture(), &bar);
+    EXPECT_FALSE(bar.MouseDown(600, 400, 1));
+    // The knob at value 0 sticks out at the bar's left end.
+    bar.MouseMove(100, 63);
+    EXPECT_EQ(Root().GetCapture(), &bar);
+}
+
 }  // namespace
 }  // namespace gui_objects_test

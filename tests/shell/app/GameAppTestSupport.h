@@ -32,6 +32,13 @@ inline sProfile Profile(const std::u16string& name, float music = 0.25f, float s
     return profile;
 }
 
+// Harness options with one player, so that the main menu asks for no name.
+inline testing_support::GameHarness::Options WithPlayer() {
+    testing_support::GameHarness::Options options;
+    options.playerFiles = {{"profile.dat", ProfileFile({Profile(u"Anna")}, u"Anna")}};
+    return options;
+}
+
 // Start-up load ended and handed over, splash faded in.
 inline void StartAndLoad(testing_support::GameHarness& game) {
     ASSERT_TRUE(game.WaitForLoadingThread());

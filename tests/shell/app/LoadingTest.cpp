@@ -133,7 +133,8 @@ protected:
 
     CLoadingLevelDialog* Dialog() { return game.app->GetLoadingDialog(); }
 
-    GameHarness game;
+    // With a player: the main menu asks a first start for a name.
+    GameHarness game{game_test::WithPlayer()};
 };
 
 TEST_F(LoadingDialogTest, BuildsTheLevelThenShowsIt) {

@@ -7,7 +7,7 @@
 #include "gui/data/IniFile.h"
 #include "gui/data/ProfileStore.h"
 #include "shell/dialogs/CDialogTrophy.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "tests/shell/dialogs/MenuFixture.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
@@ -43,7 +43,7 @@ struct TrophyTest : ::testing::Test {
         cImageCache::Reset();
     }
     CDialogTrophy* Open(int32_t trophyId) {
-        auto* dialog = new CDialogTrophy("dlgTrophy", kDialogTrophy, trophyId, &proto);
+        auto* dialog = new CDialogTrophy("dlgTrophy", DialogId::kTrophy, trophyId, &proto);
         ShowFully(dialog);
         return dialog;
     }
@@ -64,7 +64,7 @@ TEST_F(TrophyTest, TheListReadsItsSectionsWhileTheyHaveAnX) {
 }
 
 TEST_F(TrophyTest, OpenedForATrophyItIsRecordedFirstAndItsPhotoShownAtOnce) {
-    CDialogTrophy* dialog = new CDialogTrophy("dlgTrophy", kDialogTrophy, 1, &proto);
+    CDialogTrophy* dialog = new CDialogTrophy("dlgTrophy", DialogId::kTrophy, 1, &proto);
     EXPECT_EQ(gCurrentProfile->GetFlag(1), 1);
     EXPECT_FALSE(dialog->GetThumbs()[1].locked);
     EXPECT_TRUE(dialog->GetThumbs()[0].locked);

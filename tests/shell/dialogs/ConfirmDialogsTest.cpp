@@ -8,7 +8,7 @@
 #include "shell/dialogs/CDialogHighscore.h"
 #include "shell/dialogs/CDialogPlayer.h"
 #include "shell/dialogs/ConfirmDialogs.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "tests/shell/dialogs/MenuFixture.h"
 
 using namespace menu_test;
@@ -33,12 +33,12 @@ struct ConfirmDialogsTest : ::testing::Test {
 }  // namespace
 
 TEST_F(ConfirmDialogsTest, ExitYesEndsTheProgramAndAnyOtherButtonOnlyCloses) {
-    auto* no = new CDialogExit("dlgExit", kDialogExit);
+    auto* no = new CDialogExit("dlgExit", DialogId::kExit);
     ShowFully(no);
     EXPECT_TRUE(Answer(no, "btnNo"));
     EXPECT_TRUE(host.requests.empty());
 
-    auto* yes = new CDialogExit("dlgExit", kDialogExit);
+    auto* yes = new CDialogExit("dlgExit", DialogId::kExit);
     ShowFully(yes);
     ClickObject(*yes, "btnYes");
     ClickObject(*yes, "btnYes", 2);  // the second press of a double-click
@@ -46,26 +46,26 @@ TEST_F(ConfirmDialogsTest, ExitYesEndsTheProgramAndAnyOtherButtonOnlyCloses) {
     Step(*yes);
     EXPECT_EQ(host.requests, (std::vector<ScreenRequest>{{SCREEN_QUIT, SCREEN_MAIN_MENU}}));
     EXPECT_EQ(services.playedSounds, (std::vector<int32_t>{3, 3}));  // one click sound per dialog
-    EXPECT_EQ(services.Open<CBaseDialog>(kDialogExit), nullptr);
+    EXPECT_EQ(services.Open<CBaseDialog>(DialogId::kExit), nullptr);
 }
 
 TEST_F(ConfirmDialogsTest, DeleteRemovesTheCurrentProfileOnlyOnYesAndRefillsTheListEitherWay) {
     ASSERT_TRUE(CreateProfile(u"Anna"));
     ASSERT_TRUE(CreateProfile(u"Boris"));
-    auto* player = new CDialogPlayer("dlgPlayer", kDialogPlayer, nullptr);
+    auto* player = new CDialogPlayer("dlgPlayer", DialogId::kPlayer, nullptr);
     ShowFully(player);
     sObjListbox* list = player->GetList();
     ASSERT_NE(list, nullptr);
 
     list->Clear();  // shows that "no" still refills
-    auto* no = new CDialogDelete("dlgDelete", kDialogDelete, player);
+    auto* no = new CDialogDelete("dlgDelete", DialogId::kDelete, player);
     ShowFully(no);
     EXPECT_TRUE(Answer(no, "btnNo"));
     EXPECT_EQ(gProfiles.size(), 2u);
     EXPECT_EQ(list->GetItems(), (std::vector<std::u16string>{u"Anna", u"Boris"}));
     EXPECT_EQ(services.focusedWidgets.back(), player);
 
-    auto* yes = new CDialogDelete("dlgDelete", kDialogDelete, player);
+    auto* yes = new CDialogDelete("dlgDelete", DialogId::kDelete, player);
     ShowFully(yes);
     EXPECT_TRUE(Answer(yes, "btnYes"));
     EXPECT_EQ(gProfiles.size(), 1u);
@@ -78,17 +78,17 @@ TEST_F(ConfirmDialogsTest, ClearingTheScoresIsSavedAndRefillsTheOwnersRows) {
     SetName(gScoreTable[0].name, u"Anna", 19);
     ASSERT_TRUE(SaveScores());
 
-    auto* scores = new CDialogHighscore("dlgScores", kDialogScores, 0);
+    auto* scores = new CDialogHighscore("dlgScores", DialogId::kScores, 0);
     ShowFully(scores);
     ASSERT_NE(scores->GetNameRow(0), nullptr);
     EXPECT_EQ(scores->GetNameRow(0)->GetText(), u"Anna");
 
-    auto* no = new CDialogClearScore("dlgClearScore", kDialogClearScore, scores);
+    auto* no = new CDialogClearScore("dlgClearScore", DialogId::kClearScore, scores);
     ShowFully(no);
     EXPECT_TRUE(Answer(no, "btnNo"));
     EXPECT_EQ(gScoreTable[0].score, 5000u);
 
-    auto* yes = new CDialogClearScore("dlgClearScore", kDialogClearScore, scores);
+    auto* yes = new CDialogClearScore("dlgClearScore", DialogId::kClearScore, scores);
     ShowFully(yes);
     EXPECT_TRUE(Answer(yes, "btnYes"));
     EXPECT_EQ(gScoreTable[0].score, 0u);
@@ -100,7 +100,7 @@ TEST_F(ConfirmDialogsTest, ClearingTheScoresIsSavedAndRefillsTheOwnersRows) {
 
     // Without an owner: the table is cleared and saved all the same.
     gScoreTable[0].score = 10;
-    auto* alone = new CDialogClearScore("dlgClearScore", kDialogClearScore, nullptr);
+    auto* alone = new CDialogClearScore("dlgClearScore", DialogId::kClearScore, nullptr);
     ShowFully(alone);
     EXPECT_TRUE(Answer(alone, "btnYes"));
     EXPECT_EQ(gScoreTable[0].score, 0u);
@@ -110,7 +110,7 @@ TEST_F(ConfirmDialogsTest, ClearingTheScoresIsSavedAndRefillsTheOwnersRows) {
 TEST_F(ConfirmDialogsTest, AFailedSaveOfTheClearedTableIsReported) {
     LoadScores(data.dir.Str() + "/no/such/folder/highscore.dat");
     gScoreTable[0].score = 10;
-    auto* dialog = new CDialogClearScore("dlgClearScore", kDialogClearScore, nullptr);
+    auto* dialog = new CDialogClearScore("dlgClearScore", DialogId::kClearScore, nullptr);
     ShowFully(dialog);
     EXPECT_TRUE(Answer(dialog, "btnYes"));
     EXPECT_EQ(gScoreTable[0].score, 0u);
@@ -119,14 +119,14 @@ TEST_F(ConfirmDialogsTest, AFailedSaveOfTheClearedTableIsReported) {
 
 TEST_F(ConfirmDialogsTest, MessagesCloseOnAnyButtonAndGiveTheFocusBack) {
     Widget owner;
-    CBaseDialog* dialogs[] = {new CDialogDublicate("dlgDublicate", kDialogDublicate, &owner),
-                              new CDialogEmpty("dlgEmpty", kDialogEmpty, &owner),
-                              new CDialogCredits("dlgCredits", kDialogCredits)};
+    CBaseDialog* dialogs[] = {new CDialogDublicate("dlgDublicate", DialogId::kDuplicate, &owner),
+                              new CDialogEmpty("dlgEmpty", DialogId::kEmpty, &owner),
+                              new CDialogCredits("dlgCredits", DialogId::kCredits)};
     for (CBaseDialog* dialog : dialogs) {
         const int32_t id = dialog->GetDialogId();
         ShowFully(dialog);
         EXPECT_TRUE(Answer(dialog, "btnOK")) << id;
-        if (id != kDialogCredits) {
+        if (id != DialogId::kCredits) {
             EXPECT_EQ(services.focusedWidgets.back(), &owner) << id;
         }
     }

@@ -5,7 +5,7 @@
 #include "gui/objects/sObjText.h"
 #include "shell/dialogs/CDialogHighscore.h"
 #include "shell/dialogs/ConfirmDialogs.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "tests/shell/dialogs/MenuFixture.h"
 
 using namespace menu_test;
@@ -39,7 +39,7 @@ TEST(HighscoreDialogTest, RowsFollowTheTableAndTheLayoutsRowCount) {
         SetName(gScoreTable[0].name, u"Anna", 19);
         gScoreTable[1].score = 80;
         SetName(gScoreTable[1].name, u"ABCDEFGHIJKLMNOPQRST", 20);  // a full 20-unit name
-        auto* dialog = new CDialogHighscore("dlgScores", kDialogScores, 0);
+        auto* dialog = new CDialogHighscore("dlgScores", DialogId::kScores, 0);
         const int32_t expected = std::string(numScores) == "3" ? 3 : std::string(numScores) == "-2" ? 1 : 10;
         EXPECT_EQ(dialog->GetRowCount(), expected) << numScores;
         EXPECT_EQ(dialog->GetRowPitch(), 24 + 6);
@@ -68,7 +68,7 @@ TEST(HighscoreDialogTest, TheNewEntryIsGreetedAndLeadsBackToTheMainMenu) {
     MenuData data;
     gScoreTable[0].score = 900;
     gScoreTable[1].score = 500;
-    auto* dialog = new CDialogHighscore("dlgScores", kDialogScores, 2);
+    auto* dialog = new CDialogHighscore("dlgScores", DialogId::kScores, 2);
     dialog->SetNewEntryMode(true);
     dialog->ShowModal(nullptr);
     Step(*dialog, 10);  // halfway through the fade-in: object alpha 50
@@ -84,9 +84,9 @@ TEST(HighscoreDialogTest, TheNewEntryIsGreetedAndLeadsBackToTheMainMenu) {
     dialog->OnClick("btnClear");
     EXPECT_EQ(host.requests, (std::vector<ScreenRequest>{{SCREEN_MAIN_MENU, SCREEN_SLIDE}}));
     EXPECT_EQ(host.menuMusic, 1);
-    EXPECT_EQ(services.Open<CBaseDialog>(kDialogClearScore), nullptr);
+    EXPECT_EQ(services.Open<CBaseDialog>(DialogId::kClearScore), nullptr);
     Step(*dialog);
-    EXPECT_EQ(services.Open<CBaseDialog>(kDialogScores), nullptr);
+    EXPECT_EQ(services.Open<CBaseDialog>(DialogId::kScores), nullptr);
 }
 
 TEST(HighscoreDialogTest, OutsideTheNewEntryModeOkOnlyClosesAndClearAsksFirst) {
@@ -94,12 +94,12 @@ TEST(HighscoreDialogTest, OutsideTheNewEntryModeOkOnlyClosesAndClearAsksFirst) {
     RecordingHost host;
     MenuData data;
     gScoreTable[0].score = 900;
-    auto* dialog = new CDialogHighscore("dlgScores", kDialogScores, 0);
+    auto* dialog = new CDialogHighscore("dlgScores", DialogId::kScores, 0);
     ShowFully(dialog);
     EXPECT_EQ(dialog->RowAlpha(0), 255);
     EXPECT_EQ(dialog->RowAlpha(5), 255);
     ClickObject(*dialog, "btnClear");
-    auto* question = services.Open<CDialogClearScore>(kDialogClearScore);
+    auto* question = services.Open<CDialogClearScore>(DialogId::kClearScore);
     ASSERT_NE(question, nullptr);
     EXPECT_FALSE(dialog->IsClosing());
     Step(*question);

@@ -6,7 +6,7 @@
 #include "gui/objects/sObjProgress.h"
 #include "shell/dialogs/CDialogGameMenu.h"
 #include "shell/dialogs/CDialogOptions.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/dialogs/cDialogPause.h"
 #include "tests/shell/dialogs/MenuFixture.h"
 
@@ -36,7 +36,7 @@ TEST_F(OptionsDialogsTest, StartsFromTheProfileAndWritesEveryChangeAtOnce) {
     gCurrentProfile->fullScreen = 0;
     gCurrentProfile->tips = 1;
     gOptCustomCursors = 1;
-    auto* options = new CDialogOptions("dlgOptions", kDialogOptions);
+    auto* options = new CDialogOptions("dlgOptions", DialogId::kOptions);
     ShowFully(options);
     ASSERT_NE(options->GetSoundSlider(), nullptr);
     EXPECT_TRUE(options->GetSoundSlider()->IsDraggable());
@@ -82,7 +82,7 @@ TEST_F(OptionsDialogsTest, TurningTipsOffDropsTheTutorialStepOnClosing) {
     for (bool tipsOn : {true, false}) {
         host.tutorialResets = 0;
         gCurrentProfile->tips = 1;
-        auto* options = new CDialogOptions("dlgOptions", kDialogOptions);
+        auto* options = new CDialogOptions("dlgOptions", DialogId::kOptions);
         ShowFully(options);
         if (!tipsOn) ClickObject(*options, "btnTips");
         EXPECT_EQ(gCurrentProfile->tips, tipsOn ? 1 : 0);
@@ -90,16 +90,16 @@ TEST_F(OptionsDialogsTest, TurningTipsOffDropsTheTutorialStepOnClosing) {
         EXPECT_EQ(host.tutorialResets, 0);
         Step(*options);
         EXPECT_EQ(host.tutorialResets, tipsOn ? 0 : 1);
-        EXPECT_EQ(services.Open<CBaseDialog>(kDialogOptions), nullptr);
+        EXPECT_EQ(services.Open<CBaseDialog>(DialogId::kOptions), nullptr);
     }
 }
 
 TEST_F(OptionsDialogsTest, CreditsOpenOverTheSameScreenAndTheOptionsStay) {
     sObjList screen;
-    auto* options = new CDialogOptions("dlgOptions", kDialogOptions);
+    auto* options = new CDialogOptions("dlgOptions", DialogId::kOptions);
     ShowFully(options, &screen);
     ClickObject(*options, "btnCredits");
-    EXPECT_NE(services.Open<CBaseDialog>(kDialogCredits), nullptr);
+    EXPECT_NE(services.Open<CBaseDialog>(DialogId::kCredits), nullptr);
     EXPECT_FALSE(options->IsClosing());
     // Closing: later input changes nothing.
     ClickObject(*options, "btnOK");
@@ -113,7 +113,7 @@ TEST_F(OptionsDialogsTest, PauseClosingTurnsTheWorldSoundsBackOnOnlyInALevel) {
     for (bool level : {false, true}) {
         host.levelScreen = level;
         host.objectSounds.clear();
-        auto* pause = new cDialogPause("dlgPause", kDialogPause);
+        auto* pause = new cDialogPause("dlgPause", DialogId::kPause);
         ShowFully(pause);
         ClickObject(*pause, "btnOK");
         Step(*pause);
@@ -143,7 +143,7 @@ TEST_F(OptionsDialogsTest, GameMenuResumeExitAndOptions) {
         SetMenuHost(&host);
         host.levelScreen = true;
         services.closedDialogs.clear();
-        auto* menu = new CDialogGameMenu("dlgGameMenu", kDialogGameMenu, SCREEN_GAME, c.fromStartDialog, c.fromLevel);
+        auto* menu = new CDialogGameMenu("dlgGameMenu", DialogId::kGameMenu, SCREEN_GAME, c.fromStartDialog, c.fromLevel);
         ShowFully(menu);
         ClickObject(*menu, c.button);
         menu->OnClick(std::string(c.button) == "btnExit" ? "btnResume" : "btnExit");  // during the fade-out
@@ -154,24 +154,24 @@ TEST_F(OptionsDialogsTest, GameMenuResumeExitAndOptions) {
         EXPECT_EQ(host.menuMusic, exit ? 1 : 0) << c.what;
         EXPECT_EQ(host.tutorialCloses, exit ? 1 : 0) << c.what;
         const bool closed117 =
-            std::find(services.closedDialogs.begin(), services.closedDialogs.end(), kDialogLevelGoal) !=
+            std::find(services.closedDialogs.begin(), services.closedDialogs.end(), DialogId::kLevelGoal) !=
             services.closedDialogs.end();
         EXPECT_EQ(closed117, c.startDialogClosed) << c.what;
     }
 }
 
 TEST_F(OptionsDialogsTest, OptionsFromTheGameMenuReturnToIt) {
-    auto* menu = new CDialogGameMenu("dlgGameMenu", kDialogGameMenu, SCREEN_GAME, false, true);
+    auto* menu = new CDialogGameMenu("dlgGameMenu", DialogId::kGameMenu, SCREEN_GAME, false, true);
     ShowFully(menu);
     ClickObject(*menu, "btnOptions");
     EXPECT_EQ(services.playedSounds, (std::vector<int32_t>{3}));
-    auto* options = services.Open<CDialogOptions>(kDialogOptions);
+    auto* options = services.Open<CDialogOptions>(DialogId::kOptions);
     ASSERT_NE(options, nullptr);
     Step(*options);
     ClickObject(*options, "btnOK");
     Step(*options);
-    EXPECT_EQ(services.Open<CDialogOptions>(kDialogOptions), nullptr);
-    EXPECT_EQ(services.Open<CDialogGameMenu>(kDialogGameMenu), menu);
+    EXPECT_EQ(services.Open<CDialogOptions>(DialogId::kOptions), nullptr);
+    EXPECT_EQ(services.Open<CDialogGameMenu>(DialogId::kGameMenu), menu);
     EXPECT_FALSE(menu->IsClosing());
     EXPECT_TRUE(host.requests.empty());
 }

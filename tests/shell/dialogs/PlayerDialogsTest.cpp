@@ -7,7 +7,7 @@
 #include "shell/dialogs/CDialogName.h"
 #include "shell/dialogs/CDialogPlayer.h"
 #include "shell/dialogs/ConfirmDialogs.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "tests/shell/dialogs/MenuFixture.h"
 
 using namespace menu_test;
@@ -20,7 +20,7 @@ struct PlayerDialogsTest : ::testing::Test {
     MenuData data;
 
     CDialogName* OpenNameDialog(CDialogPlayer* owner = nullptr) {
-        auto* dialog = new CDialogName("dlgName", kDialogName, owner);
+        auto* dialog = new CDialogName("dlgName", DialogId::kName, owner);
         ShowFully(dialog);
         return dialog;
     }
@@ -38,9 +38,9 @@ TEST_F(PlayerDialogsTest, EnterCreatesTheTypedProfileOnceAndCloses) {
     dialog->OnClick("btnYes");
     ASSERT_EQ(gProfiles.size(), 1u);
     EXPECT_EQ(NameOf(gCurrentProfile->name), u"Anna");
-    EXPECT_EQ(services.opened, (std::vector<int32_t>{kDialogName}));  // no duplicate-name message
+    EXPECT_EQ(services.opened, (std::vector<int32_t>{DialogId::kName}));  // no duplicate-name message
     Step(*dialog);
-    EXPECT_EQ(services.Open<CDialogName>(kDialogName), nullptr);
+    EXPECT_EQ(services.Open<CDialogName>(DialogId::kName), nullptr);
 }
 
 TEST_F(PlayerDialogsTest, BlankAndTakenNamesOpenAMessageAndKeepTheDialogOpen) {
@@ -50,9 +50,9 @@ TEST_F(PlayerDialogsTest, BlankAndTakenNamesOpenAMessageAndKeepTheDialogOpen) {
         int32_t message;
     };
     const Case cases[] = {
-        {u"", kDialogEmpty},
-        {u"   ", kDialogEmpty},
-        {u"abcdefghijklmnopqrs", kDialogDublicate},
+        {u"", DialogId::kEmpty},
+        {u"   ", DialogId::kEmpty},
+        {u"abcdefghijklmnopqrs", DialogId::kDuplicate},
     };
     for (const Case& c : cases) {
         CDialogName* dialog = OpenNameDialog();
@@ -66,7 +66,7 @@ TEST_F(PlayerDialogsTest, BlankAndTakenNamesOpenAMessageAndKeepTheDialogOpen) {
         Step(*message);
         EXPECT_EQ(services.Open<CBaseDialog>(c.message), nullptr);
         EXPECT_EQ(services.focusedWidgets.back(), dialog);
-        services.CloseDialogById(kDialogName);
+        services.CloseDialogById(DialogId::kName);
         services.Flush();
     }
     EXPECT_EQ(gProfiles.size(), 1u);
@@ -77,7 +77,7 @@ TEST_F(PlayerDialogsTest, BlankAndTakenNamesOpenAMessageAndKeepTheDialogOpen) {
 }
 
 TEST_F(PlayerDialogsTest, WithoutAProfileOnlyCreateAndScrollingAct) {
-    auto* player = new CDialogPlayer("dlgPlayer", kDialogPlayer, nullptr);
+    auto* player = new CDialogPlayer("dlgPlayer", DialogId::kPlayer, nullptr);
     ShowFully(player);
     for (const char* button : {"btnOK", "btnDelete"}) {
         ClickObject(*player, button);
@@ -85,11 +85,11 @@ TEST_F(PlayerDialogsTest, WithoutAProfileOnlyCreateAndScrollingAct) {
     }
     ClickObject(*player, "btnUp");
     ClickObject(*player, "btnDown");
-    EXPECT_EQ(services.opened, (std::vector<int32_t>{kDialogPlayer}));
+    EXPECT_EQ(services.opened, (std::vector<int32_t>{DialogId::kPlayer}));
     EXPECT_TRUE(services.playedSounds.empty());
 
     ClickObject(*player, "btnCreate");
-    CDialogName* name = services.Open<CDialogName>(kDialogName);
+    CDialogName* name = services.Open<CDialogName>(DialogId::kName);
     ASSERT_NE(name, nullptr);
     Step(*name);
     Type(*name, u"Boris");
@@ -107,7 +107,7 @@ TEST_F(PlayerDialogsTest, ChoosingARowSelectsItsProfileAndClearsTheOldOnesSavedG
     ASSERT_TRUE(CreateProfile(u"Boris"));
     gProfiles.front().savedGameFlag = 1;
     gProfiles.back().savedGameFlag = 1;
-    auto* player = new CDialogPlayer("dlgPlayer", kDialogPlayer, nullptr);
+    auto* player = new CDialogPlayer("dlgPlayer", DialogId::kPlayer, nullptr);
     ShowFully(player);
     EXPECT_EQ(player->GetList()->GetSelectedText(), u"Boris");
 
@@ -123,25 +123,25 @@ TEST_F(PlayerDialogsTest, ChoosingARowSelectsItsProfileAndClearsTheOldOnesSavedG
 
 TEST_F(PlayerDialogsTest, AClosingPlayerDialogOpensNoChildDialog) {
     ASSERT_TRUE(CreateProfile(u"Anna"));
-    auto* player = new CDialogPlayer("dlgPlayer", kDialogPlayer, nullptr);
+    auto* player = new CDialogPlayer("dlgPlayer", DialogId::kPlayer, nullptr);
     ShowFully(player);
     ClickObject(*player, "btnOK");
     ASSERT_TRUE(player->IsClosing());
     player->OnClick("btnCreate");
     player->OnClick("btnDelete");
     player->OnListSelect("listPlayers", u"Anna");
-    EXPECT_EQ(services.opened, (std::vector<int32_t>{kDialogPlayer}));
+    EXPECT_EQ(services.opened, (std::vector<int32_t>{DialogId::kPlayer}));
     Step(*player);
-    EXPECT_EQ(services.Open<CDialogPlayer>(kDialogPlayer), nullptr);
+    EXPECT_EQ(services.Open<CDialogPlayer>(DialogId::kPlayer), nullptr);
 }
 
 TEST_F(PlayerDialogsTest, DeletingThroughThePlayerDialog) {
     ASSERT_TRUE(CreateProfile(u"Anna"));
     ASSERT_TRUE(CreateProfile(u"Boris"));
-    auto* player = new CDialogPlayer("dlgPlayer", kDialogPlayer, nullptr);
+    auto* player = new CDialogPlayer("dlgPlayer", DialogId::kPlayer, nullptr);
     ShowFully(player);
     ClickObject(*player, "btnDelete");
-    auto* question = services.Open<CDialogDelete>(kDialogDelete);
+    auto* question = services.Open<CDialogDelete>(DialogId::kDelete);
     ASSERT_NE(question, nullptr);
     Step(*question);
     ClickObject(*question, "btnYes");

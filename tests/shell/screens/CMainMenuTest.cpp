@@ -4,7 +4,7 @@
 #include "gui/data/ProfileStore.h"
 #include "gui/objects/sObjText.h"
 #include "shell/dialogs/CDialogName.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/CMainMenu.h"
 #include "tests/shell/dialogs/MenuFixture.h"
 
@@ -43,16 +43,16 @@ TEST_F(MainMenuTest, AFirstStartAsksForANameOnceTheFadeHasFinishedAndOnlyOnce) {
 
     host.fadeFinished = true;
     Updates(30);
-    EXPECT_EQ(services.opened, (std::vector<int32_t>{kDialogName}));
+    EXPECT_EQ(services.opened, (std::vector<int32_t>{DialogId::kName}));
     EXPECT_TRUE(menu->IsNameDialogOpen());
 
-    auto* name = services.Open<CDialogName>(kDialogName);
+    auto* name = services.Open<CDialogName>(DialogId::kName);
     ASSERT_NE(name, nullptr);
     Step(*name);
     Type(*name, u"Anna");
     name->KeyChar(13);
     Step(*name);
-    EXPECT_EQ(services.Open<CDialogName>(kDialogName), nullptr);
+    EXPECT_EQ(services.Open<CDialogName>(DialogId::kName), nullptr);
     EXPECT_FALSE(menu->IsNameDialogOpen());
     EXPECT_EQ(Welcome(), u"Welcome, Anna");
     Updates(30);
@@ -64,8 +64,8 @@ TEST_F(MainMenuTest, EachButtonOpensItsDialogWithAClickSound) {
     Build();
     EXPECT_EQ(Welcome(), u"Welcome, Anna");
     const std::pair<const char*, int32_t> cases[] = {
-        {"btnOptions", kDialogOptions},     {"btnExit", kDialogExit},     {"btnWelcome", kDialogPlayer},
-        {"btnHighscore", kDialogScores},    {"btnTrophy", kDialogTrophy},
+        {"btnOptions", DialogId::kOptions},     {"btnExit", DialogId::kExit},     {"btnWelcome", DialogId::kPlayer},
+        {"btnHighscore", DialogId::kScores},    {"btnTrophy", DialogId::kTrophy},
     };
     for (const auto& [button, id] : cases) {
         services.opened.clear();
@@ -112,7 +112,7 @@ TEST_F(MainMenuTest, WithoutAPlayerTheButtonsThatNeedOneOnlyAskForAName) {
     Build();
     for (const char* button : {"btnStart", "btnOptions", "btnTrophy"}) {
         ClickObject(*menu, button);
-        EXPECT_EQ(services.opened, (std::vector<int32_t>{kDialogName})) << button;
+        EXPECT_EQ(services.opened, (std::vector<int32_t>{DialogId::kName})) << button;
     }
     EXPECT_TRUE(host.requests.empty());
     EXPECT_TRUE(host.loadingDialogs.empty());

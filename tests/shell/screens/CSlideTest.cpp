@@ -5,7 +5,7 @@
 #include "gui/data/ProfileStore.h"
 #include "gui/scene/AnimationWidget.h"
 #include "shell/dialogs/CDialogHighscore.h"
-#include "shell/dialogs/DialogIds.h"
+#include "game/GameIds.h"
 #include "shell/screens/CSlide.h"
 #include "tests/shell/dialogs/MenuFixture.h"
 #include "tests/support/ScopedWorkingFolder.h"
@@ -81,7 +81,7 @@ TEST_F(SlideTest, TheFinalSlideEntersTheTotalOnceAndShowsTheTable) {
     EXPECT_TRUE(host.requests.empty());
     EXPECT_EQ(gScoreTable[1].score, 5000u);
     EXPECT_EQ(gScoreTable[2].score, 0u);
-    auto* scores = services.Open<CDialogHighscore>(kDialogScores);
+    auto* scores = services.Open<CDialogHighscore>(DialogId::kScores);
     ASSERT_NE(scores, nullptr);
     EXPECT_TRUE(scores->IsNewEntryMode());
     EXPECT_EQ(scores->GetHighlightRow(), 2);
@@ -99,5 +99,5 @@ TEST_F(SlideTest, SkippingTheFinalSlideEntersNoScore) {
     Updates(40);
     EXPECT_EQ(host.requests, (std::vector<ScreenRequest>{{SCREEN_MAP, SCREEN_SLIDE}}));
     EXPECT_EQ(gScoreTable[0].score, 0u);
-    EXPECT_EQ(services.Open<CDialogHighscore>(kDialogScores), nullptr);
+    EXPECT_EQ(services.Open<CDialogHighscore>(DialogId::kScores), nullptr);
 }
