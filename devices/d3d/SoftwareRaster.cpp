@@ -157,12 +157,19 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
     return true;
 }
 
+// The first-stage texture coordinates (16.16) of the span from x0 on row y.
+void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int64_t& t) {
+    const double fx = x0 - plane.x0, fy = y - plane.y0;
+    s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
+    t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
+}
+
 void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1) {
     const Plane& plane = su.plane;
     const double fx = x0 - plane.x0, fy = y - plane.y0;
     if (su.textured != nullptr) {
-        const int64_t s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
-        const int64_t t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
+        int64_t s, t;
+        SpanStart(plane, y, x0, s, t);
         const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
         su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
                     onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint,
@@ -229,6 +236,17 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
     const int32_t x0 = CeilToInt(std::min(a.x, c.x), st.clipX0, st.clipX1);
     const int32_t x1 = CeilToInt(std::max(a.x, c.x), st.clipX0, st.clipX1);
     if (x0 >= x1) return true;
+    if (su.textured != nullptr && !su.oneToOne &&
+        BilinearRowSpans::Applies(st.stage[0].texture, st.blend, su.filter, su.ds, su.dt)) {
+        // Every row reads the texture rows at the same columns: their horizontal passes are kept.
+        BilinearRowSpans spans(st.stage[0].texture, st.blend, su.tint, x1 - x0, su.ds);
+        for (int32_t y = yBegin; y < yEnd; ++y) {
+            int64_t s, t;
+            SpanStart(su.plane, y, x0, s, t);
+            spans.Draw(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), s, t);
+        }
+        return true;
+    }
     for (int32_t y = yBegin; y < yEnd; ++y) DrawSpan(st, su, y, x0, x1);
     return true;
 }

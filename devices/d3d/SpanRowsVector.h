@@ -235,7 +235,46 @@ SPAN_TARGET void SampleRowsNarrow(uint32_t* out, const uint32_t* top, const uint
     }
 }
 
+template <class V>
+SPAN_TARGET void SampleRowNarrow(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n) {
+    const __m128i k256 = _mm_set1_epi16(256);
+    int64_t sr = s + 0x80;
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4, sr += 4 * ds) {
+        __m128i a, b, fxLo, fxHi;
+        Taps<V128>::Fetch(row, sr, ds, a, b, fxLo, fxHi);
+        const __m128i lo = Lerp16<V128>(V128::Lo(a), V128::Lo(b), fxLo, _mm_sub_epi16(k256, fxLo));
+        const __m128i hi = Lerp16<V128>(V128::Hi(a), V128::Hi(b), fxHi, _mm_sub_epi16(k256, fxHi));
+        V128::Store(out + k, V128::PackUs16(lo, hi));
+    }
+    for (; k < n; ++k, sr += ds) {
+        const auto x = static_cast<size_t>(sr >> 16);
+        out[k] = Bilerp(row[x], row[x + 1], row[x], row[x + 1], static_cast<uint32_t>(sr >> 8) & 0xFF, 0);
+    }
+}
+
 #if defined(SPAN_WIDE)
+SPAN_TARGET void SampleRowWide(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n) {
+    const __m256i k256 = _mm256_set1_epi16(256), low8 = _mm256_set1_epi32(0xFF);
+    const int32_t d = static_cast<int32_t>(ds);
+    __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s + 0x80)),
+                                   _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+    const __m256i step = _mm256_set1_epi32(d * 8);
+    const int* r = reinterpret_cast<const int*>(row);
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8, pos = _mm256_add_epi32(pos, step)) {
+        const __m256i x = _mm256_srli_epi32(pos, 16);
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pos, 8), low8);
+        const __m256i w2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i fxLo = _mm256_unpacklo_epi32(w2, w2), fxHi = _mm256_unpackhi_epi32(w2, w2);
+        const __m256i left = _mm256_i32gather_epi32(r, x, 4), right = _mm256_i32gather_epi32(r + 1, x, 4);
+        const __m256i lo = Lerp16<V256>(V256::Lo(left), V256::Lo(right), fxLo, _mm256_sub_epi16(k256, fxLo));
+        const __m256i hi = Lerp16<V256>(V256::Hi(left), V256::Hi(right), fxHi, _mm256_sub_epi16(k256, fxHi));
+        V256::Store(out + k, V256::PackUs16(lo, hi));
+    }
+    SampleRowNarrow<V128>(out + k, row, s + static_cast<int64_t>(k) * ds, ds, n - k);
+}
+
 // Eight pixels a step: positions in 32-bit lanes, texels gathered.
 SPAN_TARGET void SampleRowsWide(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds,
                                 int32_t n, uint32_t fy) {
