@@ -42,6 +42,7 @@ void ResetDirect3DProfile() {
 }
 
 HResult TakeDirect3DFailure(Direct3DCall call) {
+    if (!Store().failures.AnyPending()) return DD_OK;
     std::lock_guard<std::mutex> guard(Store().mutex);
     return Store().failures.Take(call);
 }

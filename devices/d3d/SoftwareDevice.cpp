@@ -415,8 +415,10 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
     // Vertices to the screen.
     const uint32_t stride = (pretransformed ? 16 : 12) + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) +
                             ((fvf & D3DFVF_SPECULAR) ? 4 : 0) + 8 * texSets;
-    const D3DMatrix matrix = Multiply(Multiply(mWorld, mView), mProjection);
-    std::vector<ScreenVertex> screen(count);
+    const D3DMatrix matrix = pretransformed ? D3DMatrix::Identity() : Multiply(Multiply(mWorld, mView), mProjection);
+    // Kept between draws: a quad a call must not cost an allocation.
+    std::vector<ScreenVertex>& screen = mScreenVertices;
+    screen.assign(count, ScreenVertex());
     const auto* in = static_cast<const uint8_t*>(vertices);
     for (uint32_t i = 0; i < count; ++i, in += stride) {
         float f[4] = {0, 0, 0, 1};

@@ -3,8 +3,10 @@
 // target's memory with the rasterizer of SoftwareRaster.h.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "devices/d3d/Direct3D.h"
+#include "devices/d3d/SoftwareRaster.h"
 
 namespace platform::d3d {
 
@@ -48,6 +50,7 @@ private:
     D3DMatrix mWorld = D3DMatrix::Identity();
     D3DMatrix mView = D3DMatrix::Identity();
     D3DMatrix mProjection = D3DMatrix::Identity();
+    std::vector<ScreenVertex> mScreenVertices;  // the draw's vertices on the screen
 };
 
 }  // namespace platform::d3d

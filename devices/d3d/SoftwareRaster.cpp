@@ -1,5 +1,6 @@
 #include "devices/d3d/SoftwareRaster.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "devices/d3d/PixelMath.h"
@@ -129,13 +130,19 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
     VertexAttrs(st, c, out.perspective, vc);
     plane.x0 = a.x;
     plane.y0 = a.y;
+    const bool flat = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    // The span loops of the fast paths read no plane but the texture coordinates'.
+    const bool coordinatesOnly = flat && ((!out.perspective && st.fastTextured) || st.fastFill);
     for (int k = 0; k < kAttrs; ++k) {
+        if (coordinatesOnly && (k < kS0 || k > kT1)) {
+            plane.at0[k] = plane.dx[k] = plane.dy[k] = 0.0;
+            continue;
+        }
         const double d1 = vb[k] - va[k], d2 = vc[k] - va[k];
         plane.at0[k] = va[k];
         plane.dx[k] = (d1 * e2y - d2 * e1y) / det;
         plane.dy[k] = (d2 * e1x - d1 * e2x) / det;
     }
-    const bool flat = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
     out.linear[0] = LinearFor(st.stage[0], plane, 0);
     out.linear[1] = LinearFor(st.stage[1], plane, 1);
     out.specular = a.specular;
@@ -158,10 +165,18 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
 }
 
 // The first-stage texture coordinates (16.16) of the span from x0 on row y.
-void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int64_t& t) {
+inline void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int64_t& t) {
     const double fx = x0 - plane.x0, fy = y - plane.y0;
     s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
     t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
+}
+
+// A span of a triangle or rectangle drawn by its textured span loop, from (s, t) of SpanStart.
+inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
+                             int64_t t) {
+    const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
+    su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
+                onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint, onCentres ? kSpanTexelCopy : su.filter);
 }
 
 void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1) {
@@ -170,10 +185,7 @@ void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int
     if (su.textured != nullptr) {
         int64_t s, t;
         SpanStart(plane, y, x0, s, t);
-        const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
-        su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
-                    onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint,
-                    onCentres ? kSpanTexelCopy : su.filter);
+        DrawTexturedSpan(st, su, y, x0, x1, s, t);
         return;
     }
     if (su.fill) {
@@ -244,6 +256,17 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
             int64_t s, t;
             SpanStart(su.plane, y, x0, s, t);
             spans.Draw(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), s, t);
+        }
+        return true;
+    }
+    if (su.textured != nullptr) {
+        // The rows' texture coordinates a batch at a time, so that their arithmetic overlaps.
+        constexpr int32_t kBatch = 32;
+        int64_t s[kBatch], t[kBatch];
+        for (int32_t y = yBegin; y < yEnd; y += kBatch) {
+            const int32_t rows = std::min(kBatch, yEnd - y);
+            for (int32_t r = 0; r < rows; ++r) SpanStart(su.plane, y + r, x0, s[r], t[r]);
+            for (int32_t r = 0; r < rows; ++r) DrawTexturedSpan(st, su, y + r, x0, x1, s[r], t[r]);
         }
         return true;
     }

@@ -90,26 +90,47 @@ SPAN_TARGET inline typename V::R Over16(typename V::R s, typename V::R d) {
     return V::Select(V::Set64(0xFFFF), apart, joint);
 }
 
+// One vector of src over dst: opaque pixels copied, clear ones leaving dst, others blended.
+template <class V, bool kTinted>
+SPAN_TARGET __attribute__((always_inline)) inline void OverBlock(uint32_t* dst, const uint32_t* src,
+                                                                 typename V::R weights, typename V::R alpha) {
+    using R = typename V::R;
+    R s = V::Load(src);
+    if constexpr (kTinted) s = Modulate<V>(s, weights);
+    const R sa = V::And(s, alpha);
+    const R opaque = V::Cmpeq32(sa, alpha);
+    if (V::All(opaque)) {
+        V::Store(dst, s);
+        return;
+    }
+    const R clear = V::Cmpeq32(sa, V::Zero());
+    if (V::All(clear)) return;
+    const R d = V::Load(dst);
+    const R mixed = V::Or(V::PackUs16(Over16<V>(V::Lo(s), V::Lo(d)), Over16<V>(V::Hi(s), V::Hi(d))), alpha);
+    V::Store(dst, V::Select(opaque, s, V::Select(clear, d, mixed)));
+}
+
 template <class V, bool kTinted>
 SPAN_TARGET void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
     using R = typename V::R;
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     int32_t k = 0;
-    for (; k + V::kPixels <= n; k += V::kPixels) {
-        R s = V::Load(src + k);
-        if constexpr (kTinted) s = Modulate<V>(s, weights);
-        const R sa = V::And(s, alpha);
-        const R opaque = V::Cmpeq32(sa, alpha);
-        if (V::All(opaque)) {
-            V::Store(dst + k, s);
-            continue;
+    if constexpr (!kTinted) {
+        // Opaque stretches (pictures, sprite bodies) four vectors at a time, one test for all.
+        for (; k + 4 * V::kPixels <= n; k += 4 * V::kPixels) {
+            const R s0 = V::Load(src + k), s1 = V::Load(src + k + V::kPixels);
+            const R s2 = V::Load(src + k + 2 * V::kPixels), s3 = V::Load(src + k + 3 * V::kPixels);
+            if (V::All(V::Cmpeq32(V::And(V::And(V::And(s0, s1), V::And(s2, s3)), alpha), alpha))) {
+                V::Store(dst + k, s0);
+                V::Store(dst + k + V::kPixels, s1);
+                V::Store(dst + k + 2 * V::kPixels, s2);
+                V::Store(dst + k + 3 * V::kPixels, s3);
+                continue;
+            }
+            for (int32_t q = 0; q < 4; ++q) OverBlock<V, kTinted>(dst + k + q * V::kPixels, src + k + q * V::kPixels, weights, alpha);
         }
-        const R clear = V::Cmpeq32(sa, V::Zero());
-        if (V::All(clear)) continue;
-        const R d = V::Load(dst + k);
-        const R mixed = V::Or(V::PackUs16(Over16<V>(V::Lo(s), V::Lo(d)), Over16<V>(V::Hi(s), V::Hi(d))), alpha);
-        V::Store(dst + k, V::Select(opaque, s, V::Select(clear, d, mixed)));
     }
+    for (; k + V::kPixels <= n; k += V::kPixels) OverBlock<V, kTinted>(dst + k, src + k, weights, alpha);
     if constexpr (V::kPixels > 4) {
         // Four or more left (a glyph's row often ends so): the narrower vectors take them.
         if (n - k >= 4) {

@@ -70,7 +70,7 @@ TexturePieceSet* D3DInterface::Prologue(Image* source, int32_t drawMode) {
 void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect, const RgbaColor& color,
                         int32_t drawMode) {
     TexturePieceSet* set = Prologue(source, drawMode);
-    if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(dynamic_cast<MemoryImage*>(source))))
+    if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(source)))
         return;
     const uint32_t c = color.ToArgb();
     ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
@@ -133,7 +133,7 @@ void D3DInterface::BlitTransformed(Image* source, const IntRect& srcRect, const 
                                    const IntRect& clip, const RgbaColor& color, int32_t drawMode, float x,
                                    float y, bool center) {
     TexturePieceSet* set = Prologue(source, drawMode);
-    if (set == nullptr || !SourceInside(srcRect, *dynamic_cast<MemoryImage*>(source))) return;
+    if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(source))) return;
     const uint32_t c = color.ToArgb();
     const float bias = center ? 0.0f : kHalf;
     const float baseX = center ? -srcRect.width / 2.0f : 0.0f, baseY = center ? -srcRect.height / 2.0f : 0.0f;
