@@ -1,6 +1,7 @@
 #include "devices/d3d/SoftwareDevice.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "devices/d3d/Direct3DProfile.h"
@@ -335,7 +336,7 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
 
     // The stage cascade ends at the first disabled stage, or at one whose first colour argument
     // is a texture that is not set.
-    std::unique_ptr<SurfaceLock> textureLocks[kDrawnStages];
+    std::optional<SurfaceLock> textureLocks[kDrawnStages];
     uint32_t palettes[kDrawnStages][256];
     uint32_t coordIndex[kDrawnStages] = {0, 0};
     for (int s = 0; s < kDrawnStages; ++s) {
@@ -362,7 +363,7 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
                                  (g.alphaOp != D3DTOP_SELECTARG1 && reads(g.alphaArg2)));
         g.usesTexture = colorReads || colorReads2 || alphaReads;
         if (mTextures[s] && g.usesTexture) {
-            textureLocks[s] = std::make_unique<SurfaceLock>(mTextures[s].get());
+            textureLocks[s].emplace(mTextures[s].get());
             if (Failed(textureLocks[s]->Result())) return textureLocks[s]->Result();
             const DDSurfaceDesc& d = textureLocks[s]->Desc();
             g.hasTexture = true;

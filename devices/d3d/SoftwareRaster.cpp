@@ -5,6 +5,7 @@
 
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SoftwareSpans.h"
+#include "devices/d3d/SpanRows.h"
 
 namespace platform::d3d {
 namespace {
@@ -179,6 +180,28 @@ inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, 
                 onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint, onCentres ? kSpanTexelCopy : su.filter);
 }
 
+// A span on texel centres that lies inside a 32-bit texture, straight to the row kernels, as
+// the textured span loop would send it; false where that does not hold.
+inline bool CopyTexelRow(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
+                         int64_t t) {
+    if (!su.oneToOne || ((s + 0x80) & 0xFF00) != 0 || ((t + 0x80) & 0xFF00) != 0) return false;
+    const TextureView& tex = st.stage[0].texture;
+    if (tex.format != kTexel8888 || (st.blend != kBlendOff && st.blend != kBlendAlpha)) return false;
+    const int64_t i = (s + 0x80) >> 16, j = (t + 0x80) >> 16;
+    if (i < 0 || j < 0 || j >= tex.height || i + (x1 - x0) > tex.width) return false;
+    const auto* texels = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(j) * tex.pitch) + i;
+    auto* dst = reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y));
+    const SpanRowKernels& rows = ActiveSpanRows();
+    const bool tinted = su.tint != 0xFFFFFFFF;
+    if (st.blend == kBlendOff)
+        rows.copy(dst, texels, x1 - x0, tinted ? su.tint : 0xFFFFFFFF);
+    else if (tinted)
+        rows.tintedOver(dst, texels, x1 - x0, su.tint);
+    else
+        rows.over(dst, texels, x1 - x0);
+    return true;
+}
+
 void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1) {
     const Plane& plane = su.plane;
     const double fx = x0 - plane.x0, fy = y - plane.y0;
@@ -266,7 +289,8 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
         for (int32_t y = yBegin; y < yEnd; y += kBatch) {
             const int32_t rows = std::min(kBatch, yEnd - y);
             for (int32_t r = 0; r < rows; ++r) SpanStart(su.plane, y + r, x0, s[r], t[r]);
-            for (int32_t r = 0; r < rows; ++r) DrawTexturedSpan(st, su, y + r, x0, x1, s[r], t[r]);
+            for (int32_t r = 0; r < rows; ++r)
+                if (!CopyTexelRow(st, su, y + r, x0, x1, s[r], t[r])) DrawTexturedSpan(st, su, y + r, x0, x1, s[r], t[r]);
         }
         return true;
     }
