@@ -316,6 +316,17 @@ HResult SoftwareDevice::GetTransform(uint32_t state, D3DMatrix* matrix) {
 HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count,
                                       uint32_t) {
     if (const HResult fault = TakeDirect3DFailure(Direct3DCall::DrawPrimitive); Failed(fault)) return fault;
+    return Draw(type, fvf, vertices, count, 0);
+}
+
+HResult SoftwareDevice::DrawQuadStrips(uint32_t fvf, const void* vertices, uint32_t quads, uint32_t flags) {
+    // Each strip is a draw of its own for the failures tests inject.
+    if (GetDirect3DFailuresPending()) return Direct3DDevice::DrawQuadStrips(fvf, vertices, quads, flags);
+    if (quads > UINT32_MAX / 4) return DDERR_INVALIDPARAMS;
+    return Draw(D3DPT_TRIANGLESTRIP, fvf, vertices, 4 * quads, quads);
+}
+
+HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count, uint32_t strips) {
     if (type < D3DPT_LINELIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDPRIMITIVETYPE;
     const bool pretransformed = (fvf & 0xE) == D3DFVF_XYZRHW;
     if (!pretransformed && (fvf & 0xE) != D3DFVF_XYZ) return D3DERR_INVALIDVERTEXTYPE;
@@ -446,6 +457,16 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
         v.rhw = 1.0f / w;
     }
 
+    if (strips > 0) {
+        // Four-vertex strips, each drawn as DrawPrimitive draws one.
+        for (uint32_t q = 0; q < strips; ++q) {
+            const ScreenVertex* v = screen.data() + 4 * q;
+            if (RasterRectangle(st, v[0], v[1], v[2], v[3])) continue;
+            RasterTriangle(st, v[0], v[1], v[2]);
+            RasterTriangle(st, v[2], v[1], v[3]);
+        }
+        return D3D_OK;
+    }
     switch (type) {
         case D3DPT_TRIANGLELIST:
             for (uint32_t i = 0; i + 2 < count; i += 3) RasterTriangle(st, screen[i], screen[i + 1], screen[i + 2]);

@@ -37,8 +37,12 @@ public:
     HResult GetTransform(uint32_t state, D3DMatrix* matrix) override;
     HResult DrawPrimitive(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count,
                           uint32_t flags) override;
+    // One setup (locks, stages, blend) for all the strips.
+    HResult DrawQuadStrips(uint32_t fvf, const void* vertices, uint32_t quads, uint32_t flags) override;
 
 private:
+    // `strips` > 0: the vertices are that many four-vertex strips.
+    HResult Draw(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count, uint32_t strips);
     void SetDefaultStates();
 
     DisplaySurfacePtr mTarget;
