@@ -138,6 +138,22 @@ SPAN_TARGET void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t
             return;
         }
     }
+#if defined(SPAN_WIDE)
+    if (k < n) {
+        // One to three left: masked loads and stores of a narrow vector.
+        const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_setr_epi32(0, 1, 2, 3));
+        __m128i s = _mm_maskload_epi32(reinterpret_cast<const int*>(src + k), mask);
+        if constexpr (kTinted) s = Modulate<V128>(s, TintWeights<V128>(tint));
+        const __m128i a = V128::Set32(kAlpha);
+        const __m128i sa = V128::And(s, a);
+        const __m128i opaque = V128::Cmpeq32(sa, a), clear = V128::Cmpeq32(sa, V128::Zero());
+        const __m128i d = _mm_maskload_epi32(reinterpret_cast<const int*>(dst + k), mask);
+        const __m128i mixed =
+            V128::Or(V128::PackUs16(Over16<V128>(V128::Lo(s), V128::Lo(d)), Over16<V128>(V128::Hi(s), V128::Hi(d))), a);
+        _mm_maskstore_epi32(reinterpret_cast<int*>(dst + k), mask, V128::Select(opaque, s, V128::Select(clear, d, mixed)));
+        return;
+    }
+#endif
     for (; k < n; ++k) {
         uint32_t p;
         std::memcpy(&p, src + k, 4);
