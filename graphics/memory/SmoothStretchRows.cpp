@@ -6,7 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORN_SMOOTH_AVX2 1
+#endif
 
+#include "graphics/memory/BlendKernels.h"
 #include "graphics/memory/SourceRows.h"
 
 namespace {
@@ -43,6 +48,31 @@ void FilterWeights(int32_t first, int32_t srcCount, double srcPos, double srcSiz
         }
     }
 }
+
+#if VORN_SMOOTH_AVX2
+// The vertical two-tap mix of Values, eight columns a step: (top·wa + bottom·wb) >> 16 of each
+// 16-bit channel sum, with full 32-bit products. Returns the columns done.
+__attribute__((target("avx2"))) size_t MixRowsAvx2(uint32_t* out, const uint16_t* top, const uint16_t* bottom,
+                                                   size_t width, int32_t wa16, int32_t wb16) {
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(wa16)), wb = _mm256_set1_epi16(static_cast<short>(wb16));
+    auto four = [&](size_t at) __attribute__((target("avx2"))) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + at));
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + at));
+        const __m256i tl = _mm256_mullo_epi16(t, wa), th = _mm256_mulhi_epu16(t, wa);
+        const __m256i ul = _mm256_mullo_epi16(u, wb), uh = _mm256_mulhi_epu16(u, wb);
+        const __m256i lo = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(ul, uh));
+        const __m256i hi = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(ul, uh));
+        return _mm256_packs_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16));
+    };
+    size_t j = 0;
+    // Packing works within 128-bit halves: columns come out as j, j+1, j+4, j+5, j+2, j+3, j+6,
+    // j+7 and the permutation puts them back in order.
+    for (; j + 8 <= width; j += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(four(4 * j), four(4 * j + 16)), 0xD8));
+    return j;
+}
+#endif
 
 }  // namespace
 
@@ -158,6 +188,9 @@ const uint32_t* SmoothStretchRows::Values(int32_t i) {
     const uint16_t* top = Across16(a.sample, b.sample);
     const uint16_t* bottom = Across16(b.sample, a.sample);
     size_t j = 0;
+#if VORN_SMOOTH_AVX2
+    if (blend::CurrentIsa() == blend::Isa::kAvx2) j = MixRowsAvx2(mValues.data(), top, bottom, mWidth, a.weight, b.weight);
+#endif
 #if defined(__SSE2__)
     const __m128i wa = _mm_set1_epi16(static_cast<short>(a.weight)), wb = _mm_set1_epi16(static_cast<short>(b.weight));
     // Full 32-bit products of the 16-bit sums and the row weights, summed, >> 16.

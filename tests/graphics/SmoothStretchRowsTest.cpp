@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/memory/BlendKernels.h"
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/memory/SmoothStretchRows.h"
 #include "graphics/memory/SourceRows.h"
@@ -62,9 +63,13 @@ bool ExpectSameRows(MemoryImage& picture, const Stretch& s, const std::string& w
     return fast.TwoTap();
 }
 
-}  // namespace
+// Restores the instruction set the process started with.
+struct IsaGuard {
+    blend::Isa saved = blend::CurrentIsa();
+    ~IsaGuard() { blend::UseIsa(saved); }
+};
 
-TEST(SmoothStretchRows, TwoTapRowsMatchTheCellSums) {
+void CheckTwoTapRows() {
     std::mt19937 rng(77);
     MemoryImage picture = RandomPicture(rng, 37, 29);
     // Whole pictures and fractional windows; enlarging, reducing, one way each; edges of the
@@ -91,4 +96,16 @@ TEST(SmoothStretchRows, TwoTapRowsMatchTheCellSums) {
     }
     // The enlarging cases took the two-tap path.
     EXPECT_GT(twoTaps, 40);
+}
+
+}  // namespace
+
+TEST(SmoothStretchRows, TwoTapRowsMatchTheCellSums) {
+    IsaGuard guard;
+    for (blend::Isa isa : {blend::Isa::kScalar, blend::Isa::kSse2, blend::Isa::kAvx2}) {
+        if (!blend::IsaSupported(isa)) continue;
+        blend::UseIsa(isa);
+        SCOPED_TRACE(static_cast<int>(isa));
+        CheckTwoTapRows();
+    }
 }
