@@ -72,6 +72,30 @@ __attribute__((target("avx2"))) size_t MixRowsAvx2(uint32_t* out, const uint16_t
                             _mm256_permute4x64_epi64(_mm256_packus_epi16(four(4 * j), four(4 * j + 16)), 0xD8));
     return j;
 }
+
+// The horizontal two-tap pass of Across16, eight columns a step: the samples gathered, their
+// channels times the columns' weights. Returns the columns done.
+__attribute__((target("avx2"))) size_t AcrossAvx2(uint16_t* out, const uint32_t* in, const int32_t* first,
+                                                  const int32_t* second, const uint32_t* firstWeights,
+                                                  const uint32_t* secondWeights, size_t width) {
+    const __m256i zero = _mm256_setzero_si256();
+    const int* pixels = reinterpret_cast<const int*>(in);
+    size_t j = 0;
+    for (; j + 8 <= width; j += 8) {
+        const __m256i p = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + j)), 4);
+        const __m256i q = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + j)), 4);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstWeights + j));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(secondWeights + j));
+        // Within each 128-bit half: low unpacks hold columns 0, 1 (4, 5), high ones 2, 3 (6, 7).
+        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi32(w, w)),
+                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), _mm256_unpacklo_epi32(v, v)));
+        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi32(w, w)),
+                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), _mm256_unpackhi_epi32(v, v)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return j;
+}
 #endif
 
 }  // namespace
@@ -122,12 +146,21 @@ void SmoothStretchRows::SetUpTwoTap(int32_t destWidth, int32_t destHeight) {
     }
     mTapSample.resize(2 * mWidth);
     mTapWeight.resize(8 * mWidth);
-    for (size_t j = 0; j < mWidth; ++j)
+    mTapFirst.resize(mWidth);
+    mTapSecond.resize(mWidth);
+    mPairFirst.resize(mWidth);
+    mPairSecond.resize(mWidth);
+    for (size_t j = 0; j < mWidth; ++j) {
         for (int k = 0; k < 2; ++k) {
             const Weight& w = mHorizontal[2 * j + k];
             mTapSample[2 * j + k] = w.sample;
             for (int lane = 0; lane < 4; ++lane) mTapWeight[8 * j + 4 * k + lane] = static_cast<uint16_t>(w.weight);
         }
+        mTapFirst[j] = mHorizontal[2 * j].sample;
+        mTapSecond[j] = mHorizontal[2 * j + 1].sample;
+        mPairFirst[j] = static_cast<uint32_t>(mHorizontal[2 * j].weight) * 0x10001u;
+        mPairSecond[j] = static_cast<uint32_t>(mHorizontal[2 * j + 1].weight) * 0x10001u;
+    }
     // Room for a whole vector past the last column.
     for (auto& row : mAcross16) row.assign(4 * mWidth + 8, 0);
     mTwoTap = true;
@@ -143,6 +176,10 @@ const uint16_t* SmoothStretchRows::Across16(int32_t sourceRow, int32_t keep) {
     const int32_t* taps = mTapSample.data();
     const uint16_t* weights = mTapWeight.data();
     size_t j = 0;
+#if VORN_SMOOTH_AVX2
+    if (blend::CurrentIsa() == blend::Isa::kAvx2)
+        j = AcrossAvx2(out, in, mTapFirst.data(), mTapSecond.data(), mPairFirst.data(), mPairSecond.data(), mWidth);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     for (; j + 2 <= mWidth; j += 2) {

@@ -64,6 +64,8 @@ private:
     size_t mWidth = 0;
     std::vector<int32_t> mTapSample;     // column j: 2j, 2j + 1
     std::vector<uint16_t> mTapWeight;    // column j: w0 x 4 at 8j, w1 x 4 at 8j + 4
+    std::vector<int32_t> mTapFirst, mTapSecond;     // each column's samples, apart
+    std::vector<uint32_t> mPairFirst, mPairSecond;  // each column's weights, twice in 16-bit halves
     std::vector<uint16_t> mAcross16[2];  // 4 lanes a column
     int32_t mAcross16Row[2] = {-1, -1};
     std::vector<uint32_t> mValues;
