@@ -38,3 +38,6 @@ struct RgbaColor {
 
 // The process-wide opaque white; a drawing colour equal to it means "no tint".
 extern const RgbaColor gWhiteColor;
+
+// A colour given as hue, saturation and lightness (each 0..255) as opaque packed 0xFFRRGGBB.
+uint32_t HslToArgb(int32_t hue, int32_t saturation, int32_t lightness);

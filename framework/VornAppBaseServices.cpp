@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "base/Format.h"
+#include "base/RgbaColor.h"
 #include "base/StringConvert.h"
 #include "devices/display/DirectDraw.h"
 #include "framework/DemoCommandId.h"
@@ -415,25 +416,7 @@ void VornAppBase::ShowResourceError(bool exit) {
     if (exit) ExitProgram(0);
 }
 
-uint32_t VornAppBase::HSLToRGB(int32_t h, int32_t s, int32_t l) {
-    const int32_t v = l < 128 ? l * (255 + s) / 255 : l + s - l * s / 255;
-    const int32_t m = 2 * l - v;
-    const int32_t sextant = h * 6 / 256;
-    const int32_t f6 = (h - sextant * 256 / 6) * 6;
-    const double d = f6 * (v - m) / 255.0;
-    const int32_t up = std::min(static_cast<int32_t>(m + d), 255);
-    const int32_t down = std::max(static_cast<int32_t>(v - d), 0);
-    int32_t r = v, g = up, b = m;
-    switch (sextant) {
-        case 1: r = down, g = v, b = m; break;
-        case 2: r = m, g = v, b = up; break;
-        case 3: r = m, g = down, b = v; break;
-        case 4: r = up, g = m, b = v; break;
-        case 5: r = v, g = m, b = down; break;
-        default: break;
-    }
-    return 0xFF000000u | (static_cast<uint32_t>(r) << 16) | (static_cast<uint32_t>(g) << 8) | static_cast<uint32_t>(b);
-}
+uint32_t VornAppBase::HSLToRGB(int32_t h, int32_t s, int32_t l) { return HslToArgb(h, s, l); }
 
 // Copies text to the system clipboard; nothing while a demo plays.
 void CopyToClipboard(VornAppBase* app, const std::string& text) {

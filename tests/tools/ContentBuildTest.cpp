@@ -14,6 +14,7 @@
 #include "files/PakPath.h"
 #include "tests/support/TempDir.h"
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/GeneratedFiles.h"
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
 #include "tools/content/Pictures.h"
@@ -33,6 +34,8 @@ BuiltSet BuildOurContent(const testing_support::TempDir& scratch) {
     BuildCounts counts;
     SourceError error;
     EXPECT_TRUE(BuildContent(VORN_CONTENT_DIR, scratch.Str(), &files, &counts, &error)) << error.Text();
+    // The image fonts the build rendered.
+    EXPECT_TRUE(AddGeneratedFiles(VORN_GENERATED_CONTENT_DIR, &files, &counts, &error)) << error.Text();
     return files;
 }
 
@@ -136,8 +139,11 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
         if (ext == ".png" || ext == ".jpg" || ext == ".tga") {
             ASSERT_NE(image, nullptr) << path;
             EXPECT_GT(image->GetWidth(), 0) << path;
-            EXPECT_EQ(image->GetWidth() % file.columns, 0) << path;
-            EXPECT_EQ(image->GetHeight() % file.rows, 0) << path;
+            // Drawn pictures have a cell grid; generated ones (the font strips) have none.
+            if (file.columns > 0) {
+                EXPECT_EQ(image->GetWidth() % file.columns, 0) << path;
+                EXPECT_EQ(image->GetHeight() % file.rows, 0) << path;
+            }
             ++pictures;
         }
         if (ext == ".wav" || ext == ".ogg") {

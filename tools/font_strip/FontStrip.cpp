@@ -1,10 +1,11 @@
 // font_strip: renders a system font into a strip of glyphs and writes a font descriptor for
 // it, for sample image fonts and test fixtures.
 //
-//   font_strip [--size POINTS] [--bold] [--italic] [--chars FIRST-LAST[,FIRST-LAST...]]
-//              FAMILY OUTPUT
+//   font_strip [--size POINTS] [--bold] [--italic] [--color RRGGBB]
+//              [--chars FIRST-LAST[,FIRST-LAST...]] FAMILY OUTPUT
 //
-// Writes OUTPUT.png (white glyphs, coverage as alpha, one pixel apart, each cut to its ink)
+// Writes OUTPUT.png (glyphs in the colour, white by default, coverage as alpha, one pixel
+// apart, each cut to its ink)
 // and OUTPUT.txt (UTF-16LE), which names the image relative to its own folder.
 #include <algorithm>
 #include <cstdio>
@@ -27,12 +28,14 @@ struct Options {
     int32_t points = 12;
     bool bold = false;
     bool italic = false;
+    uint32_t color = 0xFFFFFF;
     std::vector<std::pair<char16_t, char16_t>> ranges;
 };
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: font_strip [--size POINTS] [--bold] [--italic] [--chars FIRST-LAST[,...]] FAMILY OUTPUT\n"
+                 "usage: font_strip [--size POINTS] [--bold] [--italic] [--color RRGGBB] [--chars FIRST-LAST[,...]]\n"
+                 "                  FAMILY OUTPUT\n"
                  "writes OUTPUT.png and the font descriptor OUTPUT.txt\n");
     return 2;
 }
@@ -63,6 +66,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             options.bold = true;
         } else if (arg == "--italic") {
             options.italic = true;
+        } else if (arg == "--color" && i + 1 < argc) {
+            const std::string hex = argv[++i];
+            char* rest = nullptr;
+            const unsigned long value = std::strtoul(hex.c_str(), &rest, 16);
+            if (hex.size() != 6 || *rest != '\0') return false;
+            options.color = static_cast<uint32_t>(value);
         } else if (arg == "--chars" && i + 1 < argc) {
             if (!ParseRanges(argv[++i], options.ranges)) return false;
         } else if (arg.rfind("--", 0) == 0) {
@@ -160,14 +169,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "font_strip: no memory for a %d x %d strip\n", width, height);
         return 1;
     }
-    std::fill_n(strip.GetBits(), static_cast<size_t>(strip.GetWidth()) * strip.GetHeight(), 0x00FFFFFFu);
+    std::fill_n(strip.GetBits(), static_cast<size_t>(strip.GetWidth()) * strip.GetHeight(), options.color);
     std::u16string chars, advances, rects, offsets;
     int32_t x = 0;
     for (const Glyph& g : glyphs) {
         for (int32_t y = 0; y < height; ++y) {
             for (int32_t gx = 0; gx < g.width; ++gx) {
                 const uint32_t alpha = g.columns[static_cast<size_t>(y) * g.width + gx];
-                strip.GetBits()[static_cast<size_t>(y) * strip.GetWidth() + x + gx] = alpha << 24 | 0xFFFFFF;
+                strip.GetBits()[static_cast<size_t>(y) * strip.GetWidth() + x + gx] = alpha << 24 | options.color;
             }
         }
         const std::u16string sep = chars.empty() ? u"" : u" ";
@@ -219,3 +228,6 @@ int main(int argc, char** argv) {
                 options.points, glyphs.size(), width, height);
     return 0;
 }
+
+// In sanitized builds: the font libraries keep caches for the life of the process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libfreetype.so\n"; }

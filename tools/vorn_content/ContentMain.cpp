@@ -1,16 +1,25 @@
-// vorn_content CONTENT GAME: builds the game's data from the content folder into the game
-// folder (main.pak and data/), after checking that every reference of the data is met.
+// vorn_content [--generated FOLDER] CONTENT GAME: builds the game's data from the content
+// folder into the game folder (main.pak and data/), after checking that every reference of the
+// data is met. FOLDER holds files other build steps made (FOLDER/data/**, the image fonts).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
 #include "tools/content/ContentBuilder.h"
+#include "tools/content/GeneratedFiles.h"
 #include "tools/content/ReferenceCheck.h"
 
 int main(int argc, char** argv) {
+    std::string generated;
+    if (argc == 5 && std::string(argv[1]) == "--generated") {
+        generated = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc != 3) {
-        std::fprintf(stderr, "usage: %s CONTENT_FOLDER GAME_FOLDER\n", argc > 0 ? argv[0] : "vorn_content");
+        std::fprintf(stderr, "usage: %s [--generated FOLDER] CONTENT_FOLDER GAME_FOLDER\n",
+                     argc > 0 ? argv[0] : "vorn_content");
         return 2;
     }
     const auto start = std::chrono::steady_clock::now();
@@ -22,7 +31,8 @@ int main(int argc, char** argv) {
     content::BuiltSet files;
     content::BuildCounts counts;
     content::SourceError error;
-    const bool built = content::BuildContent(argv[1], scratch.string(), &files, &counts, &error);
+    const bool built = content::BuildContent(argv[1], scratch.string(), &files, &counts, &error) &&
+                       (generated.empty() || content::AddGeneratedFiles(generated, &files, &counts, &error));
     std::filesystem::remove_all(scratch, ec);
     if (!built) {
         // Paths relative to the content folder, so editors can jump to file:line.

@@ -1,0 +1,66 @@
+#pragma once
+// The images the game's data loaders read by file path (prototypes, animations, dish and order
+// pictures, minigame art), shared between their holders. One cache exists for the run: the
+// game application resets it at start-up and releases it all at exit.
+//
+// Every Get counts one holder of the entry; Release gives one back and frees the image when
+// no holder is left, so a picture shared by two prototypes survives the first one's release.
+// A path that failed to load stays cached with a null image (the warning shows once).
+// Thread rule: any thread; every call holds the cache's lock (the loading thread fills it while
+// the main thread may draw from images it already holds).
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class MemoryImage;
+
+struct cImageCacheEntry {
+    std::string path;            // as requested; compared case-sensitively
+    int32_t useCount = 0;        // holders: Get calls not yet given back by Release
+    std::unique_ptr<MemoryImage> image;  // null when loading failed
+    uint8_t keep = 0;            // non-zero: ReleaseUnused leaves the entry alone
+    int32_t stamp = 0;           // the cache's stamp when last fetched
+
+    cImageCacheEntry();
+    ~cImageCacheEntry();
+};
+
+class cImageCache {
+public:
+    // The entry of the path, loading its image on the first request (LoadImageOrWarn); one
+    // more holder. The entry stays valid until its last holder releases it or the cache is
+    // cleared.
+    static cImageCacheEntry* Get(const std::string& path, bool keep = false);
+    // Get(path, keep)'s image, or null.
+    static MemoryImage* GetImage(const std::string& path, bool keep = false);
+    // One holder of the entry holding the image is done with it; at no holder left the entry
+    // and its image are deleted. Nothing for an image the cache does not hold (or null).
+    static void Release(MemoryImage* image);
+    // Deletes every entry not marked keep whose stamp is 0.
+    static void ReleaseUnused();
+    // Deletes every entry.
+    static void Clear();
+    static void ReleaseAll();
+    // keepNew off, every entry deleted, stamp 0.
+    static void Reset();
+    // While set, every fetched entry is marked keep (the prototype database sets it while it
+    // loads the common data and an episode).
+    static void SetKeepNew(bool keepNew);
+    static bool GetKeepNew();
+
+    // For tests and diagnostics.
+    static size_t EntryCount();
+    // The entry of the path without fetching it (no holder added), or null.
+    static const cImageCacheEntry* Find(const std::string& path);
+
+private:
+    struct State {
+        std::mutex lock;
+        std::vector<std::unique_ptr<cImageCacheEntry>> entries;
+        int32_t stamp = 0;
+        bool keepNew = false;
+    };
+    static State& Instance();
+};

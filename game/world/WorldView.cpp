@@ -1,0 +1,6 @@
+#include "game/world/WorldView.h"
+
+WorldView& PublishedWorldView() {
+    static WorldView view;
+    return view;
+}

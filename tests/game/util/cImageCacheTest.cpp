@@ -1,0 +1,105 @@
+// The shared image cache: one entry a path, holders counted, kept entries, and use from two
+// threads.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "game/util/cImageCache.h"
+#include "graphics/memory/MemoryImage.h"
+#include "tests/support/FakeGuiServices.h"
+
+namespace {
+
+class cImageCacheTest : public testing::Test {
+protected:
+    void SetUp() override {
+        services.images["data\\a"] = {4, 4};
+        services.images["data\\A"] = {4, 4};
+        services.images["data\\b"] = {4, 4};
+        cImageCache::Reset();
+    }
+    void TearDown() override { cImageCache::ReleaseAll(); }
+    FakeGuiServices services;
+};
+
+TEST_F(cImageCacheTest, SamePathSharesOneEntryAndLetterCaseMatters) {
+    cImageCacheEntry* first = cImageCache::Get("data\\a.tga", false);
+    cImageCacheEntry* second = cImageCache::Get("data\\a.tga", false);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->useCount, 2);
+    ASSERT_NE(first->image, nullptr);
+    EXPECT_EQ(services.loadedPaths.size(), 1u);
+
+    cImageCacheEntry* upper = cImageCache::Get("data\\A.tga", false);
+    EXPECT_NE(upper, first);
+    EXPECT_EQ(cImageCache::EntryCount(), 2u);
+}
+
+TEST_F(cImageCacheTest, TheImageLivesUntilItsLastHolderReleasesIt) {
+    MemoryImage* image = cImageCache::GetImage("data\\a.tga");
+    EXPECT_EQ(cImageCache::GetImage("data\\a.tga"), image);
+    cImageCache::Release(image);
+    const cImageCacheEntry* entry = cImageCache::Find("data\\a.tga");
+    ASSERT_NE(entry, nullptr) << "a second holder still draws it";
+    EXPECT_EQ(entry->useCount, 1);
+    EXPECT_EQ(entry->image.get(), image);
+    cImageCache::Release(image);
+    EXPECT_EQ(cImageCache::Find("data\\a.tga"), nullptr);
+
+    MemoryImage stranger;
+    cImageCache::Release(&stranger);
+    cImageCache::Release(nullptr);
+    EXPECT_EQ(cImageCache::EntryCount(), 0u);
+}
+
+TEST_F(cImageCacheTest, AFailedPathWarnsOnceAndStaysNull) {
+    EXPECT_EQ(cImageCache::GetImage("data\\none.tga"), nullptr);
+    EXPECT_EQ(cImageCache::GetImage("data\\none.tga"), nullptr);
+    EXPECT_EQ(services.messages.size(), 1u);
+    EXPECT_EQ(services.loadedPaths.size(), 1u);
+}
+
+TEST_F(cImageCacheTest, KeptEntriesSurviveReleaseUnused) {
+    cImageCache::Get("data\\a.tga", true);
+    cImageCache::Get("data\\a.tga", false);
+    EXPECT_EQ(cImageCache::Find("data\\a.tga")->keep, 1) << "a later plain request keeps it kept";
+
+    cImageCache::SetKeepNew(true);
+    cImageCache::Get("data\\b.tga", false);
+    cImageCache::SetKeepNew(false);
+    cImageCache::Get("data\\A.tga", false);
+
+    cImageCache::ReleaseUnused();
+    EXPECT_NE(cImageCache::Find("data\\a.tga"), nullptr);
+    EXPECT_NE(cImageCache::Find("data\\b.tga"), nullptr);
+    EXPECT_EQ(cImageCache::Find("data\\A.tga"), nullptr);
+
+    cImageCache::SetKeepNew(true);
+    cImageCache::Reset();
+    EXPECT_FALSE(cImageCache::GetKeepNew());
+    EXPECT_EQ(cImageCache::EntryCount(), 0u);
+}
+
+TEST_F(cImageCacheTest, TwoThreadsFetchAndReleaseTheSamePaths) {
+    auto work = [] {
+        for (int i = 0; i < 200; ++i) {
+            MemoryImage* a = cImageCache::GetImage("data\\a.tga");
+            MemoryImage* b = cImageCache::GetImage("data\\b.tga");
+            cImageCache::Release(a);
+            cImageCache::Release(b);
+        }
+    };
+    cImageCache::GetImage("data\\a.tga");  // held throughout: the image must stay one
+    MemoryImage* held = cImageCache::Find("data\\a.tga")->image.get();
+    std::thread other(work);
+    work();
+    other.join();
+    const cImageCacheEntry* entry = cImageCache::Find("data\\a.tga");
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->image.get(), held);
+    EXPECT_EQ(entry->useCount, 1);
+    EXPECT_EQ(cImageCache::Find("data\\b.tga"), nullptr);
+}
+
+}  // namespace
