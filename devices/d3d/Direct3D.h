@@ -198,6 +198,24 @@ public:
     // Vertices of the flexible format `fvf` (D3DFVF_*), packed one after another.
     virtual HResult DrawPrimitive(uint32_t type, uint32_t fvf, const void* vertices,
                                   uint32_t count, uint32_t flags) = 0;
+    // `quads` four-vertex triangle strips, one after another in `vertices`: what as many
+    // DrawPrimitive(D3DPT_TRIANGLESTRIP, ..., 4) calls with the same states draw. A device may
+    // share the work of setting up the draw among them.
+    virtual HResult DrawQuadStrips(uint32_t fvf, const void* vertices, uint32_t quads, uint32_t flags) {
+        const uint32_t stride = VertexStride(fvf);
+        for (uint32_t q = 0; q < quads; ++q) {
+            const HResult r = DrawPrimitive(D3DPT_TRIANGLESTRIP, fvf, static_cast<const uint8_t*>(vertices) + 4 * q * stride,
+                                            4, flags);
+            if (Failed(r)) return r;
+        }
+        return D3D_OK;
+    }
+
+    // The bytes of one vertex of the flexible format `fvf`.
+    static uint32_t VertexStride(uint32_t fvf) {
+        return ((fvf & 0xE) == D3DFVF_XYZRHW ? 16 : 12) + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) + ((fvf & D3DFVF_SPECULAR) ? 4 : 0) +
+               8 * ((fvf >> 8) & 0xF);
+    }
 };
 
 using Direct3DDevicePtr = std::shared_ptr<Direct3DDevice>;

@@ -41,7 +41,10 @@ void ResetDirect3DProfile() {
     Store().failures.Clear();
 }
 
+bool GetDirect3DFailuresPending() { return Store().failures.AnyPending(); }
+
 HResult TakeDirect3DFailure(Direct3DCall call) {
+    if (!Store().failures.AnyPending()) return DD_OK;
     std::lock_guard<std::mutex> guard(Store().mutex);
     return Store().failures.Take(call);
 }

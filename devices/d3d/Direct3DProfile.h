@@ -49,6 +49,8 @@ void FailDirect3DCall(Direct3DCall call, HResult result, int skip = 0);
 void ResetDirect3DProfile();
 // Next pending failure of the call, or DD_OK (the device's own use).
 HResult TakeDirect3DFailure(Direct3DCall call);
+// True while a failure asked for is waiting for its call.
+bool GetDirect3DFailuresPending();
 
 // The software device's own identity.
 const char* SoftwareDeviceDescription();

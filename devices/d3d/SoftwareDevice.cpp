@@ -1,6 +1,7 @@
 #include "devices/d3d/SoftwareDevice.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "devices/d3d/Direct3DProfile.h"
@@ -315,6 +316,17 @@ HResult SoftwareDevice::GetTransform(uint32_t state, D3DMatrix* matrix) {
 HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count,
                                       uint32_t) {
     if (const HResult fault = TakeDirect3DFailure(Direct3DCall::DrawPrimitive); Failed(fault)) return fault;
+    return Draw(type, fvf, vertices, count, 0);
+}
+
+HResult SoftwareDevice::DrawQuadStrips(uint32_t fvf, const void* vertices, uint32_t quads, uint32_t flags) {
+    // Each strip is a draw of its own for the failures tests inject.
+    if (GetDirect3DFailuresPending()) return Direct3DDevice::DrawQuadStrips(fvf, vertices, quads, flags);
+    if (quads > UINT32_MAX / 4) return DDERR_INVALIDPARAMS;
+    return Draw(D3DPT_TRIANGLESTRIP, fvf, vertices, 4 * quads, quads);
+}
+
+HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count, uint32_t strips) {
     if (type < D3DPT_LINELIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDPRIMITIVETYPE;
     const bool pretransformed = (fvf & 0xE) == D3DFVF_XYZRHW;
     if (!pretransformed && (fvf & 0xE) != D3DFVF_XYZ) return D3DERR_INVALIDVERTEXTYPE;
@@ -335,7 +347,7 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
 
     // The stage cascade ends at the first disabled stage, or at one whose first colour argument
     // is a texture that is not set.
-    std::unique_ptr<SurfaceLock> textureLocks[kDrawnStages];
+    std::optional<SurfaceLock> textureLocks[kDrawnStages];
     uint32_t palettes[kDrawnStages][256];
     uint32_t coordIndex[kDrawnStages] = {0, 0};
     for (int s = 0; s < kDrawnStages; ++s) {
@@ -362,7 +374,7 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
                                  (g.alphaOp != D3DTOP_SELECTARG1 && reads(g.alphaArg2)));
         g.usesTexture = colorReads || colorReads2 || alphaReads;
         if (mTextures[s] && g.usesTexture) {
-            textureLocks[s] = std::make_unique<SurfaceLock>(mTextures[s].get());
+            textureLocks[s].emplace(mTextures[s].get());
             if (Failed(textureLocks[s]->Result())) return textureLocks[s]->Result();
             const DDSurfaceDesc& d = textureLocks[s]->Desc();
             g.hasTexture = true;
@@ -415,8 +427,10 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
     // Vertices to the screen.
     const uint32_t stride = (pretransformed ? 16 : 12) + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) +
                             ((fvf & D3DFVF_SPECULAR) ? 4 : 0) + 8 * texSets;
-    const D3DMatrix matrix = Multiply(Multiply(mWorld, mView), mProjection);
-    std::vector<ScreenVertex> screen(count);
+    const D3DMatrix matrix = pretransformed ? D3DMatrix::Identity() : Multiply(Multiply(mWorld, mView), mProjection);
+    // Kept between draws: a quad a call must not cost an allocation.
+    std::vector<ScreenVertex>& screen = mScreenVertices;
+    screen.assign(count, ScreenVertex());
     const auto* in = static_cast<const uint8_t*>(vertices);
     for (uint32_t i = 0; i < count; ++i, in += stride) {
         float f[4] = {0, 0, 0, 1};
@@ -443,6 +457,16 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
         v.rhw = 1.0f / w;
     }
 
+    if (strips > 0) {
+        // Four-vertex strips, each drawn as DrawPrimitive draws one.
+        for (uint32_t q = 0; q < strips; ++q) {
+            const ScreenVertex* v = screen.data() + 4 * q;
+            if (RasterRectangle(st, v[0], v[1], v[2], v[3])) continue;
+            RasterTriangle(st, v[0], v[1], v[2]);
+            RasterTriangle(st, v[2], v[1], v[3]);
+        }
+        return D3D_OK;
+    }
     switch (type) {
         case D3DPT_TRIANGLELIST:
             for (uint32_t i = 0; i + 2 < count; i += 3) RasterTriangle(st, screen[i], screen[i + 1], screen[i + 2]);

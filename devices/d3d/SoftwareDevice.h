@@ -3,8 +3,10 @@
 // target's memory with the rasterizer of SoftwareRaster.h.
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "devices/d3d/Direct3D.h"
+#include "devices/d3d/SoftwareRaster.h"
 
 namespace platform::d3d {
 
@@ -35,8 +37,12 @@ public:
     HResult GetTransform(uint32_t state, D3DMatrix* matrix) override;
     HResult DrawPrimitive(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count,
                           uint32_t flags) override;
+    // One setup (locks, stages, blend) for all the strips.
+    HResult DrawQuadStrips(uint32_t fvf, const void* vertices, uint32_t quads, uint32_t flags) override;
 
 private:
+    // `strips` > 0: the vertices are that many four-vertex strips.
+    HResult Draw(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count, uint32_t strips);
     void SetDefaultStates();
 
     DisplaySurfacePtr mTarget;
@@ -48,6 +54,7 @@ private:
     D3DMatrix mWorld = D3DMatrix::Identity();
     D3DMatrix mView = D3DMatrix::Identity();
     D3DMatrix mProjection = D3DMatrix::Identity();
+    std::vector<ScreenVertex> mScreenVertices;  // the draw's vertices on the screen
 };
 
 }  // namespace platform::d3d

@@ -1,9 +1,11 @@
 #include "devices/d3d/SoftwareRaster.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SoftwareSpans.h"
+#include "devices/d3d/SpanRows.h"
 
 namespace platform::d3d {
 namespace {
@@ -129,13 +131,19 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
     VertexAttrs(st, c, out.perspective, vc);
     plane.x0 = a.x;
     plane.y0 = a.y;
+    const bool flat = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
+    // The span loops of the fast paths read no plane but the texture coordinates'.
+    const bool coordinatesOnly = flat && ((!out.perspective && st.fastTextured) || st.fastFill);
     for (int k = 0; k < kAttrs; ++k) {
+        if (coordinatesOnly && (k < kS0 || k > kT1)) {
+            plane.at0[k] = plane.dx[k] = plane.dy[k] = 0.0;
+            continue;
+        }
         const double d1 = vb[k] - va[k], d2 = vc[k] - va[k];
         plane.at0[k] = va[k];
         plane.dx[k] = (d1 * e2y - d2 * e1y) / det;
         plane.dy[k] = (d2 * e1x - d1 * e2x) / det;
     }
-    const bool flat = a.diffuse == b.diffuse && a.diffuse == c.diffuse;
     out.linear[0] = LinearFor(st.stage[0], plane, 0);
     out.linear[1] = LinearFor(st.stage[1], plane, 1);
     out.specular = a.specular;
@@ -157,16 +165,50 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
     return true;
 }
 
+// The first-stage texture coordinates (16.16) of the span from x0 on row y.
+inline void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int64_t& t) {
+    const double fx = x0 - plane.x0, fy = y - plane.y0;
+    s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
+    t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
+}
+
+// A span of a triangle or rectangle drawn by its textured span loop, from (s, t) of SpanStart.
+inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
+                             int64_t t) {
+    const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
+    su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
+                onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint, onCentres ? kSpanTexelCopy : su.filter);
+}
+
+// A span on texel centres that lies inside a 32-bit texture, straight to the row kernels, as
+// the textured span loop would send it; false where that does not hold.
+inline bool CopyTexelRow(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
+                         int64_t t) {
+    if (!su.oneToOne || ((s + 0x80) & 0xFF00) != 0 || ((t + 0x80) & 0xFF00) != 0) return false;
+    const TextureView& tex = st.stage[0].texture;
+    if (tex.format != kTexel8888 || (st.blend != kBlendOff && st.blend != kBlendAlpha)) return false;
+    const int64_t i = (s + 0x80) >> 16, j = (t + 0x80) >> 16;
+    if (i < 0 || j < 0 || j >= tex.height || i + (x1 - x0) > tex.width) return false;
+    const auto* texels = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(j) * tex.pitch) + i;
+    auto* dst = reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y));
+    const SpanRowKernels& rows = ActiveSpanRows();
+    const bool tinted = su.tint != 0xFFFFFFFF;
+    if (st.blend == kBlendOff)
+        rows.copy(dst, texels, x1 - x0, tinted ? su.tint : 0xFFFFFFFF);
+    else if (tinted)
+        rows.tintedOver(dst, texels, x1 - x0, su.tint);
+    else
+        rows.over(dst, texels, x1 - x0);
+    return true;
+}
+
 void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1) {
     const Plane& plane = su.plane;
     const double fx = x0 - plane.x0, fy = y - plane.y0;
     if (su.textured != nullptr) {
-        const int64_t s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
-        const int64_t t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
-        const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
-        su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
-                    onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint,
-                    onCentres ? kSpanTexelCopy : su.filter);
+        int64_t s, t;
+        SpanStart(plane, y, x0, s, t);
+        DrawTexturedSpan(st, su, y, x0, x1, s, t);
         return;
     }
     if (su.fill) {
@@ -229,6 +271,29 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
     const int32_t x0 = CeilToInt(std::min(a.x, c.x), st.clipX0, st.clipX1);
     const int32_t x1 = CeilToInt(std::max(a.x, c.x), st.clipX0, st.clipX1);
     if (x0 >= x1) return true;
+    if (su.textured != nullptr && !su.oneToOne &&
+        BilinearRowSpans::Applies(st.stage[0].texture, st.blend, su.filter, su.ds, su.dt)) {
+        // Every row reads the texture rows at the same columns: their horizontal passes are kept.
+        BilinearRowSpans spans(st.stage[0].texture, st.blend, su.tint, x1 - x0, su.ds);
+        for (int32_t y = yBegin; y < yEnd; ++y) {
+            int64_t s, t;
+            SpanStart(su.plane, y, x0, s, t);
+            spans.Draw(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), s, t);
+        }
+        return true;
+    }
+    if (su.textured != nullptr) {
+        // The rows' texture coordinates a batch at a time, so that their arithmetic overlaps.
+        constexpr int32_t kBatch = 32;
+        int64_t s[kBatch], t[kBatch];
+        for (int32_t y = yBegin; y < yEnd; y += kBatch) {
+            const int32_t rows = std::min(kBatch, yEnd - y);
+            for (int32_t r = 0; r < rows; ++r) SpanStart(su.plane, y + r, x0, s[r], t[r]);
+            for (int32_t r = 0; r < rows; ++r)
+                if (!CopyTexelRow(st, su, y + r, x0, x1, s[r], t[r])) DrawTexturedSpan(st, su, y + r, x0, x1, s[r], t[r]);
+        }
+        return true;
+    }
     for (int32_t y = yBegin; y < yEnd; ++y) DrawSpan(st, su, y, x0, x1);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "devices/d3d/SoftwareSpans.h"
 
+#include <algorithm>
+
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SpanRows.h"
 #include "devices/d3d/SpanVectors.h"
@@ -283,6 +285,84 @@ void FillSpan(uint32_t* dst, int32_t n, uint32_t color, BlendKind blend) {
         if (a == 0) return;
         for (int32_t k = 0; k < n; ++k) dst[k] = BlendAdd(color, dst[k]);
     }
+}
+
+bool BilinearRowSpans::Applies(const TextureView& texture, BlendKind blend, SpanFilter filter, int64_t ds, int64_t dt) {
+#if VORN_D3D_SSE2
+    return texture.format == kTexel8888 && (blend == kBlendOff || blend == kBlendAlpha) && filter == kSpanBilinear &&
+           dt == 0 && ds != 0x10000 && texture.width > 0 && texture.height > 0;
+#else
+    (void)texture, (void)blend, (void)filter, (void)ds, (void)dt;
+    return false;
+#endif
+}
+
+BilinearRowSpans::BilinearRowSpans(const TextureView& texture, BlendKind blend, uint32_t tint, int32_t count,
+                                   int64_t ds)
+    : mTexture(texture), mBlend(blend), mTint(tint), mCount(count), mDs(ds) {
+    for (auto& pass : mPass) pass.assign(static_cast<size_t>(count) + 1, 0);
+    mSampled.resize(static_cast<size_t>(count));
+}
+
+// The horizontal pass of texture row `row` at the kept s: per pixel, per channel
+// (left·(256 − fx) + right·fx) >> 8 of its clamped column pair, which is the bilinear sample of
+// the row paired with itself (fy = 0).
+const uint32_t* BilinearRowSpans::Pass(int32_t row, int32_t keep) {
+    for (int k = 0; k < 2; ++k)
+        if (mPassRow[k] == row) return mPass[k].data();
+    const int slot = mPassRow[0] == keep ? 1 : 0;
+    mPassRow[slot] = row;
+    uint32_t* out = mPass[slot].data();
+    const TextureView& tex = mTexture;
+    const auto* texels = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(row) * tex.pitch);
+    // Positions move one way, so the pixels whose column pair lies inside (0 <= sr < limit)
+    // form one run [from, to); the run goes to the row kernel, the others are clamped one by one.
+    const int64_t ds = mDs, sr0 = mS + 0x80, count = mCount;
+    const int64_t limit = std::min<int64_t>(int64_t{1} << 31, (static_cast<int64_t>(tex.width) - 1) << 16);
+    int64_t from = 0, to = 0;
+    if (ds > 0) {
+        // The first k with sr0 + k·ds >= v.
+        auto reach = [&](int64_t v) { return sr0 >= v ? 0 : (v - sr0 + ds - 1) / ds; };
+        from = reach(0), to = reach(limit);
+    } else if (ds < 0) {
+        // The first k with sr0 + k·ds < v.
+        auto below = [&](int64_t v) { return sr0 < v ? 0 : (sr0 - v) / -ds + 1; };
+        from = below(limit), to = below(0);
+    } else if (sr0 >= 0 && sr0 < limit) {
+        to = count;
+    }
+    from = std::clamp<int64_t>(from, 0, count);
+    to = std::clamp<int64_t>(to, from, count);
+    const auto clamped = [&](int64_t k) {
+        out[k] = BilinearClamped<kTexel8888>(tex, mS + k * ds, static_cast<int64_t>(row) << 16);
+    };
+    for (int64_t k = 0; k < from; ++k) clamped(k);
+    if (to > from)
+        ActiveSpanRows().sampleRow(out + from, texels, mS + from * ds, ds, static_cast<int32_t>(to - from));
+    for (int64_t k = to; k < count; ++k) clamped(k);
+    return out;
+}
+
+void BilinearRowSpans::Draw(uint32_t* dst, int64_t s, int64_t t) {
+    if (mCount <= 0) return;
+    if (s != mS) mPassRow[0] = mPassRow[1] = -1;
+    mS = s;
+    const int64_t tr = t + 0x80;
+    const int32_t j = static_cast<int32_t>(tr >> 16);
+    const uint32_t fy = static_cast<uint32_t>(tr >> 8) & 0xFF;
+    const int32_t r0 = Clamp(j, mTexture.height), r1 = Clamp(j + 1, mTexture.height);
+    const uint32_t* top = Pass(r0, r1);
+    const uint32_t* bottom = Pass(r1, r0);
+    // The vertical mix of the two passes: the row kernel's bilinear sample with fx = 0.
+    const SpanRowKernels& rows = ActiveSpanRows();
+    rows.lerpRows(mSampled.data(), top, bottom, mCount, 0, fy);
+    const bool tinted = mTint != 0xFFFFFFFF;
+    if (mBlend == kBlendOff)
+        rows.copy(dst, mSampled.data(), mCount, tinted ? mTint : 0xFFFFFFFF);
+    else if (tinted)
+        rows.tintedOver(dst, mSampled.data(), mCount, mTint);
+    else
+        rows.over(dst, mSampled.data(), mCount);
 }
 
 }  // namespace platform::d3d

@@ -2,6 +2,7 @@
 // Span loops of the frame format (32-bit, red above blue) for the common draws: a texture
 // modulated by one colour, and one colour, each copied, alpha-blended or added.
 #include <cstdint>
+#include <vector>
 
 #include "devices/d3d/SoftwareRaster.h"
 
@@ -20,5 +21,30 @@ using TexturedSpan = void (*)(uint32_t* dst, int32_t count, const TextureView& t
 
 TexturedSpan SelectTexturedSpan(TexelFormat format, BlendKind blend, bool tinted);
 void FillSpan(uint32_t* dst, int32_t count, uint32_t color, BlendKind blend);
+
+// The bilinear spans of one rectangle that each stay on a pair of texture rows (dt = 0) and step
+// by ds other than one texel: the bilinear filter is separable, so each texture row's horizontal
+// pass is made once and kept while the rows of pixels read it; every row then only mixes two
+// kept passes. Same bits as the textured span of the same draw.
+class BilinearRowSpans {
+public:
+    static bool Applies(const TextureView& texture, BlendKind blend, SpanFilter filter, int64_t ds, int64_t dt);
+    BilinearRowSpans(const TextureView& texture, BlendKind blend, uint32_t tint, int32_t count, int64_t ds);
+    // One span of `count` pixels from texel-space (s, t), stepping by ds along the row.
+    void Draw(uint32_t* dst, int64_t s, int64_t t);
+
+private:
+    const uint32_t* Pass(int32_t row, int32_t keep);
+
+    TextureView mTexture;
+    BlendKind mBlend;
+    uint32_t mTint;
+    int32_t mCount;
+    int64_t mDs;
+    int64_t mS = 0;
+    std::vector<uint32_t> mPass[2];  // count + 1 words: the mixing kernel reads one past the end
+    int32_t mPassRow[2] = {-1, -1};
+    std::vector<uint32_t> mSampled;
+};
 
 }  // namespace platform::d3d

@@ -44,7 +44,12 @@ void SampleRowsScalar(uint32_t* out, const uint32_t* top, const uint32_t* bottom
     }
 }
 
-const SpanRowKernels kScalar = {OverScalar, TintedOverScalar, CopyScalar, LerpRowsScalar, SampleRowsScalar};
+void SampleRowScalar(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n) {
+    SampleRowsScalar(out, row, row, s, ds, n, 0);
+}
+
+const SpanRowKernels kScalar = {OverScalar, TintedOverScalar, CopyScalar, LerpRowsScalar, SampleRowsScalar,
+                                SampleRowScalar};
 
 bool HasAvx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -24,6 +24,9 @@ struct SpanRowKernels {
     // texel (and the one right of it) inside the rows; every sr in 0 .. 2^31.
     void (*sampleRows)(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds, int32_t n,
                        uint32_t fy);
+    // The horizontal half of sampleRows on one row (what sampleRows gives for top = bottom):
+    // per channel (row[x]·(256 − fx) + row[x + 1]·fx) >> 8, under the same conditions.
+    void (*sampleRow)(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n);
 };
 
 const SpanRowKernels& ActiveSpanRows();

@@ -9,7 +9,7 @@
 
 namespace platform::d3d {
 namespace {
-const SpanRowKernels kTable = {Over<V256>, TintedOver<V256>, Copy<V256>, LerpRows<V256>, SampleRowsWide};
+const SpanRowKernels kTable = {Over<V256>, TintedOver<V256>, Copy<V256>, LerpRows<V256>, SampleRowsWide, SampleRowWide};
 }  // namespace
 const SpanRowKernels* const kSpanRowsAvx2 = &kTable;
 }  // namespace platform::d3d

@@ -90,26 +90,47 @@ SPAN_TARGET inline typename V::R Over16(typename V::R s, typename V::R d) {
     return V::Select(V::Set64(0xFFFF), apart, joint);
 }
 
+// One vector of src over dst: opaque pixels copied, clear ones leaving dst, others blended.
+template <class V, bool kTinted>
+SPAN_TARGET __attribute__((always_inline)) inline void OverBlock(uint32_t* dst, const uint32_t* src,
+                                                                 typename V::R weights, typename V::R alpha) {
+    using R = typename V::R;
+    R s = V::Load(src);
+    if constexpr (kTinted) s = Modulate<V>(s, weights);
+    const R sa = V::And(s, alpha);
+    const R opaque = V::Cmpeq32(sa, alpha);
+    if (V::All(opaque)) {
+        V::Store(dst, s);
+        return;
+    }
+    const R clear = V::Cmpeq32(sa, V::Zero());
+    if (V::All(clear)) return;
+    const R d = V::Load(dst);
+    const R mixed = V::Or(V::PackUs16(Over16<V>(V::Lo(s), V::Lo(d)), Over16<V>(V::Hi(s), V::Hi(d))), alpha);
+    V::Store(dst, V::Select(opaque, s, V::Select(clear, d, mixed)));
+}
+
 template <class V, bool kTinted>
 SPAN_TARGET void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
     using R = typename V::R;
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     int32_t k = 0;
-    for (; k + V::kPixels <= n; k += V::kPixels) {
-        R s = V::Load(src + k);
-        if constexpr (kTinted) s = Modulate<V>(s, weights);
-        const R sa = V::And(s, alpha);
-        const R opaque = V::Cmpeq32(sa, alpha);
-        if (V::All(opaque)) {
-            V::Store(dst + k, s);
-            continue;
+    if constexpr (!kTinted) {
+        // Opaque stretches (pictures, sprite bodies) four vectors at a time, one test for all.
+        for (; k + 4 * V::kPixels <= n; k += 4 * V::kPixels) {
+            const R s0 = V::Load(src + k), s1 = V::Load(src + k + V::kPixels);
+            const R s2 = V::Load(src + k + 2 * V::kPixels), s3 = V::Load(src + k + 3 * V::kPixels);
+            if (V::All(V::Cmpeq32(V::And(V::And(V::And(s0, s1), V::And(s2, s3)), alpha), alpha))) {
+                V::Store(dst + k, s0);
+                V::Store(dst + k + V::kPixels, s1);
+                V::Store(dst + k + 2 * V::kPixels, s2);
+                V::Store(dst + k + 3 * V::kPixels, s3);
+                continue;
+            }
+            for (int32_t q = 0; q < 4; ++q) OverBlock<V, kTinted>(dst + k + q * V::kPixels, src + k + q * V::kPixels, weights, alpha);
         }
-        const R clear = V::Cmpeq32(sa, V::Zero());
-        if (V::All(clear)) continue;
-        const R d = V::Load(dst + k);
-        const R mixed = V::Or(V::PackUs16(Over16<V>(V::Lo(s), V::Lo(d)), Over16<V>(V::Hi(s), V::Hi(d))), alpha);
-        V::Store(dst + k, V::Select(opaque, s, V::Select(clear, d, mixed)));
     }
+    for (; k + V::kPixels <= n; k += V::kPixels) OverBlock<V, kTinted>(dst + k, src + k, weights, alpha);
     if constexpr (V::kPixels > 4) {
         // Four or more left (a glyph's row often ends so): the narrower vectors take them.
         if (n - k >= 4) {
@@ -117,6 +138,22 @@ SPAN_TARGET void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t
             return;
         }
     }
+#if defined(SPAN_WIDE)
+    if (k < n) {
+        // One to three left: masked loads and stores of a narrow vector.
+        const __m128i mask = _mm_cmpgt_epi32(_mm_set1_epi32(n - k), _mm_setr_epi32(0, 1, 2, 3));
+        __m128i s = _mm_maskload_epi32(reinterpret_cast<const int*>(src + k), mask);
+        if constexpr (kTinted) s = Modulate<V128>(s, TintWeights<V128>(tint));
+        const __m128i a = V128::Set32(kAlpha);
+        const __m128i sa = V128::And(s, a);
+        const __m128i opaque = V128::Cmpeq32(sa, a), clear = V128::Cmpeq32(sa, V128::Zero());
+        const __m128i d = _mm_maskload_epi32(reinterpret_cast<const int*>(dst + k), mask);
+        const __m128i mixed =
+            V128::Or(V128::PackUs16(Over16<V128>(V128::Lo(s), V128::Lo(d)), Over16<V128>(V128::Hi(s), V128::Hi(d))), a);
+        _mm_maskstore_epi32(reinterpret_cast<int*>(dst + k), mask, V128::Select(opaque, s, V128::Select(clear, d, mixed)));
+        return;
+    }
+#endif
     for (; k < n; ++k) {
         uint32_t p;
         std::memcpy(&p, src + k, 4);
@@ -235,7 +272,46 @@ SPAN_TARGET void SampleRowsNarrow(uint32_t* out, const uint32_t* top, const uint
     }
 }
 
+template <class V>
+SPAN_TARGET void SampleRowNarrow(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n) {
+    const __m128i k256 = _mm_set1_epi16(256);
+    int64_t sr = s + 0x80;
+    int32_t k = 0;
+    for (; k + 4 <= n; k += 4, sr += 4 * ds) {
+        __m128i a, b, fxLo, fxHi;
+        Taps<V128>::Fetch(row, sr, ds, a, b, fxLo, fxHi);
+        const __m128i lo = Lerp16<V128>(V128::Lo(a), V128::Lo(b), fxLo, _mm_sub_epi16(k256, fxLo));
+        const __m128i hi = Lerp16<V128>(V128::Hi(a), V128::Hi(b), fxHi, _mm_sub_epi16(k256, fxHi));
+        V128::Store(out + k, V128::PackUs16(lo, hi));
+    }
+    for (; k < n; ++k, sr += ds) {
+        const auto x = static_cast<size_t>(sr >> 16);
+        out[k] = Bilerp(row[x], row[x + 1], row[x], row[x + 1], static_cast<uint32_t>(sr >> 8) & 0xFF, 0);
+    }
+}
+
 #if defined(SPAN_WIDE)
+SPAN_TARGET void SampleRowWide(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n) {
+    const __m256i k256 = _mm256_set1_epi16(256), low8 = _mm256_set1_epi32(0xFF);
+    const int32_t d = static_cast<int32_t>(ds);
+    __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s + 0x80)),
+                                   _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
+    const __m256i step = _mm256_set1_epi32(d * 8);
+    const int* r = reinterpret_cast<const int*>(row);
+    int32_t k = 0;
+    for (; k + 8 <= n; k += 8, pos = _mm256_add_epi32(pos, step)) {
+        const __m256i x = _mm256_srli_epi32(pos, 16);
+        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pos, 8), low8);
+        const __m256i w2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
+        const __m256i fxLo = _mm256_unpacklo_epi32(w2, w2), fxHi = _mm256_unpackhi_epi32(w2, w2);
+        const __m256i left = _mm256_i32gather_epi32(r, x, 4), right = _mm256_i32gather_epi32(r + 1, x, 4);
+        const __m256i lo = Lerp16<V256>(V256::Lo(left), V256::Lo(right), fxLo, _mm256_sub_epi16(k256, fxLo));
+        const __m256i hi = Lerp16<V256>(V256::Hi(left), V256::Hi(right), fxHi, _mm256_sub_epi16(k256, fxHi));
+        V256::Store(out + k, V256::PackUs16(lo, hi));
+    }
+    SampleRowNarrow<V128>(out + k, row, s + static_cast<int64_t>(k) * ds, ds, n - k);
+}
+
 // Eight pixels a step: positions in 32-bit lanes, texels gathered.
 SPAN_TARGET void SampleRowsWide(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds,
                                 int32_t n, uint32_t fy) {

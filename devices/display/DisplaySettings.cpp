@@ -55,6 +55,7 @@ void ResetDisplaySettings() {
 }
 
 HResult TakeInjectedFailure(DisplayCall call) {
+    if (!Store().failures.AnyPending()) return DD_OK;
     std::lock_guard<std::mutex> guard(Store().mutex);
     return Store().failures.Take(call);
 }

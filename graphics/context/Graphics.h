@@ -11,6 +11,7 @@
 #include "raster/TriVertex.h"
 
 class Image;
+struct BlitPart;
 class Transform2D;
 
 // A corner of a quad for the 3D drawing operations.
@@ -56,6 +57,9 @@ public:
 
     void DrawImage(Image* image, int32_t x, int32_t y);
     void DrawImagePart(Image* image, int32_t x, int32_t y, const IntRect& srcRect);
+    // DrawImagePart of each part in turn (x, y and the source rectangle of each), sent to the
+    // target in one call where it can take them so.
+    void DrawImageParts(Image* image, const BlitPart* parts, int32_t count);
     void DrawImageMirrored(Image* image, int32_t x, int32_t y, bool mirror);
     void DrawImagePartMirrored(Image* image, int32_t x, int32_t y, const IntRect& srcRect,
                                bool mirror);

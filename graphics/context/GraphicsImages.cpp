@@ -1,4 +1,5 @@
 #include <cmath>
+#include <vector>
 
 #include "graphics/context/Graphics.h"
 #include "graphics/context/Image.h"
@@ -54,6 +55,26 @@ void Graphics::DrawImagePart(Image* image, int32_t x, int32_t y, const IntRect& 
     mDestImage->Blit(image, c.x, c.y,
                      IntRect(src.x + c.x - tx, src.y + c.y - ty, c.width, c.height), ImageTint(),
                      mDrawMode);
+}
+
+void Graphics::DrawImageParts(Image* image, const BlitPart* parts, int32_t count) {
+    if (mScaleX != 1 || mScaleY != 1) {
+        for (int32_t i = 0; i < count; ++i) DrawImagePart(image, parts[i].x, parts[i].y, parts[i].src);
+        return;
+    }
+    // The parts clipped as DrawImagePart clips them.
+    thread_local std::vector<BlitPart> clipped;
+    clipped.clear();
+    for (int32_t i = 0; i < count; ++i) {
+        const IntRect& src = parts[i].src;
+        if (!ValidSource(image, src)) continue;
+        const int32_t tx = TransX(parts[i].x), ty = TransY(parts[i].y);
+        const IntRect c = IntRect(tx, ty, src.width, src.height).Intersection(mClipRect);
+        if (c.width <= 0 || c.height <= 0) continue;
+        clipped.push_back({c.x, c.y, IntRect(src.x + c.x - tx, src.y + c.y - ty, c.width, c.height)});
+    }
+    if (!clipped.empty())
+        mDestImage->BlitParts(image, clipped.data(), static_cast<int32_t>(clipped.size()), ImageTint(), mDrawMode);
 }
 
 void Graphics::DrawImageMirrored(Image* image, int32_t x, int32_t y, bool mirror) {

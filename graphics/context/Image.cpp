@@ -47,6 +47,10 @@ void Image::FillSpans(const Span* spans, int32_t count, const RgbaColor& color, 
 void Image::FillSpansWithCoverage(const Span*, int32_t, const RgbaColor&, int32_t, const uint8_t*,
                                   int32_t, int32_t, int32_t, int32_t) {}
 void Image::Blit(Image*, int32_t, int32_t, const IntRect&, const RgbaColor&, int32_t) {}
+void Image::BlitParts(Image* source, const BlitPart* parts, int32_t count, const RgbaColor& color,
+                      int32_t drawMode) {
+    for (int32_t i = 0; i < count; ++i) Blit(source, parts[i].x, parts[i].y, parts[i].src, color, drawMode);
+}
 void Image::BlitAtFloat(Image*, float, float, const IntRect&, const IntRect&, const RgbaColor&,
                         int32_t) {}
 void Image::BlitRotated(Image*, float, float, const IntRect&, const IntRect&, const RgbaColor&,

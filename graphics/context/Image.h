@@ -29,6 +29,12 @@ enum : int32_t { kDrawModeNormal = 0, kDrawModeAdditive = 1 };
 // Base of every picture: size, cel grid, optional animation record, and the drawing operations
 // through which a drawing context draws onto the image. The defaults draw nothing; the image
 // classes that own pixels override them.
+// One part of a source picture for BlitParts: its rectangle, drawn with its top-left at x, y.
+struct BlitPart {
+    int32_t x = 0, y = 0;
+    IntRect src;
+};
+
 class Image {
 public:
     std::string mName;
@@ -72,6 +78,10 @@ public:
                                        int32_t coveragePitch, int32_t unused);
     virtual void Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
                       const RgbaColor& color, int32_t drawMode);
+    // Blit of each part in turn, all with one colour and mode (a run of glyphs); a target may
+    // draw them in one go.
+    virtual void BlitParts(Image* source, const BlitPart* parts, int32_t count, const RgbaColor& color,
+                           int32_t drawMode);
     virtual void BlitAtFloat(Image* source, float x, float y, const IntRect& srcRect,
                              const IntRect& clip, const RgbaColor& color, int32_t drawMode);
     virtual void BlitRotated(Image* source, float x, float y, const IntRect& srcRect,

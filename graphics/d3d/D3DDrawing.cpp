@@ -1,5 +1,6 @@
 // Blits, untextured primitives and the second-texture and wrapped blits of the renderer.
 #include <algorithm>
+#include <vector>
 
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/D3DVertices.h"
@@ -70,7 +71,7 @@ TexturePieceSet* D3DInterface::Prologue(Image* source, int32_t drawMode) {
 void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect, const RgbaColor& color,
                         int32_t drawMode) {
     TexturePieceSet* set = Prologue(source, drawMode);
-    if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(dynamic_cast<MemoryImage*>(source))))
+    if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(source)))
         return;
     const uint32_t c = color.ToArgb();
     ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
@@ -85,6 +86,51 @@ void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect,
         CheckD3DResult(mD3DDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, kTLVertexFormat, quad, 4, D3DDP_WAIT),
                        "DrawPrimitive (Tri) 1");
     });
+}
+
+void D3DInterface::BlitParts(Image* source, const BlitPart* parts, int32_t count, const RgbaColor& color,
+                             int32_t drawMode) {
+    if (count <= 0) return;
+    TexturePieceSet* set = Prologue(source, drawMode);
+    if (set == nullptr) return;
+    const auto& image = *static_cast<MemoryImage*>(source);
+    const uint32_t c = color.ToArgb();
+    thread_local std::vector<TLVertex> quads;
+    quads.clear();
+    DisplaySurface* current = nullptr;
+    bool failed = false;
+    // The quads gathered for the current texture, drawn before the texture changes.
+    auto flush = [&] {
+        if (!quads.empty() && !failed)
+            CheckD3DResult(mD3DDevice->DrawQuadStrips(kTLVertexFormat, quads.data(), static_cast<uint32_t>(quads.size() / 4),
+                                                      D3DDP_WAIT),
+                           "DrawPrimitive (Tri) 1");
+        quads.clear();
+    };
+    for (int32_t i = 0; i < count && !failed; ++i) {
+        const BlitPart& part = parts[i];
+        if (!SourceInside(part.src, image)) continue;
+        const float x = static_cast<float>(part.x), y = static_cast<float>(part.y);
+        ForEachPiece(*set, part.src, [&](const PiecePart& p) {
+            if (failed) return;
+            if (quads.empty() || p.texture != current) {
+                flush();
+                current = p.texture;
+                if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+                                   "SetTexture gTexture") ||
+                    CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) {
+                    failed = true;
+                    return;
+                }
+            }
+            const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
+            quads.push_back(Screen(left, top, c, p.u0, p.v0));
+            quads.push_back(Screen(left, top + p.height, c, p.u0, p.v1));
+            quads.push_back(Screen(left + p.width, top, c, p.u1, p.v0));
+            quads.push_back(Screen(left + p.width, top + p.height, c, p.u1, p.v1));
+        });
+    }
+    flush();
 }
 
 void D3DInterface::BlitAtFloat(Image* source, float x, float y, const IntRect& srcRect, const IntRect& clip,
@@ -133,7 +179,7 @@ void D3DInterface::BlitTransformed(Image* source, const IntRect& srcRect, const 
                                    const IntRect& clip, const RgbaColor& color, int32_t drawMode, float x,
                                    float y, bool center) {
     TexturePieceSet* set = Prologue(source, drawMode);
-    if (set == nullptr || !SourceInside(srcRect, *dynamic_cast<MemoryImage*>(source))) return;
+    if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(source))) return;
     const uint32_t c = color.ToArgb();
     const float bias = center ? 0.0f : kHalf;
     const float baseX = center ? -srcRect.width / 2.0f : 0.0f, baseY = center ? -srcRect.height / 2.0f : 0.0f;

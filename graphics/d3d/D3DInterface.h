@@ -95,6 +95,9 @@ public:
                           int32_t drawMode);
     virtual void Blit(Image* source, float x, float y, const IntRect& srcRect,
                       const RgbaColor& color, int32_t drawMode);
+    // Blit of each part in turn, their quads sent to the device a texture at a time.
+    virtual void BlitParts(Image* source, const BlitPart* parts, int32_t count, const RgbaColor& color,
+                           int32_t drawMode);
     virtual void BlitAtFloat(Image* source, float x, float y, const IntRect& srcRect,
                              const IntRect& clip, const RgbaColor& color, int32_t drawMode);
     virtual void BlitRotated(Image* source, float x, float y, const IntRect& srcRect,

@@ -46,6 +46,8 @@ public:
                                int32_t coverageY, int32_t coveragePitch, int32_t unused) override;
     void Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect, const RgbaColor& color,
               int32_t drawMode) override;
+    void BlitParts(Image* source, const BlitPart* parts, int32_t count, const RgbaColor& color,
+                   int32_t drawMode) override;
     void BlitAtFloat(Image* source, float x, float y, const IntRect& srcRect, const IntRect& clip,
                      const RgbaColor& color, int32_t drawMode) override;
     void BlitRotated(Image* source, float x, float y, const IntRect& srcRect, const IntRect& clip,

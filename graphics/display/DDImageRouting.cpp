@@ -110,6 +110,21 @@ void DDImage::DrawLineAA(double x1, double y1, double x2, double y2, const RgbaC
     if (drew && mSurface) DeleteAllNonSurfaceData();
 }
 
+void DDImage::BlitParts(Image* source, const BlitPart* parts, int32_t count, const RgbaColor& color,
+                        int32_t drawMode) {
+    // Through the renderer the parts go as one draw, unless Blit would copy them by surface.
+    const bool bySurface = [&] {
+        auto* surfaceSource = dynamic_cast<DDImage*>(source);
+        return surfaceSource != nullptr && surfaceSource->mSurface && drawMode == kDrawModeNormal && color.IsWhite() &&
+               !surfaceSource->HasAlpha;
+    }();
+    if (UsesD3D() && !bySurface) {
+        mDDInterface->mD3DInterface->BlitParts(source, parts, count, color, drawMode);
+        return;
+    }
+    Image::BlitParts(source, parts, count, color, drawMode);
+}
+
 void DDImage::Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
                    const RgbaColor& color, int32_t drawMode) {
     if (UsesD3D()) {

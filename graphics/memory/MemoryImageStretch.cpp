@@ -74,10 +74,10 @@ void MemoryImage::BlitStretchedSmooth(MemoryImage* source, const IntRect& destRe
     if (bits == nullptr || !rows.Valid()) return;
     SmoothStretchRows filter(rows, window, srcRect, dest.width, dest.height);
     for (int32_t i = 0; i < dest.height; ++i) {
-        const SmoothStretchRows::Cell* cells = filter.Row(i);
+        const uint32_t* values = filter.Values(i);
         uint32_t* out = bits + static_cast<size_t>(dest.y + i) * mWidth + dest.x;
         for (int32_t j = 0; j < dest.width; ++j) {
-            auto value = [&](int k) { return std::min(static_cast<uint32_t>(cells[j].c[k]) >> 16, 255u); };
+            auto value = [&](int k) { return values[j] >> (8 * k) & 0xFF; };
             const uint32_t a = value(3);
             if (a == 0) continue;
             const uint32_t d = out[j];

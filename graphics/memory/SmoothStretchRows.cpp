@@ -6,7 +6,12 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VORN_SMOOTH_AVX2 1
+#endif
 
+#include "graphics/memory/BlendKernels.h"
 #include "graphics/memory/SourceRows.h"
 
 namespace {
@@ -44,11 +49,60 @@ void FilterWeights(int32_t first, int32_t srcCount, double srcPos, double srcSiz
     }
 }
 
+#if VORN_SMOOTH_AVX2
+// The vertical two-tap mix of Values, eight columns a step: (top·wa + bottom·wb) >> 16 of each
+// 16-bit channel sum, with full 32-bit products. Returns the columns done.
+__attribute__((target("avx2"))) size_t MixRowsAvx2(uint32_t* out, const uint16_t* top, const uint16_t* bottom,
+                                                   size_t width, int32_t wa16, int32_t wb16) {
+    const __m256i wa = _mm256_set1_epi16(static_cast<short>(wa16)), wb = _mm256_set1_epi16(static_cast<short>(wb16));
+    auto four = [&](size_t at) __attribute__((target("avx2"))) {
+        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + at));
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + at));
+        const __m256i tl = _mm256_mullo_epi16(t, wa), th = _mm256_mulhi_epu16(t, wa);
+        const __m256i ul = _mm256_mullo_epi16(u, wb), uh = _mm256_mulhi_epu16(u, wb);
+        const __m256i lo = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(ul, uh));
+        const __m256i hi = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(ul, uh));
+        return _mm256_packs_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16));
+    };
+    size_t j = 0;
+    // Packing works within 128-bit halves: columns come out as j, j+1, j+4, j+5, j+2, j+3, j+6,
+    // j+7 and the permutation puts them back in order.
+    for (; j + 8 <= width; j += 8)
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(four(4 * j), four(4 * j + 16)), 0xD8));
+    return j;
+}
+
+// The horizontal two-tap pass of Across16, eight columns a step: the samples gathered, their
+// channels times the columns' weights. Returns the columns done.
+__attribute__((target("avx2"))) size_t AcrossAvx2(uint16_t* out, const uint32_t* in, const int32_t* first,
+                                                  const int32_t* second, const uint32_t* firstWeights,
+                                                  const uint32_t* secondWeights, size_t width) {
+    const __m256i zero = _mm256_setzero_si256();
+    const int* pixels = reinterpret_cast<const int*>(in);
+    size_t j = 0;
+    for (; j + 8 <= width; j += 8) {
+        const __m256i p = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + j)), 4);
+        const __m256i q = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + j)), 4);
+        const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstWeights + j));
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(secondWeights + j));
+        // Within each 128-bit half: low unpacks hold columns 0, 1 (4, 5), high ones 2, 3 (6, 7).
+        const __m256i lo = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p, zero), _mm256_unpacklo_epi32(w, w)),
+                                            _mm256_mullo_epi16(_mm256_unpacklo_epi8(q, zero), _mm256_unpacklo_epi32(v, v)));
+        const __m256i hi = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(p, zero), _mm256_unpackhi_epi32(w, w)),
+                                            _mm256_mullo_epi16(_mm256_unpackhi_epi8(q, zero), _mm256_unpackhi_epi32(v, v)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j), _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 4 * j + 16), _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return j;
+}
+#endif
+
 }  // namespace
 
 SmoothStretchRows::SmoothStretchRows(const SourceRows& rows, const IntRect& window, const RealRect& srcRect,
-                                     int32_t destWidth, int32_t destHeight)
-    : mRows(rows), mCellsPerRow(static_cast<size_t>(destWidth) + 4) {
+                                     int32_t destWidth, int32_t destHeight, Path path)
+    : mRows(rows), mCellsPerRow(static_cast<size_t>(destWidth) + 4), mWidth(static_cast<size_t>(destWidth)) {
     FilterWeights(window.x, window.width, srcRect.x, srcRect.width, destWidth, 257,
                   [&](int32_t s, int32_t cell, int32_t w) {
                       if (cell >= 0 && static_cast<size_t>(cell) < mCellsPerRow) mHorizontal.push_back({s, cell, w});
@@ -66,6 +120,137 @@ SmoothStretchRows::SmoothStretchRows(const SourceRows& rows, const IntRect& wind
     for (size_t k = mVertical.size(); k-- > 0;) mVerticalStart[static_cast<size_t>(mVertical[k].cell)] = k;
     for (size_t r = mVerticalStart.size() - 1; r-- > 0;) mVerticalStart[r] = std::min(mVerticalStart[r], mVerticalStart[r + 1]);
     mDown.resize(mCellsPerRow);
+    mValues.resize(mWidth);
+    if (path == Path::kFastest) SetUpTwoTap(destWidth, destHeight);
+}
+
+void SmoothStretchRows::SetUpTwoTap(int32_t destWidth, int32_t destHeight) {
+    // An enlarging filter gives each cell two entries in column order; with horizontal weights
+    // summing to at most 257 a cell's channel sum fits 16 bits, with vertical ones summing to at
+    // most 256 a row's sum stays below 2^24, so no value needs the clamp to 255.
+    if (mHorizontal.size() != 2 * static_cast<size_t>(destWidth) || mVertical.size() != 2 * static_cast<size_t>(destHeight))
+        return;
+    for (size_t j = 0; j < mWidth; ++j) {
+        const Weight& a = mHorizontal[2 * j];
+        const Weight& b = mHorizontal[2 * j + 1];
+        if (a.cell != static_cast<int32_t>(j) + 1 || b.cell != a.cell || a.weight < 0 || b.weight < 0 ||
+            a.weight + b.weight > 257)
+            return;
+    }
+    for (size_t i = 0; i < static_cast<size_t>(destHeight); ++i) {
+        const Weight& a = mVertical[2 * i];
+        const Weight& b = mVertical[2 * i + 1];
+        if (a.cell != static_cast<int32_t>(i) + 1 || b.cell != a.cell || a.weight < 0 || b.weight < 0 ||
+            a.weight + b.weight > 256)
+            return;
+    }
+    mTapSample.resize(2 * mWidth);
+    mTapWeight.resize(8 * mWidth);
+    mTapFirst.resize(mWidth);
+    mTapSecond.resize(mWidth);
+    mPairFirst.resize(mWidth);
+    mPairSecond.resize(mWidth);
+    for (size_t j = 0; j < mWidth; ++j) {
+        for (int k = 0; k < 2; ++k) {
+            const Weight& w = mHorizontal[2 * j + k];
+            mTapSample[2 * j + k] = w.sample;
+            for (int lane = 0; lane < 4; ++lane) mTapWeight[8 * j + 4 * k + lane] = static_cast<uint16_t>(w.weight);
+        }
+        mTapFirst[j] = mHorizontal[2 * j].sample;
+        mTapSecond[j] = mHorizontal[2 * j + 1].sample;
+        mPairFirst[j] = static_cast<uint32_t>(mHorizontal[2 * j].weight) * 0x10001u;
+        mPairSecond[j] = static_cast<uint32_t>(mHorizontal[2 * j + 1].weight) * 0x10001u;
+    }
+    // Room for a whole vector past the last column.
+    for (auto& row : mAcross16) row.assign(4 * mWidth + 8, 0);
+    mTwoTap = true;
+}
+
+const uint16_t* SmoothStretchRows::Across16(int32_t sourceRow, int32_t keep) {
+    for (int k = 0; k < 2; ++k)
+        if (mAcross16Row[k] == sourceRow) return mAcross16[k].data();
+    const int slot = mAcross16Row[0] == keep ? 1 : 0;
+    mAcross16Row[slot] = sourceRow;
+    uint16_t* out = mAcross16[slot].data();
+    const uint32_t* in = mRows.Row(sourceRow);
+    const int32_t* taps = mTapSample.data();
+    const uint16_t* weights = mTapWeight.data();
+    size_t j = 0;
+#if VORN_SMOOTH_AVX2
+    if (blend::CurrentIsa() == blend::Isa::kAvx2)
+        j = AcrossAvx2(out, in, mTapFirst.data(), mTapSecond.data(), mPairFirst.data(), mPairSecond.data(), mWidth);
+#endif
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; j + 2 <= mWidth; j += 2) {
+        // Columns j and j + 1 in the low and high halves; products and sums fit 16 bits.
+        const __m128i first = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j]])),
+                               _mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 2]]))),
+            zero);
+        const __m128i second = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 1]])),
+                               _mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 3]]))),
+            zero);
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * j));
+        const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * j + 8));
+        const __m128i w0 = _mm_unpacklo_epi64(w, w2), w1 = _mm_unpackhi_epi64(w, w2);
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(first, w0), _mm_mullo_epi16(second, w1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), sum);
+    }
+#endif
+    for (; j < mWidth; ++j) {
+        const uint32_t p = in[taps[2 * j]], q = in[taps[2 * j + 1]];
+        const uint32_t w0 = weights[8 * j], w1 = weights[8 * j + 4];
+        for (int c = 0; c < 4; ++c)
+            out[4 * j + static_cast<size_t>(c)] =
+                static_cast<uint16_t>(((p >> (8 * c)) & 0xFF) * w0 + ((q >> (8 * c)) & 0xFF) * w1);
+    }
+    return out;
+}
+
+const uint32_t* SmoothStretchRows::Values(int32_t i) {
+    if (!mTwoTap) {
+        const Cell* cells = Row(i);
+        for (size_t j = 0; j < mWidth; ++j) {
+            uint32_t word = 0;
+            for (int c = 0; c < 4; ++c)
+                word |= std::min(static_cast<uint32_t>(cells[j].c[c]) >> 16, 255u) << (8 * c);
+            mValues[j] = word;
+        }
+        return mValues.data();
+    }
+    const Weight& a = mVertical[2 * static_cast<size_t>(i)];
+    const Weight& b = mVertical[2 * static_cast<size_t>(i) + 1];
+    const uint16_t* top = Across16(a.sample, b.sample);
+    const uint16_t* bottom = Across16(b.sample, a.sample);
+    size_t j = 0;
+#if VORN_SMOOTH_AVX2
+    if (blend::CurrentIsa() == blend::Isa::kAvx2) j = MixRowsAvx2(mValues.data(), top, bottom, mWidth, a.weight, b.weight);
+#endif
+#if defined(__SSE2__)
+    const __m128i wa = _mm_set1_epi16(static_cast<short>(a.weight)), wb = _mm_set1_epi16(static_cast<short>(b.weight));
+    // Full 32-bit products of the 16-bit sums and the row weights, summed, >> 16.
+    auto two = [&](size_t at) {
+        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + at));
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + at));
+        const __m128i tl = _mm_mullo_epi16(t, wa), th = _mm_mulhi_epu16(t, wa);
+        const __m128i ul = _mm_mullo_epi16(u, wb), uh = _mm_mulhi_epu16(u, wb);
+        const __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(ul, uh));
+        const __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(ul, uh));
+        return _mm_packs_epi32(_mm_srli_epi32(lo, 16), _mm_srli_epi32(hi, 16));
+    };
+    for (; j + 4 <= mWidth; j += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mValues.data() + j), _mm_packus_epi16(two(4 * j), two(4 * j + 8)));
+#endif
+    const uint32_t wa32 = static_cast<uint32_t>(a.weight), wb32 = static_cast<uint32_t>(b.weight);
+    for (; j < mWidth; ++j) {
+        uint32_t word = 0;
+        for (size_t c = 0; c < 4; ++c)
+            word |= (top[4 * j + c] * wa32 + bottom[4 * j + c] * wb32) >> 16 << (8 * c);
+        mValues[j] = word;
+    }
+    return mValues.data();
 }
 
 const SmoothStretchRows::Cell* SmoothStretchRows::Across(int32_t sourceRow) {

@@ -17,19 +17,35 @@ public:
         int32_t c[4] = {0, 0, 0, 0};
     };
 
+    // kGeneral keeps to the cell sums even where every cell has two taps each way (tests
+    // compare the two).
+    enum class Path { kFastest, kGeneral };
+
     // `rows` holds the window (left, top inside the source) of the source; srcRect is the real
     // rectangle of the source that fills destWidth x destHeight.
     SmoothStretchRows(const SourceRows& rows, const IntRect& window, const RealRect& srcRect, int32_t destWidth,
-                      int32_t destHeight);
+                      int32_t destHeight, Path path = Path::kFastest);
 
     // The destWidth cells of destination row i (0 <= i < destHeight). Valid until the next call.
     const Cell* Row(int32_t i);
+
+    // The channel values of destination row i, each min(cell >> 16, 255), packed blue, green,
+    // red, alpha from the low byte up. Valid until the next call of Row or Values. An enlarging
+    // stretch (two taps per cell each way) computes them without cell sums, to the same bits.
+    const uint32_t* Values(int32_t i);
+
+    // True when Values takes the two-tap path.
+    bool TwoTap() const { return mTwoTap; }
 
 private:
     struct Weight {
         int32_t sample, cell, weight;
     };
     const Cell* Across(int32_t sourceRow);
+    void SetUpTwoTap(int32_t destWidth, int32_t destHeight);
+    // The two-tap horizontal pass of a source row: four 16-bit channel sums per column, kept for
+    // the last two rows asked for; `keep` is a row whose slot must not be reused.
+    const uint16_t* Across16(int32_t sourceRow, int32_t keep);
 
     const SourceRows& mRows;
     size_t mCellsPerRow;
@@ -41,6 +57,18 @@ private:
     int32_t mAcrossRow[2] = {-1, -1};
     int32_t mNextSlot = 0;
     bool mNarrowWeights = true;  // every horizontal weight 0..257: products fit 16 bits
+
+    // Two taps per cell: each column's two samples and their weights (four lanes each), each
+    // destination row's two source rows and weights.
+    bool mTwoTap = false;
+    size_t mWidth = 0;
+    std::vector<int32_t> mTapSample;     // column j: 2j, 2j + 1
+    std::vector<uint16_t> mTapWeight;    // column j: w0 x 4 at 8j, w1 x 4 at 8j + 4
+    std::vector<int32_t> mTapFirst, mTapSecond;     // each column's samples, apart
+    std::vector<uint32_t> mPairFirst, mPairSecond;  // each column's weights, twice in 16-bit halves
+    std::vector<uint16_t> mAcross16[2];  // 4 lanes a column
+    int32_t mAcross16Row[2] = {-1, -1};
+    std::vector<uint32_t> mValues;
 };
 
 // A straight-alpha word of the stretched picture from its cells: what the stretch leaves on a

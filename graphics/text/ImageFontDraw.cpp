@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "base/CriticalSection.h"
 #include "graphics/context/Graphics.h"
+#include "graphics/context/Image.h"
 #include "graphics/text/FontData.h"
 #include "graphics/text/ImageFont.h"
 
@@ -31,6 +33,7 @@ struct GlyphQueue {
     std::array<GlyphDrawCommand, kGlyphPoolSize> pool;
     std::array<GlyphDrawCommand*, kBucketCount> first{};
     std::array<GlyphDrawCommand*, kBucketCount> last{};
+    std::vector<BlitPart> parts;  // a run of glyphs drawn in one call
 };
 
 GlyphQueue gGlyphQueue;
@@ -128,16 +131,37 @@ void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::u16st
     }
     if (widthOut != nullptr) *widthOut = ClampToInt(pen - x);
 
+    // In drawing order, each run of glyphs with one picture, mode and colour is drawn in one
+    // call; the context's mode is the same before and after every glyph.
     const RgbaColor oldColor = g->GetColor();
+    const int32_t oldMode = g->GetDrawMode();
+    GlyphDrawCommand* runFirst = nullptr;
+    int32_t runMode = oldMode;
+    auto& parts = queue.parts;
+    auto flush = [&] {
+        if (runFirst == nullptr) return;
+        g->SetDrawMode(runMode);
+        g->SetColor(runFirst->color);
+        g->DrawImageParts(runFirst->image, parts.data(), static_cast<int32_t>(parts.size()));
+        g->SetDrawMode(oldMode);
+        parts.clear();
+        runFirst = nullptr;
+    };
     for (size_t bucket = 0; bucket < kBucketCount; ++bucket) {
         for (GlyphDrawCommand* command = queue.first[bucket]; command != nullptr; command = command->next) {
-            const int32_t oldMode = g->GetDrawMode();
-            if (command->drawMode != -1) g->SetDrawMode(command->drawMode);
-            g->SetColor(command->color);
-            if (command->image != nullptr) g->DrawImagePart(command->image, command->x, command->y, command->srcRect);
-            g->SetDrawMode(oldMode);
+            if (command->image == nullptr) continue;
+            const int32_t mode = command->drawMode != -1 ? command->drawMode : oldMode;
+            if (runFirst != nullptr &&
+                (command->image != runFirst->image || mode != runMode || command->color != runFirst->color))
+                flush();
+            if (runFirst == nullptr) {
+                runFirst = command;
+                runMode = mode;
+            }
+            parts.push_back({command->x, command->y, command->srcRect});
         }
     }
+    flush();
     g->SetColor(oldColor);
     g->SetTintImages(wasTinting);
 }

@@ -265,3 +265,82 @@ TEST_F(Direct3DDeviceTest, ProfileSetsCapabilitiesFormatsAndIdentity) {
 }
 
 }  // namespace
+
+// A screen-aligned quad drawn as one rectangle (rows of texel copies, kept bilinear row passes,
+// batched row starts) gives the bits of the same quad drawn as its two triangles, span by
+// span. Coordinates are binary fractions, so that both triangles have the rectangle's planes.
+TEST_F(Direct3DDeviceTest, RectanglesDrawTheBitsOfTheirTwoTriangles) {
+    const int w = 72, h = 40;
+    DDSurfaceDesc desc;
+    desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.width = w;
+    desc.height = h;
+    desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+    DisplaySurfacePtr frame;
+    ASSERT_EQ(dd->CreateSurface(desc, &frame), DD_OK);
+    ASSERT_EQ(device->SetRenderTarget(frame, 0), D3D_OK);
+    uint32_t seed = 5;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<uint32_t> texels(32 * 16);
+    for (uint32_t& t : texels) {
+        const uint32_t r = next(), pick = r >> 30;
+        t = (pick == 0 ? 0u : pick == 1 ? 0xFF000000u : (r & 0xFF000000u)) | (next() & 0xFFFFFF);
+    }
+    device->SetTexture(0, Texture(32, 16, texels));
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    std::vector<uint32_t> background(static_cast<size_t>(w) * h);
+    for (uint32_t& p : background) p = next();
+    auto frameBits = [&](bool write) {
+        DDSurfaceDesc lock;
+        EXPECT_EQ(frame->Lock(nullptr, &lock, DDLOCK_WAIT), DD_OK);
+        std::vector<uint32_t> out(background.size());
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.surface) + y * lock.pitch);
+            if (write) std::memcpy(row, background.data() + y * w, 4 * w);
+            std::memcpy(out.data() + y * w, row, 4 * w);
+        }
+        frame->Unlock(nullptr);
+        return out;
+    };
+    const struct {
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+        const char* what;
+    } quads[] = {
+        {4.5f, 2.5f, 36.5f, 18.5f, 0, 0, 1, 1, "texel copy"},
+        {-6.5f, -3.5f, 25.5f, 12.5f, 0, 0, 1, 1, "texel copy off the top left"},
+        {50.5f, 30.5f, 82.5f, 46.5f, 0, 0, 1, 1, "texel copy off the bottom right"},
+        {4.75f, 2.25f, 36.75f, 18.25f, 0, 0, 1, 1, "one to one between texels"},
+        {0.5f, 0.5f, 64.5f, 32.5f, 0, 0, 1, 1, "enlarged twice"},
+        {3.5f, 1.5f, 67.5f, 33.5f, 0.25f, 0, 1, 0.5f, "enlarged by 8/3 from a part"},
+        {-8.5f, 4.5f, 55.5f, 36.5f, 0, 0, 1, 1, "enlarged off the left"},
+        {6.5f, 3.5f, 38.5f, 19.5f, 1, 0, 0, 1, "mirrored"},
+        {10.5f, 5.5f, 26.5f, 13.5f, 0, 0, 1, 1, "reduced"},
+    };
+    for (bool blend : {false, true}) {
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend ? 1 : 0);
+        for (uint32_t c : {0xFFFFFFFFu, 0xA0FFFFFFu, 0xE0FFC0A0u})
+            for (const auto& q : quads) {
+                const TL v[5] = {V(q.x0, q.y0, c, q.u0, q.v0), V(q.x0, q.y1, c, q.u0, q.v1), V(q.x1, q.y0, c, q.u1, q.v0),
+                                 V(q.x1, q.y1, c, q.u1, q.v1), V(q.x1, q.y1, c, q.u1, q.v1)};
+                frameBits(true);
+                ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 4, 0), D3D_OK);
+                const std::vector<uint32_t> rectangle = frameBits(false);
+                frameBits(true);
+                // The repeated last vertex makes the strip no rectangle: two triangles and an empty one.
+                ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 5, 0), D3D_OK);
+                const std::vector<uint32_t> triangles = frameBits(false);
+                EXPECT_NE(rectangle, background) << q.what;
+                for (size_t i = 0; i < rectangle.size(); ++i)
+                    ASSERT_EQ(rectangle[i], triangles[i]) << q.what << ", blend " << blend << ", colour " << std::hex
+                                                          << c << std::dec << ", pixel " << i % w << "," << i / w;
+            }
+    }
+}

@@ -108,12 +108,70 @@ void CheckEveryPath() {
     }
 }
 
+// A rectangle's bilinear rows that keep the texture rows' horizontal passes: rows in order and
+// back, above the top and below the bottom, and a change of s between rows.
+void CheckRowSpans() {
+    const int w = 61, h = 9;
+    const std::vector<uint32_t> texels = Texels(w, h, 11);
+    TextureView view;
+    view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
+    view.width = w;
+    view.height = h;
+    view.pitch = w * 4;
+    view.format = kTexel8888;
+    const struct {
+        int64_t s, ds;
+        const char* what;
+    } spans[] = {
+        {0x3456, 0xA3C5, "enlarged"},
+        {-3 * 0x10000 + 0x777, 0xB000, "enlarged across both edges"},
+        {0x2000, 0x1A000, "reduced, past the right edge"},
+        {60 * 0x10000 + 0x1234, -0xC000, "mirrored"},
+        {0x8000, 0, "one column"},
+        {-(int64_t{1} << 40), 0x9000, "far left"},
+    };
+    // Texture rows for each pixel row: down in uneven steps from above the top, back up, past
+    // the bottom.
+    std::vector<int64_t> ts;
+    for (int64_t t = -0x1C000; t < 11 * 0x10000; t += 0xA8F1) ts.push_back(t);
+    for (int64_t t = 9 * 0x10000; t > -0x8000; t -= 0x13579) ts.push_back(t);
+    const uint32_t tints[] = {0xFFFFFFFF, 0xA0FFFFFF, 0xE0FFC0A0};
+    for (BlendKind blend : {kBlendOff, kBlendAlpha})
+        for (uint32_t tint : tints)
+            for (const auto& c : spans)
+                for (int n : {1, 5, 8, 13, 70}) {
+                    ASSERT_TRUE(BilinearRowSpans::Applies(view, blend, kSpanBilinear, c.ds, 0));
+                    BilinearRowSpans rows(view, blend, tint, n, c.ds);
+                    std::mt19937 random(static_cast<uint32_t>(n + tint));
+                    for (size_t r = 0; r < ts.size(); ++r) {
+                        // Every fifth row starts half a texel further on.
+                        const int64_t s = c.s + (r % 5 == 4 ? 0x8000 : 0);
+                        std::vector<uint32_t> dst(static_cast<size_t>(n));
+                        for (uint32_t& d : dst) d = static_cast<uint32_t>(random());
+                        std::vector<uint32_t> want(dst.size());
+                        for (int k = 0; k < n; ++k)
+                            want[static_cast<size_t>(k)] = Reference(view, s + k * c.ds, ts[r], tint, tint != 0xFFFFFFFF,
+                                                                     kSpanBilinear, blend, dst[static_cast<size_t>(k)]);
+                        rows.Draw(dst.data(), s, ts[r]);
+                        for (int k = 0; k < n; ++k)
+                            ASSERT_EQ(dst[static_cast<size_t>(k)], want[static_cast<size_t>(k)])
+                                << c.what << ", blend " << blend << ", tint " << std::hex << tint << std::dec << ", n "
+                                << n << ", row " << r << ", pixel " << k;
+                    }
+                }
+    // Not for one texel per pixel, nor for slanted spans, nor for adding.
+    EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAlpha, kSpanBilinear, 0x10000, 0));
+    EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAlpha, kSpanBilinear, 0x9000, 0x100));
+    EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAdd, kSpanBilinear, 0x9000, 0));
+}
+
 TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
     WideGuard guard;
     for (bool wide : {false, true}) {
         if (!UseWideSpanRows(wide)) continue;  // no AVX2 here
         SCOPED_TRACE(wide ? "256-bit row kernels" : "128-bit row kernels");
         CheckEveryPath();
+        CheckRowSpans();
     }
 }
 

@@ -1,5 +1,8 @@
 #include "tests/graphics/D3DFixture.h"
 
+#include <iterator>
+
+#include "graphics/context/Graphics.h"
 #include "graphics/d3d/D3DVertices.h"
 #include "graphics/d3d/TexturePieceSet.h"
 #include "raster/TriVertex.h"
@@ -217,3 +220,43 @@ TEST_F(D3DDrawing, ErrorsReachThePresentAndMinimisedWindowsDrawNothing) {
 }
 
 }  // namespace
+
+// Parts of a picture drawn in one call (a run of glyphs) give the frame of the same parts drawn
+// one by one: across texture pieces, partly clipped, partly outside the picture, tinted and
+// added.
+TEST_F(D3DDrawing, PartsInOneCallMatchPartsOneByOne) {
+    OpenWithTextureLimit(32);
+    auto sprite = MakeImage(70, 50, &Sprite);
+    const BlitPart parts[] = {
+        {3, 4, {0, 0, 11, 16}},    {14, 4, {11, 0, 11, 16}},  {25, 4, {30, 10, 20, 25}}, {-6, 60, {5, 5, 12, 12}},
+        {120, 90, {40, 30, 16, 16}}, {50, 40, {60, 40, 20, 20}}, {60, 8, {0, 0, 70, 50}},  {70, 70, {28, 28, 8, 8}},
+        {5, 30, {20, 20, 0, 5}},
+    };
+    const int32_t count = static_cast<int32_t>(std::size(parts));
+    for (const RgbaColor& colour : {gWhiteColor, RgbaColor(255, 200, 120, 180)})
+        for (int32_t mode : {0, 1}) {
+            auto draw = [&](bool together) {
+                PaintBackground(BackgroundPixels());
+                Graphics g(&Screen());
+                g.SetDrawMode(mode);
+                g.SetColor(colour);
+                g.SetTintImages(true);
+                g.IntersectClip(0, 0, kWidth - 4, kHeight - 2);
+                if (together) {
+                    g.DrawImageParts(sprite.get(), parts, count);
+                } else {
+                    for (const BlitPart& p : parts) g.DrawImagePart(sprite.get(), p.x, p.y, p.src);
+                }
+                return Frame();
+            };
+            const std::vector<uint32_t> oneByOne = draw(false), together = draw(true);
+            ASSERT_EQ(oneByOne.size(), together.size());
+            int differences = 0;
+            for (size_t i = 0; i < oneByOne.size(); ++i)
+                if (oneByOne[i] != together[i] && differences++ < 5)
+                    ADD_FAILURE() << "mode " << mode << " pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex
+                                  << oneByOne[i] << " instead of " << together[i];
+            EXPECT_EQ(differences, 0);
+        }
+    EXPECT_EQ(Renderer().mErrorString, "");
+}

@@ -1,0 +1,111 @@
+// The smooth stretch's two-tap rows (enlarging) give the bits of the general cell sums, for any
+// picture, any real source rectangle and any destination size.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/memory/BlendKernels.h"
+#include "graphics/memory/MemoryImage.h"
+#include "graphics/memory/SmoothStretchRows.h"
+#include "graphics/memory/SourceRows.h"
+#include "tests/graphics/ImageFixtures.h"
+
+namespace {
+
+// Random pixels with every alpha kind: clear, opaque, partial, and saturated channels.
+MemoryImage RandomPicture(std::mt19937& rng, int32_t w, int32_t h) {
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h);
+    for (uint32_t& p : px) {
+        switch (rng() % 4) {
+            case 0: p = 0; break;
+            case 1: p = 0xFF000000u | (rng() & 0xFFFFFF); break;
+            case 2: p = 0xFFFFFFFFu; break;
+            default: p = static_cast<uint32_t>(rng()); break;
+        }
+    }
+    return MakeFrom(w, h, px);
+}
+
+struct Stretch {
+    RealRect src;
+    int32_t destWidth, destHeight;
+};
+
+// Every row of both paths; true when the fastest one took two taps.
+bool ExpectSameRows(MemoryImage& picture, const Stretch& s, const std::string& what) {
+    const int32_t left = static_cast<int32_t>(std::floor(s.src.x)), top = static_cast<int32_t>(std::floor(s.src.y));
+    const IntRect window = IntRect(left, top, static_cast<int32_t>(std::ceil(s.src.x - left + s.src.width)),
+                                   static_cast<int32_t>(std::ceil(s.src.y - top + s.src.height)))
+                               .Intersection(IntRect(0, 0, picture.mWidth, picture.mHeight));
+    SourceRows rows(picture, window);
+    SmoothStretchRows fast(rows, window, s.src, s.destWidth, s.destHeight);
+    SmoothStretchRows general(rows, window, s.src, s.destWidth, s.destHeight, SmoothStretchRows::Path::kGeneral);
+    EXPECT_FALSE(general.TwoTap());
+    // Rows in order, then a few out of order (the row caches must not hand back a stale row).
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < s.destHeight; ++i) order.push_back(i);
+    for (int32_t i = s.destHeight - 1; i >= 0; i -= 3) order.push_back(i);
+    for (int32_t i : order) {
+        const uint32_t* a = fast.Values(i);
+        const uint32_t* b = general.Values(i);
+        const std::vector<uint32_t> expected(b, b + s.destWidth);
+        for (int32_t j = 0; j < s.destWidth; ++j) {
+            if (a[j] != expected[static_cast<size_t>(j)]) {
+                ADD_FAILURE() << what << " row " << i << " column " << j << ": " << std::hex << a[j] << " instead of "
+                              << expected[static_cast<size_t>(j)];
+                return fast.TwoTap();
+            }
+        }
+    }
+    return fast.TwoTap();
+}
+
+// Restores the instruction set the process started with.
+struct IsaGuard {
+    blend::Isa saved = blend::CurrentIsa();
+    ~IsaGuard() { blend::UseIsa(saved); }
+};
+
+void CheckTwoTapRows() {
+    std::mt19937 rng(77);
+    MemoryImage picture = RandomPicture(rng, 37, 29);
+    // Whole pictures and fractional windows; enlarging, reducing, one way each; edges of the
+    // picture; one-pixel sources and destinations.
+    const Stretch fixed[] = {
+        {{0, 0, 37, 29}, 55, 43},        {{0, 0, 37, 29}, 74, 58},      {{0, 0, 37, 29}, 37, 29},
+        {{0, 0, 37, 29}, 20, 15},        {{0, 0, 37, 29}, 60, 10},      {{0, 0, 37, 29}, 10, 60},
+        {{3.25, 2.5, 7.5, 4.75}, 31, 17}, {{36, 28, 1, 1}, 5, 4},       {{0, 0, 1, 29}, 9, 40},
+        {{10.9, 0.1, 26.1, 28.9}, 40, 31}, {{0, 0, 37, 29}, 1, 1},      {{0, 0, 37, 29}, 38, 30},
+    };
+    int twoTaps = 0;
+    for (const Stretch& s : fixed)
+        twoTaps += ExpectSameRows(picture, s, "fixed " + std::to_string(s.destWidth) + "x" + std::to_string(s.destHeight));
+    for (int round = 0; round < 120; ++round) {
+        std::uniform_real_distribution<double> pos(0, 30), size(0.5, 36);
+        Stretch s;
+        s.src.x = pos(rng);
+        s.src.y = pos(rng) * 0.8;
+        s.src.width = std::min(size(rng), 37 - s.src.x);
+        s.src.height = std::min(size(rng), 29 - s.src.y);
+        s.destWidth = 1 + static_cast<int32_t>(rng() % 90);
+        s.destHeight = 1 + static_cast<int32_t>(rng() % 70);
+        twoTaps += ExpectSameRows(picture, s, "round " + std::to_string(round));
+    }
+    // The enlarging cases took the two-tap path.
+    EXPECT_GT(twoTaps, 40);
+}
+
+}  // namespace
+
+TEST(SmoothStretchRows, TwoTapRowsMatchTheCellSums) {
+    IsaGuard guard;
+    for (blend::Isa isa : {blend::Isa::kScalar, blend::Isa::kSse2, blend::Isa::kAvx2}) {
+        if (!blend::IsaSupported(isa)) continue;
+        blend::UseIsa(isa);
+        SCOPED_TRACE(static_cast<int>(isa));
+        CheckTwoTapRows();
+    }
+}
