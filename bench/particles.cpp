@@ -13,6 +13,7 @@
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/context/Transform2D.h"
 #include "gui/GuiServices.h"
+#include "tests/support/QuietGuiServices.h"
 #include "gui/math/GameRandom.h"
 #include "gui/particles/CEmmiterEffect.h"
 #include "gui/particles/CEmmiterPool.h"
@@ -25,8 +26,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Every image is the benchmark's 16 x 16 sprite.
-class SpriteServices : public GuiServices {
+class SpriteServices : public QuietGuiServices {
 public:
+    SpriteServices() : QuietGuiServices(1024, 768, 16, 16) {}
     MemoryImage* LoadImage(const std::string&) override {
         auto* image = new MemoryImage();
         const std::vector<uint32_t> pixels = bench::MakeSprite(16, 16);
@@ -34,23 +36,6 @@ public:
         image->SetBits(pixels.data(), 16, 16, true);
         return image;
     }
-    int32_t GetSoundId(const std::string&) override { return kNoSound; }
-    void PlaySample(int32_t) override {}
-    Font* GetFont(const std::string&) override { return nullptr; }
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void AddDialogWithId(int32_t, Dialog*) override {}
-    void CloseDialogById(int32_t) override {}
-    void SetFocus(Widget*) override {}
-    void MarkDirty() override {}
-    int32_t GetLastMouseX() override { return 0; }
-    int32_t GetLastMouseY() override { return 0; }
-    bool IsScreenFadeRunning() override { return false; }
-    int32_t GetWindowWidth() override { return 1024; }
-    int32_t GetWindowHeight() override { return 768; }
-    const GuiTransforms3D& GetTransforms3D() override { return mTransforms; }
-
-private:
-    GuiTransforms3D mTransforms;
 };
 
 // Two emitters over the whole screen: plain sprites and scaled, turned, additive ones. Long

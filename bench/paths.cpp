@@ -16,35 +16,15 @@
 #include "game/world/cWorld.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
+#include "tests/support/QuietGuiServices.h"
 #include "platform/FileSystem.h"
 
 namespace {
 
 // Pictures load from the data folder as in the game; nothing else is asked of the services.
-class PathServices : public GuiServices {
+class PathServices : public QuietGuiServices {
 public:
-    MemoryImage* LoadImage(const std::string&) override {
-        auto* image = new MemoryImage();
-        image->Create(64, 64);
-        return image;
-    }
-    int32_t GetSoundId(const std::string&) override { return kNoSound; }
-    void PlaySample(int32_t) override {}
-    Font* GetFont(const std::string&) override { return nullptr; }
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void AddDialogWithId(int32_t, Dialog*) override {}
-    void CloseDialogById(int32_t) override {}
-    void SetFocus(Widget*) override {}
-    void MarkDirty() override {}
-    int32_t GetLastMouseX() override { return 0; }
-    int32_t GetLastMouseY() override { return 0; }
-    bool IsScreenFadeRunning() override { return false; }
-    int32_t GetWindowWidth() override { return 1024; }
-    int32_t GetWindowHeight() override { return 768; }
-    const GuiTransforms3D& GetTransforms3D() override { return mTransforms; }
-
-private:
-    GuiTransforms3D mTransforms;
+    PathServices() : QuietGuiServices(1024, 768, 64, 64) {}
 };
 
 // The cells reachable from the first free cell nearest the grid's centre (8 neighbours).

@@ -7,6 +7,7 @@
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
+#include "tests/support/QuietGuiServices.h"
 #include "gui/particles/CEmmiterEffect.h"
 #include "gui/particles/CEmmiterPool.h"
 #include "gui/tables/ImageTable.h"
@@ -14,30 +15,9 @@
 namespace {
 
 // Every image path gives a 4 x 4 picture; nothing else is asked of the services here.
-class FuzzServices : public GuiServices {
+class FuzzServices : public QuietGuiServices {
 public:
-    MemoryImage* LoadImage(const std::string&) override {
-        auto* image = new MemoryImage();
-        image->Create(4, 4);
-        return image;
-    }
-    int32_t GetSoundId(const std::string&) override { return kNoSound; }
-    void PlaySample(int32_t) override {}
-    Font* GetFont(const std::string&) override { return nullptr; }
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void AddDialogWithId(int32_t, Dialog*) override {}
-    void CloseDialogById(int32_t) override {}
-    void SetFocus(Widget*) override {}
-    void MarkDirty() override {}
-    int32_t GetLastMouseX() override { return 0; }
-    int32_t GetLastMouseY() override { return 0; }
-    bool IsScreenFadeRunning() override { return false; }
-    int32_t GetWindowWidth() override { return 64; }
-    int32_t GetWindowHeight() override { return 64; }
-    const GuiTransforms3D& GetTransforms3D() override { return mTransforms; }
-
-private:
-    GuiTransforms3D mTransforms;
+    FuzzServices() : QuietGuiServices(64, 64, 4, 4) {}
 };
 
 }  // namespace

@@ -11,38 +11,24 @@
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
+#include "tests/support/QuietGuiServices.h"
 #include "gui/scene/AnimationWidget.h"
 
 namespace {
 
-class SceneFuzzServices : public GuiServices {
+class SceneFuzzServices : public QuietGuiServices {
 public:
-    SceneFuzzServices() {
+    SceneFuzzServices() : QuietGuiServices(64, 48, 0, 0) {
         mPicture.Create(8, 8);
         mPicture.mNumCols = 2;
         mPicture.mNumRows = 2;
     }
     MemoryImage* LoadImage(const std::string&) override { return nullptr; }
-    int32_t GetSoundId(const std::string&) override { return kNoSound; }
-    void PlaySample(int32_t) override {}
-    Font* GetFont(const std::string&) override { return nullptr; }
     Image* GetResourceImage(const std::string&) override { return &mPicture; }
     bool LoadResourceGroup(const std::string&) override { return true; }
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void AddDialogWithId(int32_t, Dialog*) override {}
-    void CloseDialogById(int32_t) override {}
-    void SetFocus(Widget*) override {}
-    void MarkDirty() override {}
-    int32_t GetLastMouseX() override { return 0; }
-    int32_t GetLastMouseY() override { return 0; }
-    bool IsScreenFadeRunning() override { return false; }
-    int32_t GetWindowWidth() override { return 64; }
-    int32_t GetWindowHeight() override { return 48; }
-    const GuiTransforms3D& GetTransforms3D() override { return mTransforms; }
 
 private:
     MemoryImage mPicture;
-    GuiTransforms3D mTransforms;
 };
 
 }  // namespace

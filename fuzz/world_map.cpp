@@ -16,35 +16,18 @@
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
+#include "tests/support/QuietGuiServices.h"
 #include "gui/data/IniFile.h"
 
 namespace {
 
-class FuzzServices : public GuiServices {
+class FuzzServices : public QuietGuiServices {
 public:
+    FuzzServices() : QuietGuiServices(64, 64, 8, 8) {}
     MemoryImage* LoadImage(const std::string& path) override {
         if (path.find("missing") != std::string::npos) return nullptr;
-        auto* image = new MemoryImage();
-        image->Create(8, 8);
-        return image;
+        return QuietGuiServices::LoadImage(path);
     }
-    int32_t GetSoundId(const std::string&) override { return kNoSound; }
-    void PlaySample(int32_t) override {}
-    Font* GetFont(const std::string&) override { return nullptr; }
-    void ShowMessageBox(const std::string&, const std::string&) override {}
-    void AddDialogWithId(int32_t, Dialog*) override {}
-    void CloseDialogById(int32_t) override {}
-    void SetFocus(Widget*) override {}
-    void MarkDirty() override {}
-    int32_t GetLastMouseX() override { return 0; }
-    int32_t GetLastMouseY() override { return 0; }
-    bool IsScreenFadeRunning() override { return false; }
-    int32_t GetWindowWidth() override { return 64; }
-    int32_t GetWindowHeight() override { return 64; }
-    const GuiTransforms3D& GetTransforms3D() override { return mTransforms; }
-
-private:
-    GuiTransforms3D mTransforms;
 };
 
 const std::string& Folder() {
