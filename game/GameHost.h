@@ -2,8 +2,7 @@
 // What the game layer needs of the shell: dialogs and minigames that live above it, screen
 // changes, the loading dialog, music and the typed code words. The game application
 // implements it and publishes itself with SetGameHost; tests publish a recording fake.
-// Thread rule: main thread only, except SetLoadingProgress, which the loaders call on the
-// loading thread.
+// Thread rule: main thread only.
 #include <cstdint>
 #include <string>
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "game/GameHost.h"
+#include "game/LoadingProgress.h"
 #include "game/actors/cCustomer.h"
 #include "game/actors/cCustomerQueue.h"
 #include "game/actors/cEntrance.h"
@@ -53,9 +54,7 @@ protected:
 // with the customer prototypes; until then no two kinds share one, and a pair is of one kind.
 bool SharesFavouriteDish(const cGenericProto*, const cGenericProto*, int) { return false; }
 
-void Progress(float fraction) {
-    if (GameHost* host = GetGameHost()) host->SetLoadingProgress(fraction);
-}
+void Progress(float fraction) { SetLoadingProgress(fraction); }
 
 }  // namespace
 

@@ -108,6 +108,7 @@ public:
     void LostFocus() override;
 
     // ---- The game layer's host (GameAppHost.cpp) ----
+    using VornAppBase::OpenDialog;  // the framework's message dialogs stay callable
     bool OpenDialog(const GameDialogRequest& request) override;
     CBaseDialog* OpenMinigame(const MinigameRequest& request) override;
     void ForceFinishMinigame() override;

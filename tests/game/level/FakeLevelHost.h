@@ -4,13 +4,22 @@
 #include <vector>
 
 #include "game/GameHost.h"
+#include "game/LoadingProgress.h"
 
 namespace level_test {
 
 class FakeLevelHost : public GameHost {
 public:
-    FakeLevelHost() { SetGameHost(this); }
-    ~FakeLevelHost() override { SetGameHost(nullptr); }
+    FakeLevelHost() {
+        SetGameHost(this);
+        Recording() = this;
+        SetLoadingProgressObserver(&RecordProgress);
+    }
+    ~FakeLevelHost() override {
+        SetLoadingProgressObserver(nullptr);
+        Recording() = nullptr;
+        SetGameHost(nullptr);
+    }
 
     bool OpenDialog(const GameDialogRequest& request) override {
         dialogs.push_back(request);
@@ -26,7 +35,6 @@ public:
     bool IsScreenFadeDarkening() override { return false; }
     void OpenLoadingDialog(int32_t, int32_t) override {}
     bool IsLevelLoading() override { return loading; }
-    void SetLoadingProgress(float fraction) override { progress.push_back(fraction); }
     bool CheckStorySlide(int32_t) override { return false; }
     void PlayMenuMusic() override {}
     void PlayEpisodeMusic() override {}
@@ -55,6 +63,16 @@ public:
     bool minigameOpens = true;
     bool dialogsAvailable = true;
     char token = 0;
+
+private:
+    // The loading progress values the loaders set while this host lives.
+    static FakeLevelHost*& Recording() {
+        static FakeLevelHost* host = nullptr;
+        return host;
+    }
+    static void RecordProgress(float value) {
+        if (Recording() != nullptr) Recording()->progress.push_back(value);
+    }
 };
 
 }  // namespace level_test
