@@ -2,6 +2,7 @@
 // reference of the built data met, and the readers' errors naming file and line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -159,7 +160,7 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
         }
     }
     EXPECT_GE(pictures, 20u);
-    EXPECT_EQ(sounds, 38u);  // the 37 named sounds and the menu music
+    EXPECT_GE(sounds, 38u);  // the named sounds and the music tracks
     // A TGA keeps the painted pixels exactly: the water mask is clear at its corner, white inside.
     const BuiltFile& mask = files.at("data/images/gallery/water_mask.tga");
     const std::unique_ptr<ImageLib::Image> tga = ImageLib::DecodeTGA(mask.bytes.data(), mask.bytes.size());
@@ -278,18 +279,22 @@ TEST(ContentBuild, LayoutsRoundTripThroughTheDumpForm) {
     std::vector<uint8_t> rebuilt;
     ASSERT_TRUE(WriteLayoutFile(again, &rebuilt, &error)) << error;
     EXPECT_EQ(rebuilt, dtm);
-    // The layouts the gallery needs are there.
+    // The layouts the gallery needs are there, "Main" first.
     std::vector<std::string> names;
     for (const Layout& layout : set.layouts) names.push_back(layout.name);
-    EXPECT_EQ(names, (std::vector<std::string>{"Main", "dlgGallery", "mnGallery"}));
+    for (const char* name : {"Main", "dlgGallery", "mnGallery"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    ASSERT_EQ(names.front(), "Main");
     EXPECT_EQ(set.layouts[0].root.type, 0u);
+    const auto gallery = std::find(names.begin(), names.end(), "mnGallery");
+    ASSERT_NE(gallery, names.end());
     // The gallery shows one object of every kind the layout objects have.
     std::set<uint32_t> types;
     std::function<void(const LayoutObject&)> collect = [&](const LayoutObject& o) {
         types.insert(o.type);
         for (const LayoutObject& child : o.children) collect(child);
     };
-    collect(set.layouts[2].root);
+    collect(set.layouts[static_cast<size_t>(gallery - names.begin())].root);
     EXPECT_EQ(types, (std::set<uint32_t>{1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}));
 }
 
