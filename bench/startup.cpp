@@ -19,6 +19,7 @@
 #include "files/PakInterface.h"
 #include "framework/AppAudioBackends.h"
 #include "framework/audio/MusicInterface.h"
+#include "framework/widgets/WidgetManager.h"
 #include "gui/screens/CBaseMenu.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
