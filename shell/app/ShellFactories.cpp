@@ -1,8 +1,12 @@
 #include "shell/app/ShellFactories.h"
 
+#include <string>
+
+#include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
 #include "gui/screens/CBaseDialog.h"
 #include "gui/screens/CBaseMenu.h"
+#include "platform/DebugOutput.h"
 #include "shell/app/CLoadingMenuGame.h"
 #include "shell/app/GameGlobals.h"
 #include "shell/dialogs/CDialogGameMenu.h"
@@ -26,12 +30,12 @@ CBaseMenu* Make(const char* layout) {
     return new T(layout);
 }
 
-// One row per slot. The map, level and shop screens are plain screens of their layouts until
-// their own classes are part of the game.
+// One row per slot. The map and shop screens are plain screens of their layouts until their
+// own classes are part of the game.
 constexpr ScreenEntry kScreens[] = {
     {SCREEN_LOADING, "mnLoadingGame", &Make<CLoadingMenuGame>},
     {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CMainMenu>},
-    {SCREEN_GAME, "mnGame", &Make<CBaseMenu>},
+    {SCREEN_GAME, kGameLayoutName, &Make<cGame>},
     {SCREEN_SHOP, "mnShop", &Make<CBaseMenu>},
     {SCREEN_MAP, "mnMap", &Make<CBaseMenu>},
     {SCREEN_SLIDE, "mnSlide", &Make<CSlide>},
@@ -56,7 +60,17 @@ CBaseMenu* CreateScreen(int32_t slot) {
     return entry != nullptr ? entry->create(entry->layout) : nullptr;
 }
 
-void PrepareLevelScreen(CBaseMenu*) {}
+void PrepareLevelScreen(CBaseMenu* screen) {
+    auto* level = dynamic_cast<cGame*>(screen);
+    if (level == nullptr) return;
+    std::string error = level->PrepareLevel();
+    if (error.empty()) {
+        level->LoadEpisodeMap();
+        error = level->SetupLevel();
+    }
+    // A level that failed to load keeps its error and never runs.
+    if (!error.empty()) platform::DebugOutput("level not loaded: " + error + "\n");
+}
 void PrepareShopScreen(CBaseMenu*) {}
 
 bool LevelAcceptsPauseDialog(CBaseMenu* level) { return level != nullptr; }

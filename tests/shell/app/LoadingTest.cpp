@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "framework/resources/ResourceManager.h"
+#include "game/level/cGame.h"
 #include "gui/objects/sObjProgress.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/app/CLoadingMenuGame.h"
@@ -146,6 +147,10 @@ TEST_F(LoadingDialogTest, BuildsTheLevelThenShowsIt) {
     ASSERT_TRUE(game.WaitForLoadingThread());
     ASSERT_NE(game.app->GetScreen(SCREEN_GAME), nullptr);
     EXPECT_EQ(game.app->GetRunningLevel(), nullptr);  // built, not yet shown
+    // The level of the player's profile, built from its task and its episode's map.
+    const auto* level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetLoadError(), "");
 
     game.Step(1);  // hand-over: the dialog fades out
     ASSERT_NE(Dialog(), nullptr);
@@ -159,6 +164,8 @@ TEST_F(LoadingDialogTest, BuildsTheLevelThenShowsIt) {
     // The episode's music replaced the menu's.
     EXPECT_EQ(game.music->Fades().back(), "in 0 0 0.01 loop");
     EXPECT_EQ(game.app->GetMusicTrack(), 0);
+    game.Step(300);  // the level runs its clock under the player's eyes
+    EXPECT_EQ(game.CurrentScreenSlot(), SCREEN_GAME);
 }
 
 TEST_F(LoadingDialogTest, WaitsForARunningScreenFadeBeforeLoading) {
