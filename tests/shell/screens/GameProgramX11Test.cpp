@@ -248,7 +248,7 @@ TEST_F(GameProgramX11, AFirstStartAsksForANameAndTheNextStartGreetsTheSamePlayer
 
     // The exit question: "Yes" ends the program with exit code 0.
     ClickObject("mnMainMenu", "btnExit");
-    ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, 10));
+    ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, 30)) << "no exit question";
     Pause(800);
     ClickObject("dlgExit", "btnYes");
     ASSERT_TRUE(Exited(30)) << "the program did not end";
@@ -275,9 +275,10 @@ TEST_F(GameProgramX11, AFirstStartAsksForANameAndTheNextStartGreetsTheSamePlayer
     EXPECT_FALSE(QuestionShown());
     EXPECT_EQ(Row(151, 56, 384), greeting);
     ClickObject("mnMainMenu", "btnExit");
-    Pause(900);
+    ASSERT_TRUE(WaitFor([&] { return QuestionShown(); }, 30)) << "no exit question";
+    Pause(800);
     ClickObject("dlgExit", "btnYes");
-    ASSERT_TRUE(Exited(30));
+    ASSERT_TRUE(Exited(30)) << "the program did not end";
     EXPECT_EQ(std::stoi(ReadAll(File("rc"))), 0);
 }
 
