@@ -28,23 +28,9 @@
 #include "tools/vorn_gallery/GalleryServices.h"
 
 #include "bench/BenchSupport.h"
+#include "bench/HeadlessScreen.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double SecondsPerCall(const std::function<void()>& op) {
-    op();
-    long calls = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        op();
-        ++calls;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.3);
-    return seconds / calls;
-}
 
 // One drawing request as the target image receives it.
 struct Recorded {
@@ -174,18 +160,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     VornAppBase app;
-    app.mWidth = 1024;
-    app.mHeight = 768;
-    app.mAuto3D = true;
-    app.mNoSound = true;
     platform::HeadlessPresenter window(1024, 768);
-    // The application owns its display and deletes it.
-    app.mDDInterface = new DDInterface(&app);
+    if (!bench::StartHeadless3D(app, window, "gallery")) return 1;
     DDInterface& display = *app.mDDInterface;
-    if (display.Init(&window, true) != 0 || !display.mIs3D) {
-        std::printf("gallery: 3D did not start: %s\n", display.mErrorString.c_str());
-        return 1;
-    }
     BenchServices services(app);
     SetGuiServices(&services);
     if (!OpenDataContainer() || !LoadTextTable()) {
@@ -230,17 +207,11 @@ int main(int argc, char** argv) {
             g.SetTintImages(false);
             display.mD3DInterface->Flush();
         };
-        std::vector<double> guiTimes, directTimes, ratios;
-        for (int r = 0; r < rounds; ++r) {
-            const double a = SecondsPerCall(gui), b = SecondsPerCall(direct);
-            guiTimes.push_back(a);
-            directTimes.push_back(b);
-            ratios.push_back(a / b);
-        }
-        const double ratio = bench::Median(ratios);
+        const bench::Comparison times = bench::CompareInTurns(gui, direct, rounds);
+        const double ratio = times.ratio;
         std::printf("gallery screen 1024x768: %zu drawing calls a frame\n", calls.size());
-        std::printf("  through the GUI layer %8.0f frames/s\n", 1.0 / bench::Median(guiTimes));
-        std::printf("  drawn directly        %8.0f frames/s\n", 1.0 / bench::Median(directTimes));
+        std::printf("  through the GUI layer %8.0f frames/s\n", 1.0 / times.sideSeconds);
+        std::printf("  drawn directly        %8.0f frames/s\n", 1.0 / times.anchorSeconds);
         std::printf("  ratio GUI / direct    %8.3f (goal at most 1.10)\n", ratio);
         if (calls.empty()) result = 1;
     }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/HeadlessScreen.h"
 #include "files/PakInterface.h"
 #include "framework/VornAppBase.h"
 #include "game/actors/cWaiter.h"
@@ -36,21 +37,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsPerCall(const std::function<void()>& op) {
-    op();
-    long calls = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        op();
-        ++calls;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.3);
-    return seconds / calls;
-}
-
 constexpr int kCustomers = 12;
 
 }  // namespace
@@ -62,17 +48,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     VornAppBase app;
-    app.mWidth = 1024;
-    app.mHeight = 768;
-    app.mAuto3D = true;
-    app.mNoSound = true;
     platform::HeadlessPresenter window(1024, 768);
-    app.mDDInterface = new DDInterface(&app);
+    if (!bench::StartHeadless3D(app, window, "busy level")) return 1;
     DDInterface& display = *app.mDDInterface;
-    if (display.Init(&window, true) != 0 || !display.mIs3D) {
-        std::printf("busy level: 3D did not start: %s\n", display.mErrorString.c_str());
-        return 1;
-    }
     GalleryServices services(app);
     SetGuiServices(&services);
     OpenDataContainer();
@@ -124,28 +102,12 @@ int main(int argc, char** argv) {
             game.Draw(&g);
             display.mD3DInterface->Flush();
         };
-        MemoryImage backdrop;
-        backdrop.Create(1024, 768);
-        auto anchor = [&] {
-            Graphics g(display.GetScreenImage());
-            const QuadPoint quad[4] = {{0, 0}, {1024, 0}, {1024, 768}, {0, 768}};
-            const RgbaColor white[4] = {RgbaColor(255, 255, 255), RgbaColor(255, 255, 255),
-                                        RgbaColor(255, 255, 255), RgbaColor(255, 255, 255)};
-            DrawImageQuad(&g, &backdrop, quad, white, false, false, 0, 0);
-            display.mD3DInterface->Flush();
-        };
-        std::vector<double> levelTimes, anchorTimes, ratios;
-        for (int r = 0; r < rounds; ++r) {
-            const double a = SecondsPerCall(frame), b = SecondsPerCall(anchor);
-            levelTimes.push_back(a);
-            anchorTimes.push_back(b);
-            ratios.push_back(a / b);
-        }
-        std::printf("busy level: %.0f frames/s\n", 1.0 / bench::Median(levelTimes));
+        const bench::Comparison times = bench::CompareInTurns(frame, bench::FullWindowPicture(display), rounds);
+        std::printf("busy level: %.0f frames/s\n", 1.0 / times.sideSeconds);
         std::printf("  %d customers, %zu popups, %d flying items\n", kCustomers, game.popups.size(),
                     game.FlyObjectCount());
-        std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / bench::Median(anchorTimes));
-        std::printf("  ratio level / picture   %8.2f\n", bench::Median(ratios));
+        std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / times.anchorSeconds);
+        std::printf("  ratio level / picture   %8.2f\n", times.ratio);
     }
     gCurrentProfile = nullptr;
     cImageCache::ReleaseAll();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
+#include "bench/HeadlessScreen.h"
 #include "files/PakInterface.h"
 #include "framework/VornAppBase.h"
 #include "game/proto/cProtoDatabase.h"
@@ -32,21 +33,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double SecondsPerCall(const std::function<void()>& op) {
-    op();
-    long calls = 0;
-    const auto start = Clock::now();
-    double seconds = 0;
-    do {
-        op();
-        ++calls;
-        seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    } while (seconds < 0.3);
-    return seconds / calls;
-}
-
 constexpr int kWalkers = 20;
 
 }  // namespace
@@ -58,17 +44,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     VornAppBase app;
-    app.mWidth = 1024;
-    app.mHeight = 768;
-    app.mAuto3D = true;
-    app.mNoSound = true;
     platform::HeadlessPresenter window(1024, 768);
-    app.mDDInterface = new DDInterface(&app);
+    if (!bench::StartHeadless3D(app, window, "world")) return 1;
     DDInterface& display = *app.mDDInterface;
-    if (display.Init(&window, true) != 0 || !display.mIs3D) {
-        std::printf("world: 3D did not start: %s\n", display.mErrorString.c_str());
-        return 1;
-    }
     GalleryServices services(app);
     SetGuiServices(&services);
     int result = 0;
@@ -104,30 +82,14 @@ int main(int argc, char** argv) {
             world.Draw(&g);
             display.mD3DInterface->Flush();
         };
-        MemoryImage backdrop;
-        backdrop.Create(1024, 768);
-        auto anchor = [&] {
-            Graphics g(display.GetScreenImage());
-            const QuadPoint quad[4] = {{0, 0}, {1024, 0}, {1024, 768}, {0, 768}};
-            const RgbaColor white[4] = {RgbaColor(255, 255, 255), RgbaColor(255, 255, 255),
-                                        RgbaColor(255, 255, 255), RgbaColor(255, 255, 255)};
-            DrawImageQuad(&g, &backdrop, quad, white, false, false, 0, 0);
-            display.mD3DInterface->Flush();
-        };
-        std::vector<double> worldTimes, anchorTimes, ratios;
-        for (int r = 0; r < rounds; ++r) {
-            const double a = SecondsPerCall(frame), b = SecondsPerCall(anchor);
-            worldTimes.push_back(a);
-            anchorTimes.push_back(b);
-            ratios.push_back(a / b);
-        }
+        const bench::Comparison times = bench::CompareInTurns(frame, bench::FullWindowPicture(display), rounds);
         size_t objects = 0;
         for (int layer = 0; layer < kLayerCount; ++layer) objects += world.GetLayer(WorldLayer(layer)).size();
         std::printf("restaurant 1024x768: %zu objects, %zu sorted in the middle layer, %d walkers\n", objects,
                     world.GetDrawList().size(), kWalkers);
-        std::printf("  updated and drawn       %8.0f frames/s\n", 1.0 / bench::Median(worldTimes));
-        std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / bench::Median(anchorTimes));
-        std::printf("  ratio world / picture   %8.2f\n", bench::Median(ratios));
+        std::printf("  updated and drawn       %8.0f frames/s\n", 1.0 / times.sideSeconds);
+        std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / times.anchorSeconds);
+        std::printf("  ratio world / picture   %8.2f\n", times.ratio);
         if (world.GetDrawList().size() < size_t(kWalkers)) result = 1;
     }
     cImageCache::ReleaseAll();
