@@ -406,11 +406,12 @@ void cCustomer::StartUsing(cGameAction* wish) {
     bool loop = true;
     if (kind == kWishTable) {
         DropWish();
-        WalkToSeat();
-        mInSeatQueue = false;
-        if (mPartner) {
-            mPartner->WalkToSeat();
-            mPartner->mInSeatQueue = false;
+        for (cCustomer* c : {this, mPartner}) {
+            if (!c) continue;
+            c->WalkToSeat();
+            if (c->mInSeatQueue)
+                if (cCustomerHost* host = Host()) host->LeaveSeatQueue(c);
+            c->mInSeatQueue = false;
         }
         return;
     }
