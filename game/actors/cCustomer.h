@@ -21,6 +21,15 @@ public:
     int GetSongs() const { return mSongs; }
     void PruneDeadLinks() override;
 
+    // A queue (kind 0 seat queue, 1 exit queue) places the customer at pair index `index`.
+    virtual void SetQueueSpot(int32_t kind, int32_t index, const Vector2& spot) {
+        (void)kind;
+        mQueueSpotIndex = index;
+        mQueueSpot = spot;
+    }
+    const Vector2& GetQueueSpot() const { return mQueueSpot; }
+    int32_t GetQueueSpotIndex() const { return mQueueSpotIndex; }
+
     int GetSeat() const { return mSeat; }
     float GetEntryFraction() const { return mEntryFraction; }
     int GetEntryMirrored() const { return mEntryMirrored; }
@@ -31,4 +40,6 @@ protected:
     float mEntryFraction = 0.0f;
     int mEntryMirrored = 0;
     int mSongs = 0;
+    Vector2 mQueueSpot;
+    int32_t mQueueSpotIndex = 0;
 };
