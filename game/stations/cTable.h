@@ -16,8 +16,11 @@ public:
     void SetLeftover(int32_t seat, int32_t kind, bool on);
     void SetState4() { mTableState = 4; }
     int32_t GetTableState() const { return mTableState; }
+    // The dish of the last food service (the ordered dish), -1 before any.
+    int32_t GetDish() const { return mDish; }
 
 protected:
     uint8_t mLeftovers[kTableSeats][kLeftoverKinds] = {};
     int32_t mTableState = 0;
+    int32_t mDish = -1;
 };
