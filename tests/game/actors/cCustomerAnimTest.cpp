@@ -96,7 +96,7 @@ TEST_F(CustomerAnim, TheRandomIdleFallsBackToIdle1ThenIdle0) {
         c->Kill();
         host.seatQueue.clear();
         host.arrivals.clear();
-        table->SetSlotObject(2, nullptr);
+        table->ReleaseSlot(2);
     }
 }
 

@@ -129,7 +129,7 @@ TEST_F(CustomerWishes, ALookEndsInOneReactionAndTheCustomerGoesBackToItsSeat) {
         EXPECT_NE(c->GetState(), kCustLooking);
         EXPECT_EQ(c->GetMoodPoints(), k.mood);
         c->Kill();
-        table->SetSlotObject(2, nullptr);
+        table->ReleaseSlot(2);
         host.seatQueue.clear();
         host.arrivals.clear();
     }
@@ -236,12 +236,12 @@ TEST_F(VisitEnd, TheLastGroupPaysAtOnce) {
 TEST_F(VisitEnd, VeryHappyCustomersSingWhenThereIsRoomElseTheyWait) {
     cCustomer* c = Done();
     c->SetMoodPoints(100000);
-    stage->SetSlotObject(0, entrance);
-    stage->SetSlotObject(1, entrance);
+    stage->OccupySlot(0, entrance);
+    stage->OccupySlot(1, entrance);
     c->DecideAfterWishes();
     EXPECT_EQ(c->GetState(), kCustPausing) << "no room on the stage";
     EXPECT_EQ(host.seating, 1);
-    stage->SetSlotObject(1, nullptr);
+    stage->ReleaseSlot(1);
     c->DecideAfterWishes();
     EXPECT_TRUE(host.Logged("bill"));
     EXPECT_EQ(c->GetWish(), &karaoke);
