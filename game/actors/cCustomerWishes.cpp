@@ -14,8 +14,6 @@
 
 namespace {
 
-bool HasType(const cGameAction* wish, int type) { return wish != nullptr && wish->type == type; }
-
 bool KindIn(int kind, std::initializer_list<int> kinds) {
     for (int k : kinds)
         if (k == kind) return true;
