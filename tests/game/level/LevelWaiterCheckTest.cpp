@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/actors/cWaiter.h"
+#include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/util/cImageCache.h"
