@@ -5,7 +5,7 @@
 #include "gui/data/IniRead.h"
 #include "gui/math/GameRandom.h"
 
-int32_t QueuePlaceOf(const cCustomer* customer) { return customer != nullptr && customer->GetSeat() == 1 ? 1 : 0; }
+int32_t QueuePlaceOf(const cCustomer* customer) { return customer != nullptr && customer->GetSeatIndex() == 1 ? 1 : 0; }
 
 void cCustomerQueue::LoadFromIni(const std::string& file, const std::string& section) {
     mPos0 = Vector2(IniReadFloat(file, section, "pos0_x"), IniReadFloat(file, section, "pos0_y"));

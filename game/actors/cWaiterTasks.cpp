@@ -229,7 +229,7 @@ void cWaiter::Update() {
             } else if (mAnimEnded && mStateTime >= wishTime) {
                 mState = kWaiterCarrying;
                 mStateTime = 0;
-                WishStation()->TakePortion();
+                WishStation()->TakePortion(mTask);  // the customer's reservation goes with it
                 if (mWish->carry != kEmptyHand) PickUpItem(mWish->carry, -1);
                 GoToTaskObject();
             }
