@@ -75,7 +75,7 @@ public:
         if (!leftovers.empty() && leftovers.front() == kind) leftovers.erase(leftovers.begin());
     }
     bool IsEmpty() override { return portions == 0; }
-    void TakePortion() override {
+    void TakePortion(cObject*) override {
         calls.log.push_back("take portion");
         portions -= 1;
     }
@@ -90,29 +90,26 @@ public:
     void SetDish(int32_t dish) { mDish = dish; }
 };
 
-// A cook whose ready plates the test sets; keeps its plate requests as (object, dish).
-class FakeCook : public cCook {
+// The level's cook with plates put on its counter by the test.
+class TestCook : public cCook {
 public:
-    int32_t ready[6] = {};
-    std::vector<std::pair<cObject*, int32_t>> requests;
-    std::vector<std::string> log;
-
-    void AddPlateRequest(cObject* object, int32_t dish) override {
-        requests.emplace_back(object, dish);
-        log.push_back("request " + std::to_string(dish));
+    void Produce(int32_t dish) { mProduced[dish] += 1; }
+    // The cook finished the object's requested plate.
+    void MarkDone(cObject* object, int32_t dish) {
+        for (PlateRequest& r : mPlateRequests)
+            if (r.object == object && r.dish == dish) {
+                r.done = true;
+                return;
+            }
     }
-    void RemovePlateRequest(cObject* object, int32_t dish) override {
-        log.push_back("remove " + std::to_string(dish));
-        auto it = std::find(requests.begin(), requests.end(), std::make_pair(object, dish));
-        if (it != requests.end()) requests.erase(it);
+    std::vector<std::pair<cObject*, int32_t>> Requests() const {
+        std::vector<std::pair<cObject*, int32_t>> out;
+        for (const PlateRequest& r : GetPlateRequests()) out.emplace_back(r.object, r.dish);
+        return out;
     }
-    int32_t ReadyCount(int32_t dish) const override { return ready[dish]; }
-    void ClaimDish(int32_t dish) override { log.push_back("claim " + std::to_string(dish)); }
-    void TakeDish(cObject* object, int32_t dish) override {
-        log.push_back("take " + std::to_string(dish));
-        ready[dish] -= 1;
-        auto it = std::find(requests.begin(), requests.end(), std::make_pair(object, dish));
-        if (it != requests.end()) requests.erase(it);
+    void SetRequests(const std::vector<std::pair<cObject*, int32_t>>& requests) {
+        mPlateRequests.clear();
+        for (const auto& [object, dish] : requests) mPlateRequests.push_back(PlateRequest{dish, object, false});
     }
 };
 
@@ -277,7 +274,7 @@ protected:
     cKitchen kitchen;
     Station station;
     Table table;
-    FakeCook cook;
+    TestCook cook;
     Patron patron;
     cWaiter waiter;
     std::vector<int32_t> states;

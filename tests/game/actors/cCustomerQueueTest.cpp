@@ -13,20 +13,15 @@
 
 namespace {
 
-// A customer that records where the queues place it.
+// A customer standing alone (seat 0) or second of its pair (seat 1).
 class QueuedCustomer : public cCustomer {
 public:
     explicit QueuedCustomer(int seat) { SetEntry(seat, 0.0f, 0); }
-    void SetQueueSpot(int32_t kind, int32_t index, const Vector2& spot) override {
-        cCustomer::SetQueueSpot(kind, index, spot);
-        placements.push_back({kind, index, spot});
-    }
     struct Placement {
-        int32_t kind, index;
+        int32_t index;
         Vector2 spot;
     };
-    std::vector<Placement> placements;
-    const Placement& Last() const { return placements.back(); }
+    Placement Last() const { return {GetQueueSpotIndex(), GetQueueSpot()}; }
 };
 
 void Pair(QueuedCustomer& a, QueuedCustomer& b) {
@@ -85,7 +80,6 @@ TEST_F(CustomerQueueTest, WithoutNoisePairsStandExactlyOnTheLine) {
     EXPECT_EQ(c.Last().spot, Vector2(400, 310));
     EXPECT_EQ(d.Last().spot, Vector2(400, 370));
     EXPECT_EQ(c.Last().index, 1);
-    EXPECT_EQ(c.Last().kind, kSeatQueue);
     EXPECT_EQ(queue.PairCount(), 3);
 }
 
@@ -130,10 +124,10 @@ TEST_F(CustomerQueueTest, APairMovesUpOnlyWhenBothHaveLeft) {
     Pair(a, b);
     Pair(c, d);
     for (QueuedCustomer* q : {&a, &b, &c, &d}) queue.Join(q);
-    const size_t before = c.placements.size();
     queue.Remove(&a);
     EXPECT_EQ(queue.PairCount(), 2) << "b still holds the front pair";
-    EXPECT_EQ(c.placements.size(), before) << "nobody moves";
+    EXPECT_EQ(c.Last().spot, Vector2(400, 310)) << "nobody moves";
+    EXPECT_EQ(c.Last().index, 1);
     EXPECT_EQ(queue.FindPair(&b), 0);
     queue.Remove(&b);
     EXPECT_EQ(queue.PairCount(), 1);

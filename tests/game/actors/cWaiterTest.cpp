@@ -154,7 +154,7 @@ TEST_F(WaiterTest, ChargeTaskRechargesTheWishItem) {
 
 TEST_F(WaiterTest, FoodWithAPlateReadyIsCarriedToTheTable) {
     table.SetDish(3);
-    cook.ready[3] = 1;
+    cook.Produce(3);
     cGameAction wish = Wish(4, 0, 1);
     table.wish = &wish;
     Give(table);
@@ -165,7 +165,8 @@ TEST_F(WaiterTest, FoodWithAPlateReadyIsCarriedToTheTable) {
     ASSERT_TRUE(RunTo(kWaiterTakingPlate));
     EXPECT_EQ(waiter.GetOwner(), &kitchen);
     EXPECT_EQ(waiter.GetPosition(), Vector2(50, 140)) << "at the kitchen's waiter slot";
-    EXPECT_EQ(cook.log, (std::vector<std::string>{"claim 3", "take 3"}));
+    EXPECT_EQ(cook.GetProduced(3), 0) << "the plate left the counter";
+    EXPECT_EQ(cook.GetClaimed(3), 0);
     EXPECT_EQ(waiter.GetRightHand().kind, kCarryFood);
     EXPECT_EQ(waiter.GetRightHand().value, 3);
     EXPECT_EQ(waiter.GetAction(), kWaiterGet);
@@ -183,17 +184,22 @@ TEST_F(WaiterTest, FoodNotYetCookedLeavesAPlateRequestAndEndsTheTask) {
     table.wish = &wish;
     Give(table);
     ASSERT_TRUE(RunTo(kWaiterIdle));
-    EXPECT_EQ(cook.requests, (std::vector<std::pair<cObject*, int32_t>>{{&table, 2}}));
-    EXPECT_EQ(cook.log, (std::vector<std::string>{"request 2"}));
+    EXPECT_EQ(cook.Requests(), (std::vector<std::pair<cObject*, int32_t>>{{&table, 2}}));
+    EXPECT_EQ(cook.GetClaimed(2), 0);
     EXPECT_EQ(table.calls.Count("finished"), 1);
     EXPECT_FALSE(waiter.HasTask());
     EXPECT_EQ(waiter.GetRightHand().kind, kEmptyHand);
 
-    // A finished wish fetches its plate even when none is counted ready.
+    // When the cook has made it the finished wish fetches its plate, which no longer counts
+    // as ready for anyone else.
+    cook.Produce(2);
+    cook.MarkDone(&table, 2);
+    ASSERT_EQ(cook.ReadyCount(2), 0);
     table.finishedWish = true;
     Give(table);
     ASSERT_TRUE(RunTo(kWaiterTakingPlate));
-    EXPECT_TRUE(cook.requests.empty());
+    EXPECT_TRUE(cook.Requests().empty());
+    EXPECT_EQ(cook.GetProduced(2), 0);
 }
 
 TEST_F(WaiterTest, FoodWithoutAnOrderedDishIsRefused) {
@@ -209,7 +215,8 @@ TEST_F(WaiterTest, FoodWithoutAnOrderedDishIsRefused) {
         EXPECT_EQ(waiter.GetState(), kWaiterIdle);
         EXPECT_EQ(table.calls.Count("cancelled"), 1);
         EXPECT_EQ(game->tasks.taskCount, 0);
-        EXPECT_TRUE(cook.log.empty());
+        EXPECT_TRUE(cook.Requests().empty());
+        EXPECT_EQ(cook.GetClaimed(3), 0);
     }
 }
 
@@ -217,32 +224,32 @@ TEST_F(WaiterTest, CancellingInEveryStateFreesHimAndEmptiesHisHands) {
     struct Case {
         int32_t state;
         int type;
-        std::vector<std::string> cookLog;  // after the cancel
-        size_t requestsAfter;
+        bool plateTaken;
+        size_t requestsAfter;  // of the two below
     } cases[] = {
-        {kWaiterWalkingToServe, 0, {}, 2},
-        {kWaiterServing, 0, {}, 2},
-        {kWaiterWalkingToCarry, 1, {}, 2},
-        {kWaiterTakingPortion, 1, {}, 2},
-        {kWaiterCarrying, 1, {}, 2},
-        {kWaiterPuttingDown, 1, {}, 2},
-        {kWaiterWalkingToStation, 5, {}, 2},
-        {kWaiterRecharging, 5, {}, 2},
-        {kWaiterWalkingToKitchen, 4, {"remove 3"}, 1},
-        {kWaiterTakingPlate, 4, {"claim 3", "take 3", "remove 3"}, 1},
-        {kWaiterCarryingPlate, 4, {"claim 3", "take 3", "remove 3"}, 1},
-        {kWaiterPuttingPlate, 4, {"claim 3", "take 3"}, 1},
+        {kWaiterWalkingToServe, 0, false, 2},
+        {kWaiterServing, 0, false, 2},
+        {kWaiterWalkingToCarry, 1, false, 2},
+        {kWaiterTakingPortion, 1, false, 2},
+        {kWaiterCarrying, 1, false, 2},
+        {kWaiterPuttingDown, 1, false, 2},
+        {kWaiterWalkingToStation, 5, false, 2},
+        {kWaiterRecharging, 5, false, 2},
+        {kWaiterWalkingToKitchen, 4, false, 1},
+        {kWaiterTakingPlate, 4, true, 1},
+        {kWaiterCarryingPlate, 4, true, 1},
+        {kWaiterPuttingPlate, 4, true, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state);
         station.portions = 3;
         table.SetDish(3);
         table.calls = {};
-        cook.ready[3] = 1;
-        cook.log.clear();
+        cook.SetRequests({});
+        while (cook.GetProduced(3) < 1) cook.Produce(3);
         // A request from an earlier trip for this table, and one of another table.
         Table other;
-        cook.requests = {{&table, 3}, {&other, 3}};
+        cook.SetRequests({{&table, 3}, {&other, 3}});
         cGameAction wish = Wish(c.type, 2000, c.type == 4 ? 1 : 2, c.type == 1 ? 2 : 20, &station);
         table.wish = &wish;
         Give(table);
@@ -256,13 +263,14 @@ TEST_F(WaiterTest, CancellingInEveryStateFreesHimAndEmptiesHisHands) {
         EXPECT_EQ(waiter.GetRightHand().kind, kEmptyHand);
         EXPECT_EQ(waiter.GetRightHandBusy(), 0);
         EXPECT_EQ(waiter.GetVelocity(), Vector2());
-        EXPECT_EQ(cook.log, c.cookLog);
-        EXPECT_EQ(cook.requests.size(), c.requestsAfter) << "only this table's request goes, and only once";
-        EXPECT_EQ(cook.requests.back().first, &other);
+        EXPECT_EQ(cook.GetProduced(3), c.plateTaken ? 0 : 1);
+        EXPECT_EQ(cook.GetClaimed(3), 0);
+        EXPECT_EQ(cook.Requests().size(), c.requestsAfter) << "only this table's request goes, and only once";
+        EXPECT_EQ(cook.Requests().back().first, &other);
         // He takes the next task from wherever he stopped.
         Tick(3);
         waiter.LeaveAndStop();
-        cook.requests.clear();
+        cook.SetRequests({});
     }
 }
 
