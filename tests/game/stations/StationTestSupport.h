@@ -26,28 +26,13 @@
 
 namespace station_test {
 
-// A customer that answers a table as the test sets it and records its calls.
-class FakeCustomer : public cCustomer {
+// A customer of the level, seated by the test; its kind can be set.
+class TestCustomer : public cCustomer {
 public:
-    FakeCustomer() { SetTypeCode(kObjCustomer); }
-    bool ReceiveDish(int grade, int value, int points) override {
-        dishes.push_back({grade, value, points});
-        if (grade == 0) mood -= 1;
-        if (grade == 2) mood += 1;
-        return grade != 0;
-    }
-    void WishDone(cGameAction* wish) override { done.push_back(wish); }
-    void ReactBad() override { bad += 1; }
-    int32_t GetMood() override { return tableMood; }
-    int GetMoodLevel() const override { return moodLevel; }
+    TestCustomer() { SetTypeCode(kObjCustomer); }
     void SetProto(cCustomerProto* proto) { mProto = proto; }
-
-    std::vector<std::vector<int>> dishes;
-    std::vector<cGameAction*> done;
-    int bad = 0;
-    int mood = 3;
-    int tableMood = 1;
-    int moodLevel = 3;
+    // Mood in hearts (one heart = 20000 points).
+    void SetHearts(float hearts) { SetMoodPoints(int32_t(hearts * 20000.0f)); }
 };
 
 // Sound ids of the station and cook sounds.
@@ -132,11 +117,18 @@ protected:
         object->ResolveLinks();
         return dynamic_cast<T*>(object);
     }
-    FakeCustomer* Seat(cItem* item, const std::string& slotName) {
-        owned.push_back(std::make_unique<FakeCustomer>());
-        auto* customer = static_cast<FakeCustomer*>(owned.back().get());
-        for (int32_t i = 0; i < item->GetSlotCount(); ++i)
-            if (item->GetItemProto()->SlotAt(i)->name == slotName) item->OccupySlot(i, customer);
+    // A customer at the seat (0 or 1) of the item: its foot slot, else its customer slot.
+    TestCustomer* Seat(cItem* item, int seat, float hearts = 3.0f) {
+        owned.push_back(std::make_unique<TestCustomer>());
+        auto* customer = static_cast<TestCustomer*>(owned.back().get());
+        customer->SetWorld(world.get());
+        customer->SetEntry(seat, 0.0f, 0);
+        customer->SetHearts(hearts);
+        customer->SetSeat(item);
+        if (item->FindSlotOf(customer) == nullptr)
+            for (int32_t i = 0; i < item->GetSlotCount(); ++i)
+                if (item->GetItemProto()->SlotAt(i)->name == "customer" + std::to_string(seat))
+                    item->OccupySlot(i, customer);
         return customer;
     }
     int Played(int32_t soundId) const {

@@ -55,8 +55,8 @@ TEST_F(WantItemTest, WishStatesFollowTheServiceProtocol) {
 TEST_F(WantItemTest, ACompletedWishIsScoredWithTheTableTip) {
     StartLevel();
     cTable* table = Make<cTable>("table", "table2");
-    Seat(table, "customer0")->moodLevel = 2;
-    Seat(table, "customer1")->moodLevel = 4;
+    Seat(table, 0, 2.0f);
+    Seat(table, 1, 4.5f);
     table->TakeOrder(Action("serve_food"));
     EXPECT_EQ(table->GetBonusHearts(), 6);
     for (int i = 0; i < 100; ++i) table->Update();
@@ -74,7 +74,7 @@ TEST_F(WantItemTest, ACompletedWishIsScoredWithTheTableTip) {
 TEST_F(WantItemTest, TipsAreForWishesOtherThanSeatingBillsChargingAndCleaning) {
     StartLevel();
     cChargeItem* station = Make<cChargeItem>("charge", "station", 0, 0, "charge_point=2\n");
-    Seat(station, "customer0")->moodLevel = 5;
+    Seat(station, 0, 5.0f);
     const struct {
         int kind;
         int hearts;
