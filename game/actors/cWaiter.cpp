@@ -92,7 +92,11 @@ void cWaiter::PlayAnim(int32_t action, int32_t direction, int32_t leftBusy, int3
     }
     const WaiterAnimSet& set = mProto->sets[setDirection][action];
     const WaiterAnimSet* old = CurrentSet();
-    const bool continuing = action == mAction && IsAnimValid();
+    // Only a body of this action's sets already on the sprite goes on from where it is (the
+    // picture the map gave him before his first animation does not).
+    bool showsAction = false;
+    for (int d = 0; d < kWaiterDirections; ++d) showsAction = showsAction || mSprite.GetDef() == &mProto->sets[d][action].body;
+    const bool continuing = action == mAction && IsAnimValid() && showsAction;
     const bool oldHadHand = old != nullptr && old->enabled != 0 && old->handEnabled != 0;
     const int busy = rightBusy != 0 ? 1 : 0;
 

@@ -116,6 +116,7 @@ void cWaiter::GoToKitchen() {
         return;
     }
     mTask->OnWaiterArrived();
+    if (mTask == nullptr) return;  // the object gave up its wish on hearing of him
     mState = kWaiterWalkingToKitchen;
     mDish = dish;
     GetObjectLinkPoint(kitchen, "waiter");
