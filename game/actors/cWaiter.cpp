@@ -242,7 +242,14 @@ void cWaiter::Load(cSaveStream& s) {
     mAction = bytes[2] <= kWaiterIdle5 ? int32_t(bytes[2]) : int32_t(kWaiterIdle0);
     mLeftHandBusy = bytes[3] != 0 ? 1 : 0;
     mRightHandBusy = bytes[4] != 0 ? 1 : 0;
-    mState = bytes[5];
+    static constexpr int32_t kKnownStates[] = {kWaiterAtHome,           kWaiterIdle,         kWaiterWalkingToServe,
+                                               kWaiterServing,          kWaiterWalkingToCarry, kWaiterTakingPortion,
+                                               kWaiterCarrying,         kWaiterPuttingDown,  kWaiterWalkingToStation,
+                                               kWaiterRecharging,       kWaiterWalkingToKitchen, kWaiterTakingPlate,
+                                               kWaiterCarryingPlate,    kWaiterPuttingPlate};
+    mState = kWaiterIdle;
+    for (int32_t known : kKnownStates)
+        if (bytes[5] == known) mState = known;
     mHands[0] = hands[0];
     mHands[1] = hands[1];
     mHome = Vector2(static_cast<float>(x), static_cast<float>(y));

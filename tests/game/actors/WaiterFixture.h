@@ -75,7 +75,7 @@ public:
         if (!leftovers.empty() && leftovers.front() == kind) leftovers.erase(leftovers.begin());
     }
     bool IsEmpty() override { return portions == 0; }
-    void TakePortion(cObject*) override {
+    void TakePortion() override {
         calls.log.push_back("take portion");
         portions -= 1;
     }

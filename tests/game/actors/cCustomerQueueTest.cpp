@@ -167,3 +167,19 @@ TEST_F(CustomerQueueTest, TwoOfTheSameSeatNeverShareAPair) {
     EXPECT_EQ(queue.GetPairs()[0].places[0], &a);
     EXPECT_EQ(queue.GetPairs()[1].places[0], &b);
 }
+
+TEST_F(CustomerQueueTest, DeadCustomersLeaveTheirPlaces) {
+    cCustomerQueue queue = Load(line + "queue_size=3\n");
+    QueuedCustomer a(0), b(1), c(0);
+    Pair(a, b);
+    for (QueuedCustomer* q : {&a, &b, &c}) queue.Join(q);
+    a.Kill();
+    queue.PruneDeadLinks();
+    EXPECT_EQ(queue.PairCount(), 2) << "its partner keeps the pair";
+    EXPECT_EQ(queue.GetPairs()[0].places[0], nullptr);
+    b.Kill();
+    queue.PruneDeadLinks();
+    ASSERT_EQ(queue.PairCount(), 1);
+    EXPECT_EQ(queue.GetPairs()[0].places[0], &c);
+    EXPECT_EQ(c.Last().spot, Vector2(400, 250)) << "the queue moved up";
+}

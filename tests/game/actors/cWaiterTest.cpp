@@ -2,6 +2,8 @@
 // level's refusal of a waiter without a prototype.
 #include "tests/game/actors/WaiterFixture.h"
 
+#include "game/save/cSaveStream.h"
+
 using namespace waiter_test;
 
 namespace {
@@ -315,4 +317,45 @@ TEST_F(WaiterTest, ALevelRefusesAWaiterWithoutAWaiterPrototype) {
         stranger.Update();
         stranger.Draw(nullptr, nullptr, 0);
     }
+}
+
+TEST_F(WaiterTest, SaveStreamRoundTripKeepsEveryIndexInRange) {
+    waiter.PickUpItem(2, -1);
+    waiter.PlayAnim(kWaiterMove, 6, 0, 1, true);
+    cSaveStream out;
+    waiter.Save(out);
+    std::vector<uint8_t> bytes(out.Data(), out.Data() + out.Position());
+    const auto load = [&](const std::vector<uint8_t>& data) {
+        cSaveStream in;
+        in.Attach(const_cast<uint8_t*>(data.data()), int32_t(data.size()), false);
+        int32_t type = 0;
+        in.ReadTag("object_beg");
+        in.ReadInt(type);
+        auto copy = std::make_unique<cWaiter>();
+        copy->SetWorld(&world);
+        copy->Load(in);
+        return copy;
+    };
+    auto copy = load(bytes);
+    EXPECT_EQ(copy->GetDirection(), 6);
+    EXPECT_EQ(copy->GetAction(), kWaiterMove);
+    EXPECT_EQ(copy->GetRightHand().kind, 2);
+    EXPECT_EQ(copy->GetRightHandBusy(), 1);
+    EXPECT_EQ(copy->GetHome(), Vector2(150, 200));
+
+    // Bytes beyond their tables read as the defaults; a short stream stops where it ends.
+    const std::string tag = "waiter_beg";
+    auto at = std::search(bytes.begin(), bytes.end(), tag.begin(), tag.end());
+    ASSERT_NE(at, bytes.end());
+    const size_t first = size_t(at - bytes.begin()) + tag.size() + 4;  // after the tag and stateTime
+    std::vector<uint8_t> hostile = bytes;
+    for (size_t i = first; i < first + 6; ++i) hostile[i] = 0xEE;
+    hostile[first + 6] = 0xEE;  // left hand kind
+    copy = load(hostile);
+    EXPECT_EQ(copy->GetDirection(), 4);
+    EXPECT_EQ(copy->GetDrawnDirection(), 4);
+    EXPECT_EQ(copy->GetAction(), kWaiterIdle0);
+    EXPECT_EQ(copy->GetState(), kWaiterIdle);
+    EXPECT_EQ(copy->GetHand(0).kind, kEmptyHand);
+    for (size_t cut = 0; cut < bytes.size(); cut += 7) load(std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(cut)));
 }
