@@ -395,8 +395,17 @@ void cCustomer::GoHomeOnDataError(const std::string& text) {
     cCustomerHost* host = Host();
     if (host) host->ReportDataError(text);
     DropWish();
-    // A visit that never had a seat leaves through the queue; a seated one with its partner.
+    // A visit that never had a seat leaves through the queue; a seated one with its partner,
+    // leaving its table to be cleaned and no longer counted among the seated groups.
     if (mState > kCustUsing) return;
+    if (host) {
+        if (cItem* table = SeatTable()) host->TableSetCleaning(table);
+        for (cCustomer* c : {this, mPartner}) {
+            if (!c || !c->mCountedSeating) continue;
+            host->ChangeSeatingCustomers(-1);
+            c->mCountedSeating = false;
+        }
+    }
     Leave();
     if (mPartner && mPartner->mState <= kCustUsing) mPartner->Leave();
 }

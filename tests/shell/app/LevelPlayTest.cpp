@@ -5,7 +5,7 @@
 
 #include "game/actors/cCustomer.h"
 #include "game/level/cGame.h"
-#include "game/world/WorldView.h"
+#include "game/stations/cWantItem.h"
 #include "game/world/cWorld.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "tests/shell/app/GameAppTestSupport.h"
@@ -43,8 +43,9 @@ protected:
             if (c->IsAlive() && c->GetState() == state) found.push_back(c);
         return found;
     }
-    // Clicks the bubble of a customer waiting for the waiter.
-    void ClickBubble(cCustomer* c) {
+    // Clicks the bubble of a customer or a table waiting for the waiter.
+    template <class T>
+    void ClickBubble(T* c) {
         int32_t x = 0, y = 0;
         c->GetBubbleScreenPos(x, y);
         game.MouseMove(x, y + 30);
@@ -74,15 +75,20 @@ TEST_F(LevelPlay, CustomersAreSeatedByClicksAndServed) {
     // The order is the table's wish: a click on the table queues it, the waiter serves it.
     cObject* table = first->GetSeat();
     ASSERT_TRUE(game.StepUntil([&] { return table->IsWaitingForWaiter(); }, 500));
-    const WorldView& view = PublishedWorldView();
-    const Vector2 at = view.ToScreen(table->GetPosition());
-    game.MouseMove(int(at.x), int(at.y) - 20);
-    game.Step(1);
-    game.Click(int(at.x), int(at.y) - 20);
-    game.Step(1);
-    ASSERT_TRUE(game.StepUntil([&] { return first->GetState() == kCustUsing || first->GetWishCount() > 0; }, 8000))
+    auto* wants = dynamic_cast<cWantItem*>(table);
+    ASSERT_NE(wants, nullptr);
+    ClickBubble(wants);
+    EXPECT_FALSE(table->IsWaitingForWaiter()) << "the click queued the order";
+
+    // The waiter takes the order to the cook; once the dish is ready the table asks for it,
+    // and a second click has the waiter bring it.
+    ASSERT_TRUE(game.StepUntil([&] { return table->IsWaitingForWaiter(); }, 6000));
+    EXPECT_EQ(wants->GetWish(), level->actions.Special(kSpecialTakeBack));
+    ClickBubble(wants);
+    ASSERT_TRUE(game.StepUntil([&] { return first->GetState() == kCustUsing; }, 6000))
         << "state " << first->GetState();
     EXPECT_GE(first->GetWishCount(), 1) << "the food was served";
+    EXPECT_EQ(first->GetAction(), 18) << "and is eaten";
 }
 
 }  // namespace
