@@ -214,6 +214,8 @@ protected:
     void OnArrivedAtSeat();
     // Drops the wish without further ado (leaves a see/use target, no tip).
     void DropWish();
+    // The level's karaoke action when it names a stage, else null.
+    cGameAction* SingableKaraoke();
     // After closing time a wish nobody answers makes the customer give up and leave angry.
     bool GiveUpAfterClosing();
     // A data error: the customer goes home with a message.

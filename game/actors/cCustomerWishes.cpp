@@ -575,6 +575,17 @@ bool cCustomer::CanRepeatFinishedWish() {
     return false;
 }
 
+cGameAction* cCustomer::SingableKaraoke() {
+    cCustomerHost* host = Host();
+    cGameAction* karaoke = host ? host->SpecialAction(CustomerSpecial::KaraokeUse) : nullptr;
+    if (karaoke && !karaoke->target) {
+        // A stage that names nothing: nobody sings, the visit ends as usual.
+        host->ReportDataError("wish \"" + karaoke->name + "\" names no stage");
+        return nullptr;
+    }
+    return karaoke;
+}
+
 void cCustomer::DecideAfterWishes() {
     cCustomerHost* host = Host();
     if (!host) return;
@@ -607,7 +618,7 @@ void cCustomer::DecideAfterWishes() {
         LeaveTrash();
         host->TableTakeBill(table, this, true);
         LeaveWithPartner();
-    } else if (cGameAction* karaoke = host->SpecialAction(CustomerSpecial::KaraokeUse);
+    } else if (cGameAction* karaoke = SingableKaraoke();
                karaoke && IsVeryHappy() && (!mPartner || mPartner->IsVeryHappy())) {
         const int32_t need = mPartner ? 2 : 1;
         if (customer_slots::FreeCount(karaoke->target, kSlotCustomer) < need) {

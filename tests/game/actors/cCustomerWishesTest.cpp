@@ -262,6 +262,16 @@ TEST_F(VisitEnd, VeryHappyCustomersSingWhenThereIsRoomElseTheyWait) {
     EXPECT_EQ(host.danceStarts, 0) << "the song ended";
 }
 
+TEST_F(VisitEnd, AKaraokeWithoutAStageIsNotSung) {
+    cCustomer* c = Done();
+    c->SetMoodPoints(100000);
+    karaoke.target = nullptr;
+    c->DecideAfterWishes();
+    EXPECT_EQ(host.Count("data error"), 1);
+    EXPECT_TRUE(host.Logged("bill"));
+    EXPECT_EQ(c->GetState(), kCustInExitQueue);
+}
+
 TEST_F(VisitEnd, AnAngryCustomerIsLostAndTheTableIsCleanedWithoutABill) {
     cCustomer* c = Done();
     c->SetMoodPoints(0);
