@@ -1,6 +1,7 @@
 // Level screen: what its customers ask of the level, the entrance, the queues, the tables, the
 // cook, the tutorial, the sound table and the profile.
 #include <cstdio>
+#include <mutex>
 #include <set>
 
 #include "game/actors/cCustomer.h"
@@ -191,10 +192,13 @@ public:
         if (veryHappy) gCurrentProfile->veryHappyCustomers += 1;
     }
     void ReportDataError(const std::string& text) override {
+        // The first customers are made on the loading thread.
+        std::lock_guard<std::mutex> lock(mReportedLock);
         if (mReported.insert(text).second) std::fprintf(stderr, "level data: %s\n", text.c_str());
     }
 
 private:
+    std::mutex mReportedLock;
     std::set<std::string> mReported;
 };
 
