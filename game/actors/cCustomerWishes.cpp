@@ -130,6 +130,10 @@ void cCustomer::GoToWish() {
         case kActionAction:
         case kActionCarry:
         case kActionFood:
+            if (mWish->type == kActionCarry && !mWish->item) {
+                GoHomeOnDataError("wish \"" + mWish->name + "\" names no item to carry");
+                return;
+            }
             if (SitsAtSeat() && GetCurrentSlot() && GetCurrentSlot()->name == "customer" + std::to_string(mSeatIndex))
                 RaiseWish();
             else

@@ -58,12 +58,18 @@ TEST_F(CustomerWishes, ACarryWishIsUnservableWhileTheStationIsEmptyUntilItIsQueu
     Tick();
     EXPECT_TRUE(c->IsServable()) << "a queued wish stays servable";
 
-    // Without an offering station the wish can never be served.
+}
+
+TEST_F(CustomerWishes, ACarryWishWithoutAStationSendsTheCustomerHome) {
+    cCustomer* c = AtTable();
     cGameAction broken = MakeAction("broken", kActionCarry, 2);
     c->SetWish(&broken, true);
-    EXPECT_FALSE(c->CanBeServed());
-    c->OnWishQueued(2, true);
-    EXPECT_FALSE(c->CanBeServed());
+    EXPECT_EQ(host.Count("data error"), 1);
+    EXPECT_EQ(c->GetWish(), nullptr);
+    EXPECT_EQ(c->GetState(), kCustInExitQueue);
+    EXPECT_EQ(c->GetSeat(), nullptr);
+    EXPECT_TRUE(host.Logged("table to clean"));
+    EXPECT_EQ(host.seating, 0);
 }
 
 TEST_F(CustomerWishes, AReservationIsHeldOncePerCustomer) {
