@@ -2,6 +2,7 @@
 #include "game/stations/cChargeItem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/level/cGame.h"
 #include "game/proto/cItemProto.h"
@@ -67,8 +68,14 @@ void cChargeItem::Update() {
     if (gCurrentGame == nullptr) return;
     if (mCharge < maximum && mWish == nullptr && CanRecharge() && FindChildOfType(kObjWaiter) == nullptr) {
         const std::string name = mChargeProto != nullptr ? mChargeProto->chargeName : std::string();
-        // A station whose recharge action is missing from the episode cannot ask for it.
-        if (cGameAction* action = gCurrentGame->FindActionByName(name)) SetWish(action, true);
+        if (cGameAction* action = gCurrentGame->FindActionByName(name)) {
+            SetWish(action, true);
+        } else if (!mReportedNoAction) {
+            // A station whose recharge action is missing from the episode cannot ask for it.
+            mReportedNoAction = true;
+            std::fprintf(stderr, "level data: station %s: no action \"%s\" recharges it\n", GetName().c_str(),
+                         name.c_str());
+        }
     }
 }
 
