@@ -10,10 +10,24 @@ int32_t CustomerMoodLevel(cCustomer* customer) {
     return customer != nullptr ? customer->GetMood() / kMoodPerHeart : 0;
 }
 
-void DrawCustomerPortrait(Graphics*, cCustomerProto*, int32_t, const Vector2&, const Vector2&, int32_t) {}
+void DrawCustomerPortrait(Graphics* g, cCustomerProto* proto, int32_t alpha, const Vector2& topLeft,
+                          const Vector2& bottomRight, int32_t grade) {
+    if (proto != nullptr) proto->DrawPortrait(g, alpha, topLeft, bottomRight, grade);
+}
 
-int32_t CustomerDishRating(const cCustomerProto* proto, int32_t) { return proto != nullptr ? 2 : 2; }
+int32_t CustomerDishRating(const cCustomerProto* proto, int32_t dish) {
+    return proto != nullptr ? proto->GetDishRating(dish) : 2;
+}
 
-int32_t CookDishProgress(int32_t) { return 0; }
+namespace {
+DishProgressSource gDishProgressSource = nullptr;
+}
+
+void SetDishProgressSource(DishProgressSource source) { gDishProgressSource = source; }
+
+int32_t CookDishProgress(int32_t dish) {
+    if (gDishProgressSource != nullptr) return gDishProgressSource(dish);
+    return 0;
+}
 
 int32_t PreparedDishCount(int32_t) { return 0; }

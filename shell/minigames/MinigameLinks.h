@@ -25,5 +25,8 @@ void DrawCustomerPortrait(Graphics* g, cCustomerProto* proto, int32_t alpha, con
 int32_t CustomerDishRating(const cCustomerProto* proto, int32_t dish);
 // The level's cook on the dish: 0 not cooking, 1..1023 cooking, 1024 a portion is waiting.
 int32_t CookDishProgress(int32_t dish);
+// Who answers for the cook instead of the level's (tests and tools); null: the level's cook.
+using DishProgressSource = int32_t (*)(int32_t dish);
+void SetDishProgressSource(DishProgressSource source);
 // The cook stars the player gave the dish for this level.
 int32_t PreparedDishCount(int32_t dish);
