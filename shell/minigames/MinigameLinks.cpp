@@ -3,8 +3,12 @@
 
 #include "game/actors/cCustomer.h"
 #include "game/proto/cCustomerProto.h"
+#include "game/proto/cProtoDatabase.h"
 
-cCustomerProto* CustomerProtoOf(cCustomer*) { return nullptr; }
+cCustomerProto* CustomerProtoOf(cCustomer* customer) {
+    // A customer's sub type names its kind's prototype.
+    return customer != nullptr ? dynamic_cast<cCustomerProto*>(FindProtoByName(customer->GetSubType())) : nullptr;
+}
 
 int32_t CustomerMoodLevel(cCustomer* customer) {
     return customer != nullptr ? customer->GetMood() / kMoodPerHeart : 0;
