@@ -2,17 +2,17 @@
 #include "shell/minigames/MinigameLinks.h"
 
 #include "game/actors/cCustomer.h"
+#include "game/level/cGame.h"
 #include "game/proto/cCustomerProto.h"
-#include "game/proto/cProtoDatabase.h"
+#include "game/stations/cCook.h"
 
-cCustomerProto* CustomerProtoOf(cCustomer* customer) {
-    // A customer's sub type names its kind's prototype.
-    return customer != nullptr ? dynamic_cast<cCustomerProto*>(FindProtoByName(customer->GetSubType())) : nullptr;
+namespace {
+DishProgressSource gDishProgressSource = nullptr;
 }
 
-int32_t CustomerMoodLevel(cCustomer* customer) {
-    return customer != nullptr ? customer->GetMood() / kMoodPerHeart : 0;
-}
+cCustomerProto* CustomerProtoOf(cCustomer* customer) { return customer != nullptr ? customer->GetProto() : nullptr; }
+
+int32_t CustomerMoodLevel(cCustomer* customer) { return customer != nullptr ? customer->GetMoodLevel() : 0; }
 
 void DrawCustomerPortrait(Graphics* g, cCustomerProto* proto, int32_t alpha, const Vector2& topLeft,
                           const Vector2& bottomRight, int32_t grade) {
@@ -23,15 +23,14 @@ int32_t CustomerDishRating(const cCustomerProto* proto, int32_t dish) {
     return proto != nullptr ? proto->GetDishRating(dish) : 2;
 }
 
-namespace {
-DishProgressSource gDishProgressSource = nullptr;
-}
-
 void SetDishProgressSource(DishProgressSource source) { gDishProgressSource = source; }
 
 int32_t CookDishProgress(int32_t dish) {
     if (gDishProgressSource != nullptr) return gDishProgressSource(dish);
-    return 0;
+    if (gCurrentGame == nullptr || gCurrentGame->cook == nullptr) return 0;
+    return gCurrentGame->cook->GetDishProgress(dish);
 }
 
-int32_t PreparedDishCount(int32_t) { return 0; }
+int32_t PreparedDishCount(int32_t dish) {
+    return dish >= 0 && dish < kCookDishCount ? PreparedDishCounts[dish] : 0;
+}

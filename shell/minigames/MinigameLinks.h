@@ -11,11 +11,8 @@ class Graphics;
 class cCustomer;
 class cCustomerProto;
 
-// One heart of mood.
-inline constexpr int32_t kMoodPerHeart = 20000;
-
 cCustomerProto* CustomerProtoOf(cCustomer* customer);
-// Mood / 20000 (0 to 6); 0 without a customer.
+// Its mood in whole hearts (0 to 6); 0 without a customer.
 int32_t CustomerMoodLevel(cCustomer* customer);
 // The kind's portrait for the grade fitted into the box, standing on its bottom edge.
 void DrawCustomerPortrait(Graphics* g, cCustomerProto* proto, int32_t alpha, const Vector2& topLeft,

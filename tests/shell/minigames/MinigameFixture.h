@@ -34,12 +34,13 @@ namespace minigame_test {
 
 using testing_support::LayoutNode;
 
-// A customer of a kind (its sub type) with a mood that the test sets.
+// A customer of a kind with a mood that the test sets.
 class TestCustomer : public cCustomer {
 public:
-    TestCustomer(const std::string& kind, int32_t moodLevel) : mood(moodLevel * kMoodPerHeart) { SetSubType(kind); }
-    int32_t GetMood() override { return mood; }
-    int32_t mood;
+    TestCustomer(cCustomerProto* kind, int32_t moodLevel) {
+        mProto = kind;
+        SetMoodPoints(moodLevel * kMoodPerHeart);
+    }
 };
 
 inline LayoutNode Sprite(const std::string& name, float x, float y, float w, float h) {
@@ -130,7 +131,7 @@ protected:
         for (size_t i = 0; i < ratings.size(); ++i) proto->react[0][i] = ratings[i];
     }
     TestCustomer* AddCustomer(const std::string& kind, int32_t moodLevel) {
-        owned.push_back(std::make_unique<TestCustomer>(kind, moodLevel));
+        owned.push_back(std::make_unique<TestCustomer>(Kind(kind), moodLevel));
         level->customers.push_back(owned.back().get());
         return owned.back().get();
     }
