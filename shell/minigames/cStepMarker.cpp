@@ -1,6 +1,8 @@
 // Step markers: state changes, timing and drawing.
 #include "shell/minigames/cStepMarker.h"
 
+#include <algorithm>
+
 #include "game/anim/cAnimDef.h"
 #include "game/util/GameUtils.h"
 #include "graphics/memory/MemoryImage.h"
@@ -64,5 +66,9 @@ void cStepMarker::Draw(Graphics* g, int32_t alpha) const {
     DrawColour(alpha, c);
     const RgbaColor colour(c[0], c[1], c[2], c[3]);
     const RgbaColor colours[4] = {colour, colour, colour, colour};
-    DrawImageQuad(g, def->image, quad, colours, false, false, 0, mCursor.GetFrame());
+    // A definition with more frames than its picture has cells shows the last cell.
+    const int32_t cellHeight = def->image->GetCellHeight();
+    const int32_t cells = cellHeight > 0 ? def->image->GetHeight() / cellHeight : 1;
+    const int32_t cell = std::clamp(mCursor.GetFrame(), 0, std::max(cells - 1, 0));
+    DrawImageQuad(g, def->image, quad, colours, false, false, 0, cell);
 }
