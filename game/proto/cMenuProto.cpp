@@ -46,3 +46,7 @@ void cMenuProto::Unload() {
         *image = nullptr;
     }
 }
+
+bool cMenuProto::IsPlayable() const {
+    return plateRed != nullptr && plateRed->GetCellWidth() > 0 && plateRed->GetCellHeight() > 0 && normalScale > 0.0f;
+}

@@ -21,6 +21,8 @@ public:
     // fixed pictures (the cook icon has two cells: cooking stars given, none).
     void Load(const std::string& path, float progressBase, float progressSpan) override;
     void Unload() override;
+    // Whether a dish can be clicked at all: the idle plate exists and the idle scale is above 0.
+    bool IsPlayable() const;
 
     float x = 0.0f, y = 0.0f;
     float stepY = 0.0f;

@@ -114,13 +114,16 @@ CBaseDialog* MakeMinigame(const MinigameRequest& r) {
 
 CBaseDialog* CreateMinigame(const MinigameRequest& r) {
     switch (r.type) {
-        case kMiniMenu:
-            // Without its board the menu could never be ordered from: the level answers the wish.
-            if (dynamic_cast<cMenuProto*>(FindProtoByName("mini_menu")) == nullptr) {
-                platform::DebugOutput("minigame \"mini_menu\" has no prototype\n");
+        case kMiniMenu: {
+            // A board where no dish can be clicked would hold the customers for ever: the
+            // level answers the wish without it.
+            const auto* board = dynamic_cast<cMenuProto*>(FindProtoByName("mini_menu"));
+            if (board == nullptr || !board->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_menu\": no plate to click on, the board is not shown\n");
                 return nullptr;
             }
             return MakeMinigame<CDialogMenu>(r);
+        }
         case kMiniTea: return MakeMinigame<CDialogTea>(r);
         case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
         case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);

@@ -1,6 +1,7 @@
 // The minigames the level opens by type, and the stand-in board of those not built yet.
 #include <typeinfo>
 
+#include "game/proto/cMenuProto.h"
 #include "shell/app/ShellFactories.h"
 #include "shell/minigames/CDialogMenu.h"
 #include "shell/minigames/CDialogMiniStandIn.h"
@@ -63,5 +64,16 @@ TEST_F(MinigameTest, TheLevelOpensTheMenuBoardAndCanEndItFromOutside) {
     EXPECT_FALSE(static_cast<CDialogMini*>(dialog)->AppliesResult());
 
     request.type = kMiniNone;
+    EXPECT_EQ(CreateMinigame(request), nullptr);
+}
+
+TEST_F(MinigameTest, ABoardWithNothingToClickIsNotOpened) {
+    auto* board = dynamic_cast<cMenuProto*>(FindProtoByName("mini_menu"));
+    ASSERT_NE(board, nullptr);
+    board->normalScale = 0.0f;  // as a file without "normal_scale" gives
+    MinigameRequest request;
+    request.type = kMiniMenu;
+    request.layoutName = "dlgMenu";
+    request.dialogId = 113;
     EXPECT_EQ(CreateMinigame(request), nullptr);
 }
