@@ -22,33 +22,20 @@ cItemSlot* FindSlot(cItem* item, const std::string& name, int32_t* index) {
 bool Occupy(cItem* item, const std::string& name, cObject* object) {
     int32_t index = -1;
     if (!FindSlot(item, name, &index)) return false;
-    item->SetSlotObject(index, object);
+    item->OccupySlot(index, object);
     return true;
 }
 
-cItemSlot* FindFree(cItem* item, SlotKind kind) {
-    cItemProto* proto = item ? item->GetItemProto() : nullptr;
-    if (!proto) return nullptr;
-    const auto& slots = proto->GetSlots();
-    for (size_t i = 0; i < slots.size() && int32_t(i) < item->GetSlotCount(); ++i)
-        if (slots[i].kind == kind && item->GetSlotObject(int32_t(i)) == nullptr) return const_cast<cItemSlot*>(&slots[i]);
-    return nullptr;
-}
+cItemSlot* FindFree(cItem* item, SlotKind kind) { return item ? item->FindFreeSlot(kind) : nullptr; }
 
 void ReleaseAllOf(cItem* item, const cObject* object) {
-    if (!item || !object) return;
-    for (int32_t i = 0; i < item->GetSlotCount(); ++i)
-        if (item->GetSlotObject(i) == object) item->SetSlotObject(i, nullptr);
+    if (item && object) item->ReleaseAllSlotsOf(object);
 }
 
 int32_t FreeCount(cItem* item, SlotKind kind) {
     cItemProto* proto = item ? item->GetItemProto() : nullptr;
     if (!proto) return 0;
-    int32_t free = 0;
-    const auto& slots = proto->GetSlots();
-    for (size_t i = 0; i < slots.size() && int32_t(i) < item->GetSlotCount(); ++i)
-        if (slots[i].kind == kind && item->GetSlotObject(int32_t(i)) == nullptr) free += 1;
-    return free;
+    return proto->GetSlotCount(kind) - item->GetOccupiedCount(kind);
 }
 
 bool IsItem(const cObject* object) {

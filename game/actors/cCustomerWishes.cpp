@@ -8,12 +8,11 @@
 #include "game/level/LevelWords.h"
 #include "game/level/cGameAction.h"
 #include "game/proto/cCustomerProto.h"
+#include "game/stations/cChargeItem.h"
 #include "game/stations/cItem.h"
 #include "game/world/ObjectTypes.h"
 
 namespace {
-
-bool HasType(const cGameAction* wish, int type) { return wish != nullptr && wish->type == type; }
 
 bool KindIn(int kind, std::initializer_list<int> kinds) {
     for (int k : kinds)
@@ -27,6 +26,21 @@ bool HasNoTip(int kind) { return KindIn(kind, {0, 7, 8, 9, 11}); }
 std::u16string PlusText(int32_t n) {
     const std::string text = "+" + std::to_string(n);
     return std::u16string(text.begin(), text.end());
+}
+
+// A portion reserved for (or released by) the customer at the station offering its wish;
+// a station that keeps its reservations per holder is told who holds it.
+void Reserve(cItem* item, cObject* holder, bool on) {
+    if (auto* station = dynamic_cast<cChargeItem*>(item)) {
+        if (on)
+            station->ReservePortion(holder);
+        else
+            station->UnreservePortion(holder);
+    } else if (on) {
+        item->ReservePortion();
+    } else {
+        item->UnreservePortion();
+    }
 }
 
 // The leftover a finished wish puts at the customer's place, or none.
@@ -203,7 +217,7 @@ void cCustomer::OnWishQueued(int32_t queueNumber, bool flag) {
     if (mWish->kind == kWishTable) {
         AssignSeat();
     } else if (mWish->type == kActionCarry && mWish->item && !mHoldsReservation) {
-        mWish->item->ReservePortion();
+        Reserve(mWish->item, this, true);
         mHoldsReservation = true;
     }
 }
@@ -222,7 +236,7 @@ void cCustomer::OnWishCancelled(bool flag) {
         SetSeat(nullptr);
         if (mPartner && mPartner->mState <= kCustInSeatQueue) mPartner->SetSeat(nullptr);
     } else if (mWish->type == kActionCarry && mWish->item && mHoldsReservation) {
-        mWish->item->UnreservePortion();
+        Reserve(mWish->item, this, false);
         mHoldsReservation = false;
     }
 }
@@ -234,7 +248,7 @@ void cCustomer::ClearWish() {
     if (mState == kCustWaitingForFood && host)
         if (cItem* table = SeatTable()) host->TableClearWish(table);
     if (host) host->RemoveWaiterTask(this, true);
-    if (mHoldsReservation && mWish && mWish->item) mWish->item->UnreservePortion();
+    if (mHoldsReservation && mWish && mWish->item) Reserve(mWish->item, this, false);
     mHoldsReservation = false;
     LeaveTargetSlots(mWish);
     mWish = nullptr;
@@ -406,11 +420,12 @@ void cCustomer::StartUsing(cGameAction* wish) {
     bool loop = true;
     if (kind == kWishTable) {
         DropWish();
-        WalkToSeat();
-        mInSeatQueue = false;
-        if (mPartner) {
-            mPartner->WalkToSeat();
-            mPartner->mInSeatQueue = false;
+        for (cCustomer* c : {this, mPartner}) {
+            if (!c) continue;
+            c->WalkToSeat();
+            if (c->mInSeatQueue)
+                if (cCustomerHost* host = Host()) host->LeaveSeatQueue(c);
+            c->mInSeatQueue = false;
         }
         return;
     }

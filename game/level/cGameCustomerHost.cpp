@@ -1,7 +1,6 @@
 // Level screen: what its customers ask of the level, the entrance, the queues, the tables, the
 // cook, the tutorial, the sound table and the profile.
 #include <cstdio>
-#include <deque>
 #include <set>
 
 #include "game/actors/cCustomer.h"
@@ -11,6 +10,7 @@
 #include "game/level/cGame.h"
 #include "game/proto/cCustomerProto.h"
 #include "game/proto/cProtoDatabase.h"
+#include "game/stations/cCook.h"
 #include "game/stations/cItem.h"
 #include "game/stations/cTable.h"
 #include "game/tutorial/cTutorial.h"
@@ -38,44 +38,38 @@ public:
     cGame& G() const { return *gCurrentGame; }
 
     cObject* Entrance() override { return G().entrance; }
-    // The door lets one customer through at a time: arrivals first, then departures.
-    bool EntranceCanAccept(cCustomer*) override { return G().entrance != nullptr; }
-    void PushArrival(cCustomer* c) override { mArrivals.push_back(c); }
+    bool EntranceCanAccept(cCustomer* c) override { return G().entrance && G().entrance->CanAccept(c); }
+    void PushArrival(cCustomer* c) override {
+        if (G().entrance) G().entrance->PushArrival(c);
+    }
     void PopArrival() override {
-        if (!mArrivals.empty()) mArrivals.pop_front();
+        if (G().entrance) G().entrance->PopArrival();
     }
-    void PushDeparture(cCustomer* c) override { mDepartures.push_back(c); }
+    void PushDeparture(cCustomer* c) override {
+        if (G().entrance) G().entrance->PushDeparture(c);
+    }
     void PopDeparture() override {
-        if (!mDepartures.empty()) mDepartures.pop_front();
+        if (G().entrance) G().entrance->PopDeparture();
     }
-    cCustomer* CustomerAtDoor() override {
-        Prune();
-        if (!mArrivals.empty()) return mArrivals.front();
-        return mDepartures.empty() ? nullptr : mDepartures.front();
-    }
+    cCustomer* CustomerAtDoor() override { return G().entrance ? G().entrance->GetCurrent() : nullptr; }
 
-    bool SeatQueueHasRoom(cCustomer*) override {
-        Prune();
-        const int size = G().seatQueue ? G().seatQueue->GetSize() : 0;
-        return size <= 0 || int(mSeatQueue.size()) < 2 * size;
-    }
+    bool SeatQueueHasRoom(cCustomer* c) override { return G().seatQueue && G().seatQueue->HasRoom(c); }
     void JoinSeatQueue(cCustomer* c) override {
-        mSeatQueue.push_back(c);
-        PlaceQueue(mSeatQueue, 0);
+        if (G().seatQueue) G().seatQueue->Join(c);
     }
     void LeaveSeatQueue(cCustomer* c) override {
-        std::erase(mSeatQueue, c);
-        PlaceQueue(mSeatQueue, 0);
+        if (G().seatQueue) G().seatQueue->Remove(c);
     }
     void JoinExitQueue(cCustomer* c) override {
-        mExitQueue.push_back(c);
-        PlaceQueue(mExitQueue, 1);
+        if (G().exitQueue) G().exitQueue->Join(c);
     }
     void LeaveExitQueue(cCustomer* c) override {
-        std::erase(mExitQueue, c);
-        PlaceQueue(mExitQueue, 1);
+        if (G().exitQueue) G().exitQueue->Remove(c);
     }
-    Vector2 ExitQueueFrontSpot(int32_t seatIndex) override { return Spot(1, seatIndex); }
+    Vector2 ExitQueueFrontSpot(int32_t seatIndex) override {
+        if (!G().exitQueue) return Vector2();
+        return seatIndex == 1 ? G().exitQueue->GetPos1() : G().exitQueue->GetPos0();
+    }
 
     cCustomerProto* FindCustomerProto(const std::string& kind) override {
         return dynamic_cast<cCustomerProto*>(FindProtoByName(kind));
@@ -139,26 +133,42 @@ public:
     }
     void OnDance(int32_t mood, const Vector2& at) override { G().OnDance(mood, at); }
 
-    void TableTakeOrder(cItem*, cGameAction*) override {}
-    void TableTakeBill(cItem*, cCustomer*, bool) override {}
+    void TableTakeOrder(cItem* table, cGameAction* food) override {
+        if (cTable* t = dynamic_cast<cTable*>(table)) t->TakeOrder(food);
+    }
+    void TableTakeBill(cItem* table, cCustomer* payer, bool lastGroup) override {
+        if (cTable* t = dynamic_cast<cTable*>(table)) t->TakeBill(payer, lastGroup);
+    }
     void TablePutLeftover(cItem* table, int32_t carry, int32_t seat) override {
-        if (cTable* t = dynamic_cast<cTable*>(table)) t->SetLeftover(seat, carry, true);
+        if (cTable* t = dynamic_cast<cTable*>(table)) t->PutLeftover(carry, seat);
     }
     void TableRemoveLeftover(cItem* table, int32_t carry, int32_t seat) override {
-        if (cTable* t = dynamic_cast<cTable*>(table)) t->SetLeftover(seat, carry, false);
+        if (cTable* t = dynamic_cast<cTable*>(table)) t->RemoveLeftover(carry, seat);
     }
     int32_t TableFirstLeftoverAt(cItem* table, int32_t seat) override {
         cTable* t = dynamic_cast<cTable*>(table);
-        return t ? t->FirstLeftoverAt(seat) : 20;
+        return t ? t->FirstLeftoverAt(seat) : kNoLeftover;
     }
     void TableSetCleaning(cItem* table) override {
         if (cTable* t = dynamic_cast<cTable*>(table)) t->SetState4();
     }
-    void TableReplaceFood(cItem*, int32_t, const std::string&) override {}
-    void TableClearWish(cItem*) override {}
-    void TableLeaveTrash(cItem*) override {}
+    void TableReplaceFood(cItem* table, int32_t seat, const std::string& trash) override {
+        cTable* t = dynamic_cast<cTable*>(table);
+        if (!t) return;
+        t->RemovePlateAt(seat);
+        t->PutPlate(trash, seat);
+    }
+    void TableClearWish(cItem* table) override {
+        if (table) table->ClearWish();
+    }
+    void TableLeaveTrash(cItem* table) override {
+        cTable* t = dynamic_cast<cTable*>(table);
+        if (t && t->GetLinkPoint("trash")) t->PutPlateOnSlot("table_trash", "trash", "table_trash");
+    }
 
-    bool IsPlateRequestDone(cCustomer*, int32_t) override { return false; }
+    bool IsPlateRequestDone(cCustomer* c, int32_t dish) override {
+        return G().cook && G().cook->IsPlateRequestDone(c, dish);
+    }
 
     MemoryImage* CommonImage(const std::string& path) override {
         cProtoDatabase* db = GetProtoDatabase();
@@ -168,8 +178,8 @@ public:
         cProtoDatabase* db = GetProtoDatabase();
         return db ? db->GetOrderImage(kind) : nullptr;
     }
-    void FireTutorialEvent(int32_t code, int32_t argument, int32_t x, int32_t, cGameAction*) override {
-        Tutorial().FireEvent(code, argument, x);
+    void FireTutorialEvent(int32_t code, int32_t argument, int32_t x, int32_t y, cGameAction* wish) override {
+        Tutorial().FireEvent(code, argument, x, y, wish);
     }
     void PlaySound(const std::string& name) override {
         if (gSoundTable) gSoundTable->Play(name);
@@ -183,35 +193,7 @@ public:
         if (mReported.insert(text).second) std::fprintf(stderr, "level data: %s\n", text.c_str());
     }
 
-    // Forgets everything of a level that ended.
-    void ResetFor(const cGame* game) {
-        if (game == mGame) return;
-        mGame = game;
-        mArrivals.clear();
-        mDepartures.clear();
-        mSeatQueue.clear();
-        mExitQueue.clear();
-    }
-
 private:
-    void Prune() {
-        const auto dead = [](cCustomer* c) { return !c->IsAlive(); };
-        std::erase_if(mArrivals, dead);
-        std::erase_if(mDepartures, dead);
-        std::erase_if(mSeatQueue, dead);
-        std::erase_if(mExitQueue, dead);
-    }
-    // Customers stand in line from the entrance, one place per customer.
-    Vector2 Spot(int32_t queueKind, int32_t index) const {
-        const Vector2 at = G().entrance ? G().entrance->GetPosition() : Vector2();
-        return Vector2(at.x + 60.0f + 40.0f * float(index), at.y + (queueKind == 0 ? 80.0f : 140.0f));
-    }
-    void PlaceQueue(std::deque<cCustomer*>& queue, int32_t kind) {
-        for (size_t i = 0; i < queue.size(); ++i) queue[i]->SetQueueSpot(kind, int32_t(i), Spot(kind, int32_t(i)));
-    }
-
-    const cGame* mGame = nullptr;
-    std::deque<cCustomer*> mArrivals, mDepartures, mSeatQueue, mExitQueue;
     std::set<std::string> mReported;
 };
 
@@ -219,7 +201,5 @@ private:
 
 cCustomerHost* LevelCustomerHost() {
     static cLevelCustomerHost host;
-    if (!gCurrentGame) return nullptr;
-    host.ResetFor(gCurrentGame);
-    return &host;
+    return gCurrentGame ? &host : nullptr;
 }
