@@ -75,7 +75,7 @@ TEST_F(MenuTest, ReadyDishesComeFirstThenThoseCookingThenTheIdleOnes) {
     ASSERT_TRUE(mixed->FindCookingDish(x, y));
     EXPECT_EQ(y, 350);
     ASSERT_TRUE(mixed->FindReadyDish(x, y));
-    EXPECT_EQ(y, 250);  // dish 1 is now the first ready one in dish order
+    EXPECT_EQ(y, 450);  // dish 1, now the first ready one in dish order, at its old place
     ASSERT_TRUE(mixed->FindIdleDish(x, y));
     EXPECT_EQ(y, 550);
 }

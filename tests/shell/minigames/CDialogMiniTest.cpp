@@ -100,7 +100,6 @@ TEST_F(MinigameTest, TheOutroLastsOverASecondAndWaitsForTheLastMove) {
     for (int i = 0; i < 30; ++i) game->Update();
     gPauseDialogShown = 0;
     EXPECT_EQ(game->GetOutroTimer(), 300u);
-    // The heart chain ends well before a second; the dialog still waits for it.
     int updates = 0;
     uint32_t chainEnd = 0;
     while (!game->IsAutoClosing() && updates < 500) {
@@ -108,10 +107,11 @@ TEST_F(MinigameTest, TheOutroLastsOverASecondAndWaitsForTheLastMove) {
         ++updates;
         if (chainEnd == 0 && game->GetSuccessStage() == 5) chainEnd = game->GetOutroTimer();
     }
+    // The wait counted towards the outro: the chain, started at 300 ms, ends after a second and
+    // the dialog closes with it.
     EXPECT_EQ(game->GetSuccessStage(), 5);
-    EXPECT_LT(chainEnd, 1000u);
-    EXPECT_GT(game->GetOutroTimer(), 1000u);
-    EXPECT_LE(game->GetOutroTimer(), 1010u);
+    EXPECT_GT(chainEnd, 1000u);
+    EXPECT_EQ(game->GetOutroTimer(), chainEnd);
     EXPECT_EQ(game->starts, 2);
     ASSERT_GT(RunUntilClosed(*game, kBaseId), 0);
     // The automatic close plays no click.
@@ -129,9 +129,11 @@ TEST_F(MinigameTest, AFailedChainAlsoTimesTheOutro) {
         game->Update();
         ++updates;
     }
+    // The broken heart is over well before a second; the dialog still waits for the second.
     EXPECT_EQ(game->GetFailureStage(), 6);
     EXPECT_EQ(game->GetSuccessStage(), 0);
     EXPECT_EQ(updates, 101);
+    EXPECT_EQ(game->GetOutroTimer(), 1010u);
 }
 
 TEST_F(MinigameTest, AForcedEndMarksWrongDropsTheCustomerAndAppliesNothing) {
