@@ -172,6 +172,7 @@ TEST(CMapMenu, PlaySavesTheChosenLevelAndLoadsTheShop) {
     ASSERT_EQ(saved.size(), kProfileHeaderSize + kProfileRecordSize);
     EXPECT_EQ(DecodeProfile(saved.data() + kProfileHeaderSize).currentLevel, 2);
 
+    ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
     ASSERT_TRUE(game.WaitForLoadingThread());
     ASSERT_TRUE(game.StepUntil([&] { return game.app->GetScreen(SCREEN_MAP) == nullptr; }, 400));
     ASSERT_TRUE(game.FinishFade());
