@@ -2,7 +2,9 @@
 #include "game/shop/cUpgradeCatalog.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "game/world/cObject.h"
@@ -22,6 +24,9 @@ constexpr int32_t kMaxLevels = 255;
 
 std::string Key(const char* format, int32_t a) { return format + std::to_string(a); }
 std::string ItemKey(int32_t i, int32_t j) { return "item" + std::to_string(i) + "_" + std::to_string(j); }
+
+// Sums of hostile ratings stay inside an int.
+int32_t ClampToInt(int64_t value) { return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX)); }
 
 std::string Problem(const std::string& section, const std::string& text) { return "[" + section + "] " + text + "\n"; }
 
@@ -124,21 +129,16 @@ int32_t cUpgrade::GetBuyState(int32_t n) const {
     return flags;
 }
 
-int32_t cUpgrade::TotalRating() const {
-    int32_t sum = 0;
-    for (const cUpgradeItem& item : items) sum += item.rating;
-    return sum;
-}
+int32_t cUpgrade::TotalRating() const { return SumRatings(items.size()); }
 
-int32_t cUpgrade::BoughtRating() const {
-    int32_t sum = 0;
-    for (int32_t i = 0; i < std::min(level, ItemCount()); ++i) sum += items[size_t(i)].rating;
-    return sum;
-}
+int32_t cUpgrade::BoughtRating() const { return SumRatings(size_t(std::clamp(level, 0, ItemCount()))); }
 
-int32_t cUpgrade::RatingWithNext() const {
-    if (IsFullyBought()) return BoughtRating();
-    return BoughtRating() + items[size_t(level)].rating;
+int32_t cUpgrade::RatingWithNext() const { return SumRatings(size_t(std::clamp(level + 1, 0, ItemCount()))); }
+
+int32_t cUpgrade::SumRatings(size_t count) const {
+    int64_t sum = 0;
+    for (size_t i = 0; i < count && i < items.size(); ++i) sum += items[i].rating;
+    return ClampToInt(sum);
 }
 
 int32_t cUpgrade::CurrentRating() const {
@@ -284,22 +284,22 @@ bool cUpgradeCatalog::AllBought() const {
 }
 
 int32_t cUpgradeCatalog::MaxRating() const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const cUpgrade& upgrade : mUpgrades) sum += upgrade.TotalRating();
-    return sum / 5 * 5;
+    return ClampToInt(sum) / 5 * 5;
 }
 
 int32_t cUpgradeCatalog::CurrentRating() const {
-    int32_t sum = 0;
+    int64_t sum = 0;
     for (const cUpgrade& upgrade : mUpgrades) sum += upgrade.BoughtRating();
-    return sum;
+    return ClampToInt(sum);
 }
 
 float cUpgradeCatalog::RatingStars(const cUpgrade* withNext) const {
     const int32_t max = MaxRating();
     // Catalogues under 5 points have no star scale: no stars rather than a division by zero.
     if (max <= 0) return 0.0f;
-    int32_t bought = 0;
+    int64_t bought = 0;
     for (const cUpgrade& upgrade : mUpgrades) bought += &upgrade == withNext ? upgrade.RatingWithNext() : upgrade.BoughtRating();
     return std::min(5.0f, 5.0f * float(bought) / float(max));
 }

@@ -101,6 +101,7 @@ public:
     bool recommended = false;
 
 private:
+    int32_t SumRatings(size_t count) const;
     void SetLevelFlag(cWorld* world, int32_t n, bool on, void (*set)(cWorld*, const std::string&, bool),
                       bool skipShared) const;
 };
