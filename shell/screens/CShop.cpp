@@ -10,6 +10,7 @@
 #include "game/effects/cParticleShape.h"
 #include "game/effects/cParticleSystem.h"
 #include "game/level/cGame.h"
+#include "game/level/cLevelTask.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/shop/ShopClock.h"
 #include "game/shop/cUpgradeCatalog.h"
@@ -104,6 +105,8 @@ void CShop::BuildPreview() {
     catalogue.ApplyToWorld(mPreviewWorld.get());
     catalogue.ShowUnbought(mPreviewWorld.get());
 
+    // The levels' recommendations come from their task files.
+    if (LevelTasks().empty()) LoadLevelTasks(LevelTasks());
     RefreshRating();
     mRatingStarsBefore = mRatingStars;
     mStarsToFly = mStarsArrived = 0;
