@@ -7,7 +7,11 @@ void cCustomer::SetEntry(int seat, float pathFraction, int mirrored) {
     mEntryMirrored = mirrored;
 }
 
-void cCustomer::ReceiveDish(int, int, int) {}
+bool cCustomer::ReceiveDish(int, int, int) { return true; }
+
+void cCustomer::WishDone(cGameAction*) {}
+
+void cCustomer::ReactBad() {}
 
 void cCustomer::PruneDeadLinks() {
     if (mPartner && !mPartner->IsAlive()) mPartner = nullptr;

@@ -4,14 +4,22 @@
 // Thread rule: built on the main thread by the level, then main thread only.
 #include "game/world/cObject.h"
 
+class cCustomerProto;
+
 class cCustomer : public cObject {
 public:
     // The seat index in its pair and where on the entry path it starts (mirrored path or not).
     virtual void SetEntry(int seat, float pathFraction, int mirrored);
     void SetPartner(cCustomer* partner) { mPartner = partner; }
     cCustomer* GetPartner() const { return mPartner; }
-    // The chain's last minigame result, handed on without a minigame.
-    virtual void ReceiveDish(int grade, int state, int reward);
+    // The chain's last minigame result, handed on without a minigame; false when refused.
+    virtual bool ReceiveDish(int grade, int state, int reward);
+    // The table's wish is done for this customer.
+    virtual void WishDone(cGameAction* wish);
+    virtual void ReactBad();
+    // Mood in hearts, 0..6.
+    virtual int GetMoodLevel() const { return 0; }
+    cCustomerProto* GetProto() const { return mProto; }
     // Tip bonus added to the points of a served wish.
     virtual int GetBonus() const { return 0; }
     // True while the customer dances to a song.
@@ -27,6 +35,7 @@ public:
 
 protected:
     cCustomer* mPartner = nullptr;
+    cCustomerProto* mProto = nullptr;
     int mSeat = 0;
     float mEntryFraction = 0.0f;
     int mEntryMirrored = 0;
