@@ -11,7 +11,9 @@
 #include "game/world/cObject.h"
 #include "game/world/cWorld.h"
 #include "gui/tables/TextTable.h"
+#include "gui/objects/sObjText.h"
 #include "shell/app/CLoadingLevelDialog.h"
+#include "shell/app/TypedKeys.h"
 #include "shell/dialogs/CDialogBuy.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
@@ -250,6 +252,22 @@ TEST_F(ShopTest, TutorialEventsOfThePreviewWaitForTheFirstUpdate) {
         shop.Update();
         EXPECT_TRUE(shop.GetQueuedTutorialEvents().empty());
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ShopTest, TheMoneyWordShowsTheNewMoneyAtOnce) {
+    CShop* shop = OpenShop();
+    ASSERT_NE(shop, nullptr);
+    auto* money = dynamic_cast<sObjText*>(shop->FindObject("txtMoney"));
+    ASSERT_NE(money, nullptr);
+    EXPECT_EQ(money->GetText(), u"1000");
+    game.Type(kCodeMoney);
+    ASSERT_GT(gCurrentProfile->money, 1000);
+    const std::string shown = std::to_string(gCurrentProfile->money);
+    EXPECT_EQ(money->GetText(), std::u16string(shown.begin(), shown.end()));
 }
 
 }  // namespace
