@@ -33,12 +33,18 @@ protected:
     // The loading dialog builds the shop, which then fades in.
     CShop* OpenShop() {
         game.app->OpenLoadingDialog(SCREEN_SHOP, SCREEN_MAIN_MENU);
-        EXPECT_TRUE(game.StepUntil([&] { return game.app->mLoadingThreadStarted.load(); }, 200));
-        EXPECT_TRUE(game.WaitForLoadingThread());
-        EXPECT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        EXPECT_TRUE(game.FinishFade());
+        LoadScreen();
         EXPECT_EQ(game.CurrentScreenSlot(), SCREEN_SHOP);
         return dynamic_cast<CShop*>(game.app->GetScreen(SCREEN_SHOP));
+    }
+    // The open loading dialog builds its screen, hands it over and fades out.
+    void LoadScreen() {
+        const auto dialog = [&] { return game.app->GetLoadingDialog(); };
+        ASSERT_NE(dialog(), nullptr);
+        ASSERT_TRUE(game.StepUntil([&] { return dialog()->GetPhase() == CLoadingLevelDialog::PHASE_LOADING; }, 300));
+        ASSERT_TRUE(game.WaitForLoadingThread());
+        ASSERT_TRUE(game.StepUntil([&] { return dialog() == nullptr; }, 300));
+        ASSERT_TRUE(game.FinishFade());
     }
     // The screen point of an upgrade's marker.
     static Vector2 Marker(CShop* shop, const cUpgrade* upgrade) {
@@ -216,10 +222,7 @@ TEST_F(ShopTest, PlayLeadsToTheNextLevelWithTheBoughtObjects) {
     game.Step(1);
     // Without a level-start dialog of its own the shop loads the level at once.
     if (game.TopDialogId() == DialogId::kLoadLevel) {
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->mLoadingThreadStarted.load(); }, 300));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 300));
-        ASSERT_TRUE(game.FinishFade());
+        LoadScreen();
         ASSERT_EQ(game.CurrentScreenSlot(), SCREEN_GAME);
         auto* level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
         ASSERT_NE(level, nullptr);
