@@ -171,6 +171,10 @@ std::string cGame::SetupLevel() {
                           : !entrance ? "entrance (entrance0 or entrance1)"
                                       : nullptr;
     if (missing) return mLoadError = base + ": the map has no visible " + missing;
+    // The waiter is drawn and animated from his prototype: one that is missing or of another
+    // kind refuses the level instead of leaving an invisible waiter.
+    if (!waiter->GetWaiterProto())
+        return mLoadError = base + ".obj: the waiter's sub_type \"" + waiter->GetSubType() + "\" names no waiter prototype";
     tasks.waiters.push_back(waiter);
 
     for (int j = 0; j < startCustomers; ++j) SpawnCustomers(float(j) / float(startCustomers));

@@ -94,13 +94,8 @@ bool cChargeItem::CanReservePortion() { return mReserved < mCharge && !mRechargi
 
 void cChargeItem::TakePortion(cObject* holder) {
     mCharge -= GetPortionSize();
-    UnreservePortion(holder);
-    if (mCharge < 0) mCharge = 0;
-}
-
-void cChargeItem::TakePortion() {
-    mCharge -= GetPortionSize();
-    if (!mHolders.empty()) ReleaseReservationAt(0);
+    const auto it = holder != nullptr ? std::find(mHolders.begin(), mHolders.end(), holder) : mHolders.begin();
+    if (it != mHolders.end()) ReleaseReservationAt(size_t(it - mHolders.begin()));
     if (mCharge < 0) mCharge = 0;
 }
 

@@ -24,20 +24,15 @@ public:
     // Reservations of holders that are gone are released.
     void PruneDeadLinks() override;
 
-    // Reservation by a holder: at most one per holder; releasing or taking for a holder without
-    // one releases nothing.
-    void ReservePortion(cObject* holder);
-    void UnreservePortion(cObject* holder);
-    // A portion leaves the station; the holder's reservation (if any) goes with it.
-    void TakePortion(cObject* holder);
+    // Reservation by a holder: at most one per holder (null holders are counted one by one);
+    // a release for a holder without one releases nothing.
+    void ReservePortion(cObject* holder = nullptr) override;
+    void UnreservePortion(cObject* holder = nullptr) override;
+    // A portion leaves the station with the holder's reservation; without a holder, the
+    // oldest reservation goes.
+    void TakePortion(cObject* holder = nullptr) override;
     bool HoldsReservation(const cObject* holder) const;
-
-    // The protocol without a holder: an anonymous reservation; a take releases the oldest
-    // reservation.
-    void ReservePortion() override { ReservePortion(nullptr); }
-    void UnreservePortion() override { UnreservePortion(nullptr); }
     bool CanReservePortion() override;
-    void TakePortion() override;
     void AddPortion() override;
     void StartRecharge() override;
     int32_t GetCharge() override { return mCharge; }

@@ -74,11 +74,12 @@ public:
     virtual bool HasFinishedWish();
     virtual void FinishWish();
 
-    // Charge protocol.
-    virtual void ReservePortion();
-    virtual void UnreservePortion();
+    // Charge protocol. The holder is the customer whose wish reserves a portion (a station
+    // keeps one reservation per holder); null stands for nobody in particular.
+    virtual void ReservePortion(cObject* holder = nullptr);
+    virtual void UnreservePortion(cObject* holder = nullptr);
     virtual bool CanReservePortion();
-    virtual void TakePortion();
+    virtual void TakePortion(cObject* holder = nullptr);
     virtual void AddPortion();
     virtual void StartRecharge();
     virtual int32_t GetCharge();

@@ -12,10 +12,15 @@
 #include "shell/app/CLoadingMenuGame.h"
 #include "shell/app/GameGlobals.h"
 #include "shell/dialogs/CDialogGameMenu.h"
+#include "shell/dialogs/CDialogGoals.h"
+#include "shell/dialogs/CDialogLevelUp.h"
+#include "shell/dialogs/CDialogStartLevel.h"
 #include "shell/dialogs/CDialogHighscore.h"
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/dialogs/cDialogPause.h"
+#include "game/stations/cCook.h"
 #include "shell/screens/CMainMenu.h"
+#include "shell/screens/CMapMenu.h"
 #include "shell/screens/CShop.h"
 #include "shell/screens/CSlide.h"
 #include "shell/screens/cIntroSplash.h"
@@ -33,14 +38,13 @@ CBaseMenu* Make(const char* layout) {
     return new T(layout);
 }
 
-// One row per slot. The map and shop screens are plain screens of their layouts until their
-// own classes are part of the game.
+// One row per slot.
 constexpr ScreenEntry kScreens[] = {
     {SCREEN_LOADING, "mnLoadingGame", &Make<CLoadingMenuGame>},
     {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CMainMenu>},
     {SCREEN_GAME, kGameLayoutName, &Make<cGame>},
     {SCREEN_SHOP, "mnShop", &Make<CShop>},
-    {SCREEN_MAP, "mnMap", &Make<CBaseMenu>},
+    {SCREEN_MAP, "mnMap", &Make<CMapMenu>},
     {SCREEN_SLIDE, "mnSlide", &Make<CSlide>},
     {SCREEN_SPLASH, "mnSplash", &Make<cIntroSplash>},
 };
@@ -90,6 +94,17 @@ CBaseDialog* CreateGameDialog(const GameDialogRequest& request) {
                                        request.fromLevel);
         case DialogId::kTrophy: return new CDialogTrophy("dlgTrophy", DialogId::kTrophy, request.value);
         case DialogId::kScores: return new CDialogHighscore("dlgScores", DialogId::kScores, request.value);
+        case DialogId::kLevelGoal: {
+            // The level's start: the cook's stars to spend and the restaurant's rating.
+            auto* level = dynamic_cast<cGame*>(request.owner);
+            const int32_t stars = level != nullptr && level->cook != nullptr ? level->cook->GetProduct() : 0;
+            const int32_t rating = level != nullptr ? level->restaurantRating : 0;
+            return new CDialogStartLevel("dlgLevelGoal", DialogId::kLevelGoal, request.value != 0, stars, rating,
+                                         request.owner);
+        }
+        case DialogId::kGoals: return new CDialogGoals("dlgGoals", DialogId::kGoals, request.owner);
+        case DialogId::kLevelUp:
+            return new CDialogLevelUp("dlgLevelUp", DialogId::kLevelUp, request.value != 0, request.owner);
         default: return nullptr;
     }
 }

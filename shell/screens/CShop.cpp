@@ -12,6 +12,7 @@
 #include "game/level/cGame.h"
 #include "game/level/cLevelTask.h"
 #include "game/proto/cProtoDatabase.h"
+#include "game/stations/cCook.h"
 #include "game/shop/ShopClock.h"
 #include "game/shop/cUpgradeCatalog.h"
 #include "game/tutorial/cTutorial.h"
@@ -25,6 +26,7 @@
 #include "gui/objects/sObjText.h"
 #include "gui/tables/TextTable.h"
 #include "shell/dialogs/CDialogBuy.h"
+#include "shell/dialogs/CDialogStartLevel.h"
 #include "shell/dialogs/CDialogTrophy.h"
 
 namespace {
@@ -339,13 +341,16 @@ void CShop::OnClick(std::string objectName) {
             host->OpenLoadingDialog(SCREEN_GAME, SCREEN_SHOP);
             return;
         }
-        // The level-start dialog; a shell without one goes straight to the level.
-        GameDialogRequest request;
-        request.dialogId = DialogId::kLevelGoal;
-        request.owner = this;
-        request.fromLevel = false;
-        request.value = int32_t(mRatingStars);
-        if (!host->OpenDialog(request)) host->OpenLoadingDialog(SCREEN_GAME, SCREEN_SHOP);
+        // The level-start dialog with the stars of the restaurant's cook (none without one).
+        int32_t cookStars = 0;
+        for (int i = 0; i <= 9 && mPreviewWorld; ++i) {
+            const cObject* o = mPreviewWorld->FindObjectByName("cook" + std::to_string(i));
+            if (o == nullptr || o->IsHidden()) continue;
+            if (const auto* cook = dynamic_cast<const cCook*>(o)) cookStars = cook->GetProduct();
+            break;
+        }
+        (new CDialogStartLevel("dlgLevelGoal", DialogId::kLevelGoal, false, cookStars, int32_t(mRatingStars), this))
+            ->ShowModal(&mObjects);
     } else if (objectName == kBtnLocation) {
         if (!mLocationBought) Tutorial().FireEvent(kEventLocationClicked);
         if (cUpgrade* location = Catalogue().GetLocationUpgrade()) {

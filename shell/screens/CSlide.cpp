@@ -58,12 +58,16 @@ void CSlide::Draw(Graphics*) {}
 
 void CSlide::OnClick(std::string objectName) {
     if (objectName != "btnSkip" || mEnded) return;
-    mEnded = true;
-    Host().RequestScreen(SCREEN_MAP, SCREEN_SLIDE);
+    // Skipping the final slide still ends the game: the total goes into the table.
+    End();
 }
 
 void CSlide::OnAnimationEvent(int32_t code, AnimationWidget*, const std::string& id) {
     if (code != kStopped || id != kFinishNode || mEnded) return;
+    End();
+}
+
+void CSlide::End() {
     mEnded = true;
     if (Host().GetStorySlide() == kFinalSlide) {
         const int32_t row = InsertScore();

@@ -15,6 +15,7 @@
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/app/TypedKeys.h"
 #include "shell/dialogs/CDialogBuy.h"
+#include "shell/dialogs/CDialogStartLevel.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
 using testing_support::GameHarness;
@@ -219,22 +220,24 @@ TEST_F(ShopTest, PlayLeadsToTheNextLevelWithTheBoughtObjects) {
     ASSERT_TRUE(game.StepUntil([&] { return !shop->AreStarsFlying(); }, 500));
 
     ASSERT_TRUE(game.ClickObject("btnPlay"));
-    game.Step(1);
-    // Without a level-start dialog of its own the shop loads the level at once.
-    if (game.TopDialogId() == DialogId::kLoadLevel) {
-        LoadScreen();
-        ASSERT_EQ(game.CurrentScreenSlot(), SCREEN_GAME);
-        auto* level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
-        ASSERT_NE(level, nullptr);
-        ASSERT_NE(level->world, nullptr);
-        const cObject* pot = level->world->FindObjectByName("item0_0");
-        ASSERT_NE(pot, nullptr);
-        EXPECT_EQ(Flags(pot), "");  // bought: shown, not dimmed
-        EXPECT_TRUE(level->world->FindObjectByName("item0_1")->IsHidden());
-        EXPECT_TRUE(level->world->FindObjectByName("upg_table_small")->IsHidden());
-    } else {
-        EXPECT_EQ(game.TopDialogId(), DialogId::kLevelGoal);
-    }
+    // The level-start dialog with the cook's stars (the map's cook0 has 4) and the rating.
+    ASSERT_EQ(game.TopDialogId(), DialogId::kLevelGoal);
+    auto* start = dynamic_cast<CDialogStartLevel*>(game.TopDialog());
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(start->GetTotalStars(), 4);
+    game.Step(60);
+    ASSERT_TRUE(game.ClickObject("btnMenu"));  // its first button opens the restaurant
+    ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == DialogId::kLoadLevel; }, 100));
+    LoadScreen();
+    ASSERT_EQ(game.CurrentScreenSlot(), SCREEN_GAME);
+    auto* level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
+    ASSERT_NE(level, nullptr);
+    ASSERT_NE(level->world, nullptr);
+    const cObject* pot = level->world->FindObjectByName("item0_0");
+    ASSERT_NE(pot, nullptr);
+    EXPECT_EQ(Flags(pot), "");  // bought: shown, not dimmed
+    EXPECT_TRUE(level->world->FindObjectByName("item0_1")->IsHidden());
+    EXPECT_TRUE(level->world->FindObjectByName("upg_table_small")->IsHidden());
 }
 
 TEST_F(ShopTest, TutorialEventsOfThePreviewWaitForTheFirstUpdate) {

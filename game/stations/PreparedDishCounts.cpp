@@ -1,0 +1,3 @@
+#include "game/stations/PreparedDishCounts.h"
+
+std::array<uint8_t, kPreparedDishCount> PreparedDishCounts{};
