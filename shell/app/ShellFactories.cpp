@@ -4,7 +4,9 @@
 
 #include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
+#include "game/shop/cUpgradeCatalog.h"
 #include "gui/screens/CBaseDialog.h"
+#include "gui/data/ProfileStore.h"
 #include "gui/screens/CBaseMenu.h"
 #include "platform/DebugOutput.h"
 #include "shell/app/CLoadingMenuGame.h"
@@ -19,6 +21,7 @@
 #include "game/stations/cCook.h"
 #include "shell/screens/CMainMenu.h"
 #include "shell/screens/CMapMenu.h"
+#include "shell/screens/CShop.h"
 #include "shell/screens/CSlide.h"
 #include "shell/screens/cIntroSplash.h"
 
@@ -35,13 +38,12 @@ CBaseMenu* Make(const char* layout) {
     return new T(layout);
 }
 
-// One row per slot. The shop screen is a plain screen of its layout until its own class is
-// part of the game.
+// One row per slot.
 constexpr ScreenEntry kScreens[] = {
     {SCREEN_LOADING, "mnLoadingGame", &Make<CLoadingMenuGame>},
     {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CMainMenu>},
     {SCREEN_GAME, kGameLayoutName, &Make<cGame>},
-    {SCREEN_SHOP, "mnShop", &Make<CBaseMenu>},
+    {SCREEN_SHOP, "mnShop", &Make<CShop>},
     {SCREEN_MAP, "mnMap", &Make<CMapMenu>},
     {SCREEN_SLIDE, "mnSlide", &Make<CSlide>},
     {SCREEN_SPLASH, "mnSplash", &Make<cIntroSplash>},
@@ -76,7 +78,9 @@ void PrepareLevelScreen(CBaseMenu* screen) {
     // A level that failed to load keeps its error and never runs.
     if (!error.empty()) platform::DebugOutput("level not loaded: " + error + "\n");
 }
-void PrepareShopScreen(CBaseMenu*) {}
+void PrepareShopScreen(CBaseMenu* screen) {
+    if (auto* shop = dynamic_cast<CShop*>(screen)) shop->BuildPreview();
+}
 
 bool LevelAcceptsPauseDialog(CBaseMenu* level) { return level != nullptr; }
 void SetLevelObjectSoundsActive(CBaseMenu*, bool) {}
@@ -107,7 +111,12 @@ CBaseDialog* CreateGameDialog(const GameDialogRequest& request) {
 CBaseDialog* CreateMinigame(const MinigameRequest&) { return nullptr; }
 void ForceFinishMinigameDialog(CBaseDialog*) {}
 
-void LoadUpgradeCatalogs() {}
+void LoadUpgradeCatalogs() {
+    const std::string problems = LoadUpgradeCatalogFiles();
+    if (!problems.empty()) platform::DebugOutput("upgrade catalogues:\n" + problems);
+    // New profiles start with the catalogues' default levels.
+    gInitProfileUpgrades = &InitProfileUpgrades;
+}
 void LoadPrototypeDatabase(int32_t episode, float from, float to) {
     // The common data takes two thirds of the span, the episode the rest.
     const float common = (to - from) * (2.0f / 3.0f);
