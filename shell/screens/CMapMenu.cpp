@@ -412,11 +412,15 @@ void CMapMenu::KeyChar(char16_t character) {
 
 void CMapMenu::OnClick(std::string objectName) {
     if (HasGuiServices()) Services().PlaySample(Services().GetSoundId("SOUND_BTN_CLK"));
+    // The map is being left: a second click starts nothing more.
+    if (mLeaving) return;
     if (objectName == "btnPlay") {
+        mLeaving = true;
         // The chosen level is stored even if the game ends while the shop loads.
         SaveProfiles();
         Host().OpenLoadingLevelDialog(SCREEN_SHOP, SCREEN_MAP);
     } else if (objectName == "btnMenu") {
+        mLeaving = true;
         Host().RequestScreen(SCREEN_MAIN_MENU, SCREEN_MAP);
     } else if (objectName == "btnTrophy") {
         (new CDialogTrophy("dlgTrophy", DialogId::kTrophy, kTrophyGalleryOnly))->ShowModal(&mObjects);

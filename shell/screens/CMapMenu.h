@@ -122,4 +122,5 @@ private:
     int32_t mTime = 0;
     int32_t mJarHover = 0, mBarHover = 0;
     int32_t mMouseX = -1, mMouseY = -1;
+    bool mLeaving = false;
 };

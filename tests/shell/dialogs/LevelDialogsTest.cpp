@@ -227,9 +227,18 @@ TEST(GameEnding, WinningTheLastLevelPlaysTheFinalSlideAndEntersTheScore) {
         [&] {
             if (level->messages.HasCurrent() && level->messages.Current().kind == kMsgExpert)
                 sawWin = sawWin || level->messageTexts[0].Letters().size() == winLength;
-            return game.TopDialogId() == DialogId::kLevelUp;
+            return game.TopDialogId() == DialogId::kLevelUp || game.TopDialogId() == DialogId::kMoney;
         },
         3000));
+    // A won level closes with the money minigame; a click there ends it.
+    if (game.TopDialogId() == DialogId::kMoney) {
+        ASSERT_TRUE(game.StepUntil(
+            [&] {
+                if (game.TopDialogId() == DialogId::kMoney) game.Click(512, 384);
+                return game.TopDialogId() == DialogId::kLevelUp;
+            },
+            3000));
+    }
     EXPECT_EQ(level->goalLevel, 3);
     EXPECT_TRUE(sawWin);
     level->levelScore = 5000;

@@ -164,9 +164,12 @@ TEST(CMapMenu, PlaySavesTheChosenLevelAndLoadsTheShop) {
     game.Click(missed.x, missed.y);
     ASSERT_EQ(gCurrentProfile->currentLevel, 2);
 
-    ASSERT_TRUE(game.ClickObject("btnPlay"));
+    int x = 0, y = 0;
+    ASSERT_TRUE(game.ObjectCentre("btnPlay", x, y));
+    game.DoubleClick(x, y);  // the second click starts no second load
     EXPECT_EQ(game.TopDialogId(), DialogId::kLoadLevel);
     ASSERT_NE(game.app->GetLoadingDialog(), nullptr);
+    EXPECT_EQ(game.app->mDialogList.size(), 1u);
     // Saved before the load starts: the choice survives an end of the game while loading.
     std::ifstream in(game.PlayerFolder() + "/profile.dat", std::ios::binary);
     const std::vector<uint8_t> saved{std::istreambuf_iterator<char>(in), {}};
