@@ -38,6 +38,9 @@ void CSlide::LoadScene() {
     mPlayer = std::make_unique<AnimationWidget>();
     mPlayer->Resize(0, 0, kScreenWidth, kScreenHeight);
     mPlayer->SetListener(this);
+    // The scene and the overlay take no mouse: clicks reach the layout's skip button.
+    mPlayer->mMouseVisible = false;
+    mOverlay.mMouseVisible = false;
     AddWidget(mPlayer.get());
     char path[64];
     std::snprintf(path, sizeof path, "data\\slide\\scene%d.xml", static_cast<int>(Host().GetStorySlide()));
