@@ -214,6 +214,8 @@ protected:
     void OnArrivedAtSeat();
     // Drops the wish without further ado (leaves a see/use target, no tip).
     void DropWish();
+    // After closing time a wish nobody answers makes the customer give up and leave angry.
+    bool GiveUpAfterClosing();
     // A data error: the customer goes home with a message.
     void GoHomeOnDataError(const std::string& text);
     // True when the body sprite ended a cycle in the last step.

@@ -75,6 +75,8 @@ public:
     virtual bool IsSeatQueueFree() = 0;
     // No more customers will come: every goal is settled or the level's time is up.
     virtual bool ArrivalsOver() = 0;
+    // The level's clock has run out.
+    virtual bool LevelTimeOver() = 0;
     virtual bool IsMinigameOpen() = 0;
     // The kind's place among the level's customer kinds; their number when it is not one.
     virtual int32_t CustomerKindIndex(const std::string& kind) = 0;

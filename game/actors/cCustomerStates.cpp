@@ -39,7 +39,8 @@ void cCustomer::Update() {
 
     RunState();
 
-    mCycleEnded = false;
+    // Without a picture there is no cycle to wait for: states that wait for one go on.
+    mCycleEnded = true;
     if (HasAnimImage()) {
         const int32_t before = mSprite.Cursor().loopCount;
         mSprite.Step();
@@ -163,6 +164,7 @@ void cCustomer::RunState() {
         case kCustBeingServed:
         case kCustWaiterHere:
         case kCustWaitingForFood:
+            if (GiveUpAfterClosing()) return;
             WaitForService();
             return;
         case kCustWishFinished:
@@ -374,6 +376,19 @@ void cCustomer::LeaveWithPartner() {
     if (mState > kCustUsing) return;
     Leave();
     if (mPartner) mPartner->Leave();
+}
+
+bool cCustomer::GiveUpAfterClosing() {
+    cCustomerHost* host = Host();
+    if (!host->LevelTimeOver()) return false;
+    // Only a wish nobody took on: the customer's own bubble, or the order its table shows.
+    cItem* table = mState == kCustWaitingForFood ? SeatTable() : nullptr;
+    const bool unanswered = mState == kCustWishing || (table && table->IsWaitingForWaiter());
+    if (!unanswered) return false;
+    ClearWish();
+    mMood = 0;
+    ReactBad();
+    return true;
 }
 
 void cCustomer::GoHomeOnDataError(const std::string& text) {

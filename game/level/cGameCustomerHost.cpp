@@ -89,6 +89,7 @@ public:
     cItem* FindFreeItemSeat(cObject* c, cObject* partner) override { return G().FindFreeItemSeat(c, partner); }
     bool IsSeatQueueFree() override { return G().IsSeatQueueFree(); }
     bool ArrivalsOver() override { return G().AllGoalsSettled() || G().elapsedMs >= G().levelTimeMs; }
+    bool LevelTimeOver() override { return G().elapsedMs >= G().levelTimeMs; }
     bool IsMinigameOpen() override { return G().openMinigame != nullptr; }
     int32_t CustomerKindIndex(const std::string& kind) override {
         const auto& kinds = G().customerKinds;

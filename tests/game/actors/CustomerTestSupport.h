@@ -180,6 +180,7 @@ public:
     std::map<std::string, cCustomerProto*> protos;
     bool seatQueueFree = false;
     bool arrivalsOver = false;
+    bool timeOver = false;
     bool minigameOpen = false;
     bool plateDone = false;
     int32_t rating = 0;
@@ -283,6 +284,7 @@ public:
     }
     bool IsSeatQueueFree() override { return seatQueueFree; }
     bool ArrivalsOver() override { return arrivalsOver; }
+    bool LevelTimeOver() override { return timeOver; }
     bool IsMinigameOpen() override { return minigameOpen; }
     int32_t CustomerKindIndex(const std::string& kind) override { return kind == "cat" ? 0 : 4; }
     void AwardWish(cObject*, cGameAction* w) override { log.push_back("award " + (w ? w->name : "-")); }

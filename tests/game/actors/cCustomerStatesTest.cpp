@@ -232,6 +232,29 @@ TEST_F(CustomerStates, AnAngryCustomerLeavesWithoutPayingAndIsLost) {
     EXPECT_EQ(host.seating, 0);
 }
 
+TEST_F(CustomerStates, AfterClosingTimeAnUnansweredWishSendsTheCustomerHomeAngry) {
+    cCustomer* waiting = Spawn();
+    ASSERT_TRUE(ReachState(waiting, kCustWishing));
+    cCustomer* served = Spawn();
+    ASSERT_TRUE(ReachState(served, kCustInSeatQueue));
+    host.timeOver = true;
+    Tick();
+    EXPECT_EQ(waiting->GetState(), kCustReacting);
+    EXPECT_EQ(waiting->GetMoodPoints(), 0);
+    EXPECT_EQ(waiting->GetWish(), nullptr);
+    EXPECT_TRUE(host.Logged("bad reaction"));
+    EXPECT_TRUE(ReachState(waiting, kCustLeavingSeatQueue));
+
+    // A wish the player took on is still served.
+    ASSERT_TRUE(ReachState(served, kCustWishing));
+    host.timeOver = false;
+    served->OnWishQueued(1, false);
+    host.timeOver = true;
+    Tick(20);
+    EXPECT_EQ(served->GetState(), kCustBeingServed);
+    EXPECT_EQ(served->GetMoodPoints(), 40000);
+}
+
 TEST_F(CustomerStates, SaveRecordKeepsItsLayout) {
     cCustomer* c = Spawn();
     ASSERT_TRUE(ReachState(c, kCustWishing));
