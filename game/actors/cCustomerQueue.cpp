@@ -89,3 +89,16 @@ void cCustomerQueue::Relayout() {
             if (cCustomer* member = mPairs[i].places[place])
                 Place(member, place, static_cast<int32_t>(i), mPairs[i].offset);
 }
+
+void cCustomerQueue::PruneDeadLinks() {
+    bool emptied = false;
+    for (QueuePair& pair : mPairs)
+        for (cCustomer*& member : pair.places)
+            if (member != nullptr && !member->IsAlive()) {
+                member = nullptr;
+                emptied = emptied || pair.IsEmpty();
+            }
+    if (!emptied) return;
+    std::erase_if(mPairs, [](const QueuePair& pair) { return pair.IsEmpty(); });
+    Relayout();
+}

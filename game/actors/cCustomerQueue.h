@@ -42,6 +42,9 @@ public:
     void Remove(cCustomer* customer);
     // Places every member again at its pair's spot.
     void Relayout();
+    // Customers whose Alive flag was cleared leave their places (the queue moves up as for
+    // Remove); the level calls it before dead objects are deleted.
+    void PruneDeadLinks();
 
     // The spot of place (0 or 1) of pair i.
     Vector2 SpotOf(int32_t place, int32_t pairIndex, const Vector2& offset) const;

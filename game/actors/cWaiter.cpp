@@ -92,7 +92,11 @@ void cWaiter::PlayAnim(int32_t action, int32_t direction, int32_t leftBusy, int3
     }
     const WaiterAnimSet& set = mProto->sets[setDirection][action];
     const WaiterAnimSet* old = CurrentSet();
-    const bool continuing = action == mAction && IsAnimValid();
+    // Only a body of this action's sets already on the sprite goes on from where it is (the
+    // picture the map gave him before his first animation does not).
+    bool showsAction = false;
+    for (int d = 0; d < kWaiterDirections; ++d) showsAction = showsAction || mSprite.GetDef() == &mProto->sets[d][action].body;
+    const bool continuing = action == mAction && IsAnimValid() && showsAction;
     const bool oldHadHand = old != nullptr && old->enabled != 0 && old->handEnabled != 0;
     const int busy = rightBusy != 0 ? 1 : 0;
 
@@ -238,7 +242,14 @@ void cWaiter::Load(cSaveStream& s) {
     mAction = bytes[2] <= kWaiterIdle5 ? int32_t(bytes[2]) : int32_t(kWaiterIdle0);
     mLeftHandBusy = bytes[3] != 0 ? 1 : 0;
     mRightHandBusy = bytes[4] != 0 ? 1 : 0;
-    mState = bytes[5];
+    static constexpr int32_t kKnownStates[] = {kWaiterAtHome,           kWaiterIdle,         kWaiterWalkingToServe,
+                                               kWaiterServing,          kWaiterWalkingToCarry, kWaiterTakingPortion,
+                                               kWaiterCarrying,         kWaiterPuttingDown,  kWaiterWalkingToStation,
+                                               kWaiterRecharging,       kWaiterWalkingToKitchen, kWaiterTakingPlate,
+                                               kWaiterCarryingPlate,    kWaiterPuttingPlate};
+    mState = kWaiterIdle;
+    for (int32_t known : kKnownStates)
+        if (bytes[5] == known) mState = known;
     mHands[0] = hands[0];
     mHands[1] = hands[1];
     mHome = Vector2(static_cast<float>(x), static_cast<float>(y));

@@ -5,6 +5,7 @@
 #include "game/level/cGameAction.h"
 #include "game/proto/cItemProto.h"
 #include "game/proto/cWaiterProto.h"
+#include "game/stations/cChargeItem.h"
 #include "game/stations/cCook.h"
 #include "game/stations/cItem.h"
 #include "game/stations/cSimpleItems.h"
@@ -115,6 +116,7 @@ void cWaiter::GoToKitchen() {
         return;
     }
     mTask->OnWaiterArrived();
+    if (mTask == nullptr) return;  // the object gave up its wish on hearing of him
     mState = kWaiterWalkingToKitchen;
     mDish = dish;
     GetObjectLinkPoint(kitchen, "waiter");
@@ -228,7 +230,11 @@ void cWaiter::Update() {
             } else if (mAnimEnded && mStateTime >= wishTime) {
                 mState = kWaiterCarrying;
                 mStateTime = 0;
-                WishStation()->TakePortion(mTask);  // the customer's reservation goes with it
+                // A station hands the portion to the customer whose wish reserved it.
+                if (auto* station = dynamic_cast<cChargeItem*>(WishStation()))
+                    station->TakePortion(mTask);
+                else
+                    WishStation()->TakePortion();
                 if (mWish->carry != kEmptyHand) PickUpItem(mWish->carry, -1);
                 GoToTaskObject();
             }

@@ -114,6 +114,9 @@ void cGame::Update() {
         world->Update();
         CheckHoverAlive();
         tasks.ForgetDeadObjects();
+        // A customer that dies while it stands in a queue leaves its place before it is deleted.
+        if (seatQueue) seatQueue->PruneDeadLinks();
+        if (exitQueue) exitQueue->PruneDeadLinks();
         world->PurgeDeadObjects();
     }
     if (!openMinigame) UpdateFlyObjects();

@@ -125,7 +125,7 @@ void cCustomerProto::DrawPortrait(Graphics* g, int32_t alpha, const Vector2& top
     const float h = bottomRight.y - topLeft.y;
     const float iw = float(image->GetCellWidth());
     const float ih = float(image->GetCellHeight());
-    if (iw <= 0.0f || ih <= 0.0f) return;
+    if (iw <= 0.0f || ih <= 0.0f || !(w > 0.0f) || !(h > 0.0f)) return;
     float s = 1.0f;
     if (iw > w || ih > h) s = iw > ih ? w / iw : h / ih;
     g->SetColor(RgbaColor(255, 255, 255, uint8_t(std::clamp(alpha, 0, 255))));

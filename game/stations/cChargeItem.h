@@ -24,14 +24,19 @@ public:
     // Reservations of holders that are gone are released.
     void PruneDeadLinks() override;
 
-    // Reservation by a holder: at most one per holder (null holders are counted one by one);
-    // a release for a holder without one releases nothing.
-    void ReservePortion(cObject* holder = nullptr) override;
-    void UnreservePortion(cObject* holder = nullptr) override;
+    // Reservation by a holder (the customer whose wish reserves): at most one per holder (null
+    // holders are counted one by one); a release for a holder without one releases nothing.
+    void ReservePortion(cObject* holder);
+    void UnreservePortion(cObject* holder);
     // A portion leaves the station with the holder's reservation; without a holder, the
     // oldest reservation goes.
-    void TakePortion(cObject* holder = nullptr) override;
+    void TakePortion(cObject* holder);
     bool HoldsReservation(const cObject* holder) const;
+
+    // The protocol without a holder.
+    void ReservePortion() override { ReservePortion(nullptr); }
+    void UnreservePortion() override { UnreservePortion(nullptr); }
+    void TakePortion() override { TakePortion(nullptr); }
     bool CanReservePortion() override;
     void AddPortion() override;
     void StartRecharge() override;
@@ -69,4 +74,5 @@ protected:
     sSoundChannel mLoopSound;
     // One entry per reservation, oldest first; null for an anonymous one.
     std::vector<cObject*> mHolders;
+    bool mReportedNoAction = false;
 };

@@ -206,10 +206,10 @@ bool cObject::CanBeServed() { return true; }
 bool cObject::IsDirectWish() { return false; }
 bool cObject::HasFinishedWish() { return false; }
 void cObject::FinishWish() {}
-void cObject::ReservePortion(cObject*) {}
-void cObject::UnreservePortion(cObject*) {}
+void cObject::ReservePortion() {}
+void cObject::UnreservePortion() {}
 bool cObject::CanReservePortion() { return true; }
-void cObject::TakePortion(cObject*) {}
+void cObject::TakePortion() {}
 void cObject::AddPortion() {}
 void cObject::StartRecharge() {}
 int32_t cObject::GetCharge() { return 0; }

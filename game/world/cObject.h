@@ -74,12 +74,11 @@ public:
     virtual bool HasFinishedWish();
     virtual void FinishWish();
 
-    // Charge protocol. The holder is the customer whose wish reserves a portion (a station
-    // keeps one reservation per holder); null stands for nobody in particular.
-    virtual void ReservePortion(cObject* holder = nullptr);
-    virtual void UnreservePortion(cObject* holder = nullptr);
+    // Charge protocol.
+    virtual void ReservePortion();
+    virtual void UnreservePortion();
     virtual bool CanReservePortion();
-    virtual void TakePortion(cObject* holder = nullptr);
+    virtual void TakePortion();
     virtual void AddPortion();
     virtual void StartRecharge();
     virtual int32_t GetCharge();

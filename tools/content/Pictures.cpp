@@ -226,12 +226,17 @@ bool ParseStep(const std::vector<std::string>& tokens, DrawStep* step, std::stri
 // it, dedented. Its "$VAR" words are replaced where it is used.
 struct Macro {
     std::vector<SourceLine> body;
+    // The body lines split into words once (none for a line that does not split), for "use".
+    std::vector<std::optional<std::vector<std::string>>> words;
     std::vector<std::pair<std::string, std::string>> defaults;
 };
 using Macros = std::map<std::string, Macro>;
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
 constexpr int kMaxMacroDepth = 16;
+// Blocks that use blocks many times over could grow without end: a file gives at most this many
+// lines and drawing steps after the expansions.
+constexpr size_t kMaxExpandedItems = 500000;
 
 void SetVariable(Variables* vars, const std::string& name, const std::string& value) {
     for (auto& [n, v] : *vars) {
@@ -301,6 +306,10 @@ bool ExpandLines(const std::vector<SourceLine>& in, Macros* macros, Variables cu
         *error = SourceError{fileName, in.empty() ? 0 : in[0].number, "expansions nest too deep"};
         return false;
     }
+    if (out->size() + in.size() > kMaxExpandedItems) {
+        *error = SourceError{fileName, in.empty() ? 0 : in[0].number, "the expansions give too many lines"};
+        return false;
+    }
     std::string message;
     auto values = std::make_shared<const Variables>(current);
     for (size_t i = 0; i < in.size(); ++i) {
@@ -331,7 +340,10 @@ bool ExpandLines(const std::vector<SourceLine>& in, Macros* macros, Variables cu
                 if (base == 0 || body.indent < base) base = body.indent;
                 macro.body.push_back(body);
             }
-            for (SourceLine& body : macro.body) body.indent -= std::min(body.indent, base);
+            for (SourceLine& body : macro.body) {
+                body.indent -= std::min(body.indent, base);
+                macro.words.push_back(SplitTokens(body.text, &message));
+            }
             if (!macros->emplace(t[1], std::move(macro)).second) return fail("\"" + t[1] + "\" is defined twice");
             continue;
         }
@@ -396,9 +408,14 @@ bool ParseFloatWord(const std::string& t, float* value) {
 // A drawing line: a plain step, or "use NAME [at DX DY] [scale S] [mirror W] [VAR=VALUE ...]"
 // that adds the shape's steps (on the same cells) placed so.
 bool ParseDrawing(const std::vector<std::string>& tokens, const Macros& macros, const Variables& outer, int depth,
-                  int lineNumber, std::vector<DrawStep>* steps, std::string* message) {
+                  int lineNumber, std::vector<DrawStep>* steps, size_t* budget, std::string* message) {
     const size_t at = tokens[0] == "each" ? 1 : 2;
     if (tokens.size() <= at || tokens[at] != "use") {
+        if (*budget == 0) {
+            *message = "the blocks give too many drawing steps";
+            return false;
+        }
+        --*budget;
         DrawStep step;
         step.line = lineNumber;
         if (!ParseStep(tokens, &step, message)) return false;
@@ -445,15 +462,22 @@ bool ParseDrawing(const std::vector<std::string>& tokens, const Macros& macros, 
             return false;
         }
     }
-    for (const SourceLine& body : it->second.body) {
-        std::string text;
-        if (!Substitute(body.text, vars, &text, message)) return false;
-        const std::optional<std::vector<std::string>> bodyTokens = SplitTokens(text, message);
-        if (!bodyTokens) return false;
+    const Macro& macro = it->second;
+    for (size_t n = 0; n < macro.body.size(); ++n) {
+        const SourceLine& body = macro.body[n];
+        if (!macro.words[n]) return static_cast<bool>(SplitTokens(body.text, message));
+        // Each word's values replaced in place: a value is one word, blanks and all.
         std::vector<std::string> full(tokens.begin(), tokens.begin() + long(at));
-        full.insert(full.end(), bodyTokens->begin(), bodyTokens->end());
+        for (const std::string& word : *macro.words[n]) {
+            full.emplace_back();
+            if (word.find('$') == std::string::npos) {
+                full.back() = word;
+            } else if (!Substitute(word, vars, &full.back(), message)) {
+                return false;
+            }
+        }
         std::vector<DrawStep> added;
-        if (!ParseDrawing(full, macros, vars, depth + 1, lineNumber, &added, message)) {
+        if (!ParseDrawing(full, macros, vars, depth + 1, lineNumber, &added, budget, message)) {
             *message += " (in \"" + tokens[at + 1] + "\", line " + std::to_string(body.number) + ")";
             return false;
         }
@@ -479,6 +503,7 @@ bool ParsePictures(const std::string& text, const std::string& fileName, std::ve
     Macros macros;
     std::vector<ExpandedLine> expanded;
     if (!ExpandLines(lines, &macros, {}, 0, &expanded, error, fileName)) return false;
+    size_t budget = kMaxExpandedItems;
     for (const auto& [line, values] : expanded) {
         auto fail = [&](const std::string& m) {
             *error = SourceError{fileName, line.number, m};
@@ -508,7 +533,7 @@ bool ParsePictures(const std::string& text, const std::string& fileName, std::ve
         }
         if (pictures->empty()) return fail("a drawing line must follow a \"picture\" line");
         std::vector<DrawStep> steps;
-        if (!ParseDrawing(*tokens, macros, *values, 0, line.number, &steps, &message)) return fail(message);
+        if (!ParseDrawing(*tokens, macros, *values, 0, line.number, &steps, &budget, &message)) return fail(message);
         Picture& picture = pictures->back();
         for (DrawStep& step : steps) {
             if (step.cell > picture.columns * picture.rows) return fail("the picture has fewer cells");

@@ -31,9 +31,9 @@
 //       each use ear at 54 4 mirror 10 scale 0.5
 //
 // A drawing line "use NAME [at DX DY] [scale S] [mirror W] [VAR=VALUE ...]" adds the block's
-// drawing lines on its own cells, each "$VAR" replaced by the value given (or the default, or
-// the value of the block that uses it), its pixel coordinates mirrored about x = W/2, scaled by
-// S and moved by (DX, DY); percentages stay. Inside a block a minus means left of or above the
+// drawing lines on its own cells, each "$VAR" in a word replaced by the value given (or the
+// default, or the value of the block that uses it), its pixel coordinates mirrored about
+// x = W/2, scaled by S and moved by (DX, DY); percentages stay. Inside a block a minus means left of or above the
 // point the block is placed at, not the far edge. Blocks may use blocks.
 // A line "expand NAME [VAR=VALUE ...]" (not indented) puts the block's lines there with the
 // values replaced: a block of whole pictures ("picture" lines with their drawing lines), written

@@ -171,6 +171,7 @@ public:
     // Configuration.
     cObject* entrance = nullptr;
     bool canAccept = true;
+    bool doorBlocked = false;
     int seatQueueSize = 4;
     std::map<CustomerSpecial, cGameAction*> specials;
     std::vector<cItem*> tables;
@@ -210,6 +211,7 @@ public:
         if (!departures.empty()) departures.pop_front();
     }
     cCustomer* CustomerAtDoor() override {
+        if (doorBlocked) return nullptr;
         if (!arrivals.empty()) return arrivals.front();
         return departures.empty() ? nullptr : departures.front();
     }

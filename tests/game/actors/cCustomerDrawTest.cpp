@@ -121,7 +121,7 @@ TEST_F(CustomerDraw, HeartsShowWholeAndPartHearts) {
 }
 
 TEST_F(CustomerDraw, VeryHappyHeartsPulseOnceASecond) {
-    customer->SetState(kCustIdle);
+    customer->SetState(kCustWaitingForFood);  // nothing changes while it waits
     customer->SetMoodPoints(100000);
     for (int i = 0; i < 25; ++i) customer->Update();  // age 250
     ASSERT_EQ(customer->GetAge() % 1000, 250);
@@ -170,6 +170,7 @@ TEST_F(CustomerDraw, AnUnservableBubbleIsFaded) {
     shelf->portions = 0;
     customer->SetWish(&book, true);
     customer->RaiseWish();
+    customer->WaitForService();
     for (int t = 0; t < 400; t += 10) customer->TickWishTimer();
     auto b = Of(Draw(customer), bubble);
     ASSERT_EQ(b.size(), 1u);

@@ -170,20 +170,22 @@ TEST_F(CustomerStates, TheExitQueueFacesTheDoorOnlyAtItsFront) {
     cCustomer* second = Spawn();
     ASSERT_TRUE(ReachState(second, kCustInSeatQueue));
     ASSERT_TRUE(ReachState(first, kCustWishing));
-    host.arrivals.clear();
-    // Both go home from the seat queue.
+    host.doorBlocked = true;  // the door lets nobody out yet
     first->Leave();
     second->Leave();
     EXPECT_EQ(first->GetState(), kCustLeavingSeatQueue);
-    ASSERT_TRUE(ReachState(second, kCustInExitQueue));
-    ASSERT_TRUE(TickUntil([&] { return !second->IsWalking() && second->GetState() == kCustInExitQueue &&
-                                       first->GetState() >= kCustInExitQueue; }));
-    Tick(3);
-    ASSERT_EQ(first->GetQueueSpotIndex(), 0);
-    EXPECT_EQ(first->GetState(), kCustAtExitDoor);
-    EXPECT_EQ(first->GetDirection(), 0);
-    EXPECT_EQ(second->GetState(), kCustInExitQueue);
-    EXPECT_EQ(second->GetDirection(), 7);
+    ASSERT_TRUE(ReachState(first, kCustAtExitDoor));
+    EXPECT_EQ(first->GetDirection(), 0) << "at the front it faces the door";
+    EXPECT_EQ(host.departures.size(), 1u);
+    ASSERT_TRUE(TickUntil([&] { return second->GetState() == kCustInExitQueue && !second->IsWalking() &&
+                                       second->GetDirection() == 7; }));
+    Tick(20);
+    EXPECT_EQ(second->GetState(), kCustInExitQueue) << "waits behind";
+    EXPECT_EQ(second->GetQueueSpotIndex(), 1);
+    host.doorBlocked = false;
+    EXPECT_TRUE(ReachState(first, kCustLeavingStreet));
+    EXPECT_TRUE(ReachState(second, kCustLeavingStreet)) << "the queue moved up";
+    EXPECT_TRUE(host.departures.empty());
 }
 
 TEST_F(CustomerStates, AMissingTableActionSendsTheCustomerHomeOnce) {
@@ -236,9 +238,14 @@ TEST_F(CustomerStates, SaveRecordKeepsItsLayout) {
     cSaveStream out;
     c->Save(out);
     ASSERT_FALSE(out.Failed());
+    std::vector<uint8_t> bytes(out.Data(), out.Data() + out.Position());
     cCustomer copy;
     cSaveStream in;
-    in.Attach(const_cast<uint8_t*>(out.Data()), out.Position(), false);
+    in.Attach(bytes.data(), int32_t(bytes.size()), false);
+    int32_t type = -1;
+    ASSERT_TRUE(in.ReadTag("object_beg"));  // the world reads the head and makes the object
+    ASSERT_TRUE(in.ReadInt(type));
+    EXPECT_EQ(type, kObjCustomer);
     copy.Load(in);
     EXPECT_FALSE(in.Failed());
     EXPECT_EQ(in.Position(), out.Position());
@@ -251,7 +258,9 @@ TEST_F(CustomerStates, SaveRecordKeepsItsLayout) {
     for (int32_t cut : {0, 10, out.Position() / 2, out.Position() - 1}) {
         cCustomer damaged;
         cSaveStream part;
-        part.Attach(const_cast<uint8_t*>(out.Data()), cut, false);
+        part.Attach(bytes.data(), cut, false);
+        part.ReadTag("object_beg");
+        part.ReadInt(type);
         damaged.Load(part);
         EXPECT_TRUE(part.Failed()) << cut;
     }

@@ -40,8 +40,8 @@ TEST_F(CustomerWishes, TheTipIsOneCoinPerHeartAndDrainsWhileTheWishWaits) {
         c->SetWish(&plain, true);
         EXPECT_EQ(c->GetBonusHearts(), 0) << kind;
         EXPECT_EQ(c->GetBonus(), 0) << kind;
+        c->SetWish(nullptr, true);
     }
-    c->SetWish(nullptr, true);
 }
 
 TEST_F(CustomerWishes, ACarryWishIsUnservableWhileTheStationIsEmptyUntilItIsQueued) {
@@ -49,6 +49,7 @@ TEST_F(CustomerWishes, ACarryWishIsUnservableWhileTheStationIsEmptyUntilItIsQueu
     shelf->portions = 0;
     host.log.clear();
     c->SetWish(&book, true);
+    Tick();
     EXPECT_FALSE(c->IsServable());
     EXPECT_EQ(host.Count("tutorial 20"), 1);
     Tick(20);

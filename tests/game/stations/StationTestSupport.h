@@ -5,6 +5,7 @@
 // table asks of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,9 @@
 #include "game/stations/cCook.h"
 #include "game/util/cImageCache.h"
 #include "game/world/cWorld.h"
+#include "graphics/context/Image.h"
+#include "raster/TriVertex.h"
+#include "graphics/context/Graphics.h"
 #include "gui/data/IniFile.h"
 #include "gui/math/GameRandom.h"
 #include "gui/tables/sSoundTable.h"
@@ -26,28 +30,54 @@
 
 namespace station_test {
 
-// A customer that answers a table as the test sets it and records its calls.
-class FakeCustomer : public cCustomer {
+// A customer of the level, seated by the test; its kind can be set.
+class TestCustomer : public cCustomer {
 public:
-    FakeCustomer() { SetTypeCode(kObjCustomer); }
-    bool ReceiveDish(int grade, int value, int points) override {
-        dishes.push_back({grade, value, points});
-        if (grade == 0) mood -= 1;
-        if (grade == 2) mood += 1;
-        return grade != 0;
-    }
-    void WishDone(cGameAction* wish) override { done.push_back(wish); }
-    void ReactBad() override { bad += 1; }
-    int32_t GetMood() override { return tableMood; }
-    int GetMoodLevel() const override { return moodLevel; }
+    TestCustomer() { SetTypeCode(kObjCustomer); }
     void SetProto(cCustomerProto* proto) { mProto = proto; }
+    // Mood in hearts (one heart = 20000 points).
+    void SetHearts(float hearts) { SetMoodPoints(int32_t(hearts * 20000.0f)); }
+};
 
-    std::vector<std::vector<int>> dishes;
-    std::vector<cGameAction*> done;
-    int bad = 0;
-    int mood = 3;
-    int tableMood = 1;
-    int moodLevel = 3;
+// One picture as drawn: its source, its screen box, the colour of its first corner and the
+// draw mode.
+struct DrawnQuad {
+    Image* image = nullptr;
+    float left = 0, top = 0, right = 0, bottom = 0;
+    uint32_t colour = 0;
+    int32_t mode = -1;
+    float CentreX() const { return (left + right) / 2; }
+    float CentreY() const { return (top + bottom) / 2; }
+    float Width() const { return right - left; }
+    uint32_t Alpha() const { return colour >> 24; }
+};
+
+// A drawing target that records the pictures drawn onto it.
+class RecordingTarget : public Image {
+public:
+    RecordingTarget() {
+        mWidth = 200;
+        mHeight = 200;
+    }
+    void BlitTriangles(Image* source, const TriVertex* v, int32_t triangles, const IntRect&, const RgbaColor&,
+                       int32_t drawMode, float, float, bool) override {
+        DrawnQuad q{source, v[0].x, v[0].y, v[0].x, v[0].y, v[0].color, drawMode};
+        for (int32_t i = 1; i < 3 * triangles; ++i) {
+            q.left = std::min(q.left, v[i].x);
+            q.right = std::max(q.right, v[i].x);
+            q.top = std::min(q.top, v[i].y);
+            q.bottom = std::max(q.bottom, v[i].y);
+        }
+        drawn.push_back(q);
+    }
+    // The pictures drawn from the image, in order.
+    std::vector<DrawnQuad> Of(const Image* image) const {
+        std::vector<DrawnQuad> out;
+        for (const DrawnQuad& q : drawn)
+            if (q.image == image) out.push_back(q);
+        return out;
+    }
+    std::vector<DrawnQuad> drawn;
 };
 
 // Sound ids of the station and cook sounds.
@@ -132,12 +162,41 @@ protected:
         object->ResolveLinks();
         return dynamic_cast<T*>(object);
     }
-    FakeCustomer* Seat(cItem* item, const std::string& slotName) {
-        owned.push_back(std::make_unique<FakeCustomer>());
-        auto* customer = static_cast<FakeCustomer*>(owned.back().get());
-        for (int32_t i = 0; i < item->GetSlotCount(); ++i)
-            if (item->GetItemProto()->SlotAt(i)->name == slotName) item->OccupySlot(i, customer);
+    // A customer at the seat (0 or 1) of the item: its foot slot, else its customer slot.
+    TestCustomer* Seat(cItem* item, int seat, float hearts = 3.0f) {
+        owned.push_back(std::make_unique<TestCustomer>());
+        auto* customer = static_cast<TestCustomer*>(owned.back().get());
+        customer->SetWorld(world.get());
+        customer->SetEntry(seat, 0.0f, 0);
+        customer->SetHearts(hearts);
+        customer->SetSeat(item);
+        if (item->FindSlotOf(customer) == nullptr)
+            for (int32_t i = 0; i < item->GetSlotCount(); ++i)
+                if (item->GetItemProto()->SlotAt(i)->name == "customer" + std::to_string(seat))
+                    item->OccupySlot(i, customer);
         return customer;
+    }
+    // A common picture of the prototype database ("DATA\\ORDERS\\<name>.tga").
+    Image* Picture(const char* name) const {
+        return database->GetCommonImage(std::string("DATA\\ORDERS\\") + name + ".tga");
+    }
+    // What the object draws with white vertex colours in mode 0, through a view centred on the
+    // world origin at scale 1 (world (0, 0) is screen (100, 100)).
+    std::vector<DrawnQuad> DrawnBy(cObject* o) {
+        world->SetCamera(Vector2(0, 0), Vector2(200, 200), 1.0f);
+        RecordingTarget target;
+        Graphics g(&target);
+        const RgbaColor white[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
+                                    {255, 255, 255, 255}};
+        o->Draw(&g, white, 0);
+        lastTarget = target.drawn;
+        return target.drawn;
+    }
+    static std::vector<DrawnQuad> Only(const std::vector<DrawnQuad>& drawn, const Image* image) {
+        std::vector<DrawnQuad> out;
+        for (const DrawnQuad& q : drawn)
+            if (q.image == image) out.push_back(q);
+        return out;
     }
     int Played(int32_t soundId) const {
         int n = 0;
@@ -153,6 +212,7 @@ protected:
     std::unique_ptr<cWorld> world;
     std::vector<std::unique_ptr<cObject>> owned;
     std::unique_ptr<cGame> game;
+    std::vector<DrawnQuad> lastTarget;
 
 private:
     void WriteData() {

@@ -162,50 +162,41 @@ TEST_F(ChargeItemTest, ChargeIconNamesAndAStationWithoutChargeTime) {
     timeless->Draw(&g, white, 0);
 }
 
-class ChargeDrawTest : public ChargeItemTest {
-protected:
-    void SetUp() override {
-        ChargeItemTest::SetUp();
-        world->SetCamera(Vector2(0, 0), Vector2(200, 200), 1.0f);
-        std::vector<uint32_t> pixels(200 * 200, kBlack);
-        target.SetBits(pixels.data(), 200, 200, true);
-        Paint("cell_green", kGreen);
-        Paint("cell_gray", kGrey);
-        Paint("fill_empty", kGrey);
-        Paint("fill_book", kRed);
-    }
-    void Paint(const char* name, uint32_t colour) {
-        MemoryImage* image = database->GetCommonImage(std::string("DATA\\ORDERS\\") + name + ".tga");
-        ASSERT_NE(image, nullptr) << name;
-        const std::vector<uint32_t> pixels(size_t(image->GetWidth() * image->GetHeight()), colour);
-        image->SetBits(pixels.data(), image->GetWidth(), image->GetHeight(), true);
-    }
-    // The pixel at the centre of portion i (the row starts at (-20, 10), 12 apart).
-    uint32_t PortionPixel(int i) { return target.GetBits()[(100 + 10) * 200 + 100 - 20 + 12 * i] | 0xFF000000u; }
+TEST_F(ChargeItemTest, PortionsShowAsCellsOrPicturesOverFrames) {
+    // The row starts at (-20, 10), 12 apart: screen x 80, 92, 104 at y 110.
+    cChargeItem* cells = Station(3);
+    cells->TakePortion();
+    auto drawn = DrawnBy(cells);
+    const auto green = Only(drawn, Picture("cell_green")), grey = Only(drawn, Picture("cell_gray"));
+    ASSERT_EQ(green.size(), 2u);
+    ASSERT_EQ(grey.size(), 1u);
+    EXPECT_EQ(green[0].CentreX(), 80);
+    EXPECT_EQ(green[1].CentreX(), 92);
+    EXPECT_EQ(grey[0].CentreX(), 104);
+    EXPECT_EQ(grey[0].CentreY(), 110);
 
-    static constexpr uint32_t kBlack = 0xFF000000u, kGreen = 0xFF00FF00u, kGrey = 0xFF808080u, kRed = 0xFFFF0000u;
-    MemoryImage target;
-    RgbaColor white[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255}};
-};
+    // Any other icon name draws books over their frames; the missing portion only its frame.
+    cChargeItem* books = Station(2, "station", "xyz");
+    books->TakePortion();
+    drawn = DrawnBy(books);
+    EXPECT_EQ(Only(drawn, Picture("fill_empty")).size(), 2u);
+    const auto full = Only(drawn, Picture("fill_book"));
+    ASSERT_EQ(full.size(), 1u);
+    EXPECT_EQ(full[0].CentreX(), 80);
+    EXPECT_TRUE(Only(drawn, Picture("cell_green")).empty());
 
-TEST_F(ChargeDrawTest, CellsShowFullAndEmptyPortions) {
-    cChargeItem* station = Station(3);
-    station->TakePortion();
-    Graphics g(&target);
-    station->Draw(&g, white, 0);
-    EXPECT_EQ(PortionPixel(0), kGreen);
-    EXPECT_EQ(PortionPixel(1), kGreen);
-    EXPECT_EQ(PortionPixel(2), kGrey);
-    EXPECT_EQ(PortionPixel(3), kBlack);
-}
-
-TEST_F(ChargeDrawTest, AnUnknownIconNameDrawsBooks) {
-    cChargeItem* station = Station(2, "station", "xyz");
-    station->TakePortion();
-    Graphics g(&target);
-    station->Draw(&g, white, 0);
-    EXPECT_EQ(PortionPixel(0), kRed);
-    EXPECT_EQ(PortionPixel(1), kGrey);
+    // While recharging, a bar at the bubble point fills with the charge gained.
+    books->StartRecharge();
+    Run(books, 50);
+    drawn = DrawnBy(books);
+    const auto bar = Only(drawn, Picture("progressbar_empty"));
+    const auto fill = Only(drawn, Picture("progressbar_full"));
+    ASSERT_EQ(bar.size(), 1u);
+    ASSERT_EQ(fill.size(), 1u);
+    EXPECT_EQ(bar[0].CentreX(), 110);
+    EXPECT_EQ(bar[0].CentreY(), 20);
+    EXPECT_EQ(fill[0].left, bar[0].left);
+    EXPECT_EQ(fill[0].Width(), 20);  // half of 40
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "game/stations/cPlate.h"
 #include "tests/game/stations/StationTestSupport.h"
 
-using station_test::FakeCustomer;
+using station_test::TestCustomer;
 using station_test::StationFixture;
 
 namespace {
@@ -52,8 +52,8 @@ TEST_F(TableTest, ChairsAndPiecesComeFromThePrototypeSlots) {
     // Without "chair1" there is no second chair, and the second seat still takes a customer.
     cTable* bench = Make<cTable>("table", "bench");
     EXPECT_EQ(ChildNames(bench), (Names{"chair0"}));
-    Seat(bench, "customer0");
-    FakeCustomer* second = Seat(bench, "customer1");
+    Seat(bench, 0);
+    TestCustomer* second = Seat(bench, 1);
     EXPECT_EQ(bench->FindSeatedCustomers().second, second);
     EXPECT_EQ(bench->GetOccupiedCount(kSlotCustomer), 2);
 }
@@ -63,28 +63,33 @@ TEST_F(TableTest, AVisitRunsTheWholeCourse) {
     cCook* cook = Make<cCook>("cook", "");
     game->cook = cook;
     cTable* table = Make<cTable>("table", "table2");
-    FakeCustomer* a = Seat(table, "customer0");
-    FakeCustomer* b = Seat(table, "customer1");
+    TestCustomer* a = Seat(table, 0, 3.5f);
+    TestCustomer* b = Seat(table, 1, 2.0f);
     cCustomerProto kindA, kindB;
     a->SetProto(&kindA);
     b->SetProto(&kindB);
     a->SetPartner(b);
+    b->SetPartner(a);
+    EXPECT_EQ(table->FindSeatedCustomers().first, a);
+    EXPECT_EQ(table->FindSeatedCustomers().second, b);
     EXPECT_EQ(table->GetTableState(), kTableFree);
 
-    // The group orders: a food wish with the tip of both customers' moods.
+    // The group orders: a food wish with the tip of both customers' moods (3 + 2 hearts).
     table->TakeOrder(Action("serve_food"));
     EXPECT_EQ(table->GetTableState(), kTableOrdered);
     EXPECT_EQ(table->GetWishState(), kWantWishing);
-    EXPECT_EQ(table->GetBonusHearts(), 6);
-    EXPECT_EQ(table->GetBonusTimer(), 60000);
+    EXPECT_EQ(table->GetBonusHearts(), 5);
+    EXPECT_EQ(table->GetBonusTimer(), 50000);
 
-    // Served through the menu: both customers get the dish.
+    // Served through the menu: each customer gets the dish with its own grade.
     table->OnWishQueued(1, true);
     EXPECT_EQ(table->GetWishState(), kWantQueued);
-    EXPECT_TRUE(table->ReceiveService(2, 4, 1, 30));
-    EXPECT_EQ(a->dishes, (std::vector<std::vector<int>>{{2, 4, 30}}));
-    EXPECT_EQ(b->dishes, (std::vector<std::vector<int>>{{1, 4, 30}}));
+    EXPECT_TRUE(table->ReceiveService(3, 4, 2, 30));
+    EXPECT_EQ(a->GetMoodPoints(), 90000);  // a better grade: one heart more
+    EXPECT_EQ(b->GetMoodPoints(), 40000);
+    EXPECT_EQ(a->GetLastValue(), 4);
     EXPECT_EQ(table->GetDish(), 4);
+    EXPECT_EQ(table->GetWishState(), kWantServing);
     table->FinishWish();
     cook->AddPlateRequest(table, 4);  // the waiter found no plate of dish 4
     table->Update();
@@ -96,18 +101,20 @@ TEST_F(TableTest, AVisitRunsTheWholeCourse) {
     table->Update();
     EXPECT_EQ(table->GetWish(), Action("take_back"));
     EXPECT_EQ(table->GetWishState(), kWantWishing);
-    EXPECT_EQ(table->GetBonusHearts(), 6);
+    EXPECT_EQ(table->GetBonusHearts(), 5);
     EXPECT_GT(table->GetBonusTimer(), 0);
+    // Brought: both customers get their food plates.
+    const int wishesA = a->GetWishCount(), wishesB = b->GetWishCount();
     table->CompleteWish();
-    EXPECT_EQ(a->done, std::vector<cGameAction*>{Action("take_back")});
-    EXPECT_EQ(b->done, std::vector<cGameAction*>{Action("take_back")});
+    EXPECT_EQ(a->GetWishCount(), wishesA + 1);
+    EXPECT_EQ(b->GetWishCount(), wishesB + 1);
     EXPECT_EQ(table->GetWish(), nullptr);
     EXPECT_EQ(table->GetTableState(), kTableOrdered);
+    EXPECT_EQ(Plates(table), (Names{"plate_food@plate0", "plate_food@plate1"}));
+    EXPECT_EQ(table->GetLeftover(0, 1), 1);
+    EXPECT_EQ(table->GetLeftover(1, 1), 1);
 
     // They eat, then pay: the bill with the money plate in the middle.
-    table->PutLeftover(1, 0);
-    table->PutLeftover(1, 1);
-    EXPECT_EQ(Plates(table), (Names{"plate_food@plate0", "plate_food@plate1"}));
     table->RemoveLeftover(1, 0);
     table->RemoveLeftover(1, 1);
     table->TakeBill(a, false);
@@ -133,13 +140,14 @@ TEST_F(TableTest, AVisitRunsTheWholeCourse) {
     EXPECT_EQ(table->GetTableState(), kTableFree);
     EXPECT_TRUE(Plates(table).empty());
     EXPECT_EQ(table->GetWishState(), kWantNone);
-    EXPECT_EQ(a->done.size(), 1u);  // only the table's food wishes reach the customers
+    // Only the table's food wishes reach the customers.
+    EXPECT_EQ(a->GetWishCount(), wishesA + 1);
 }
 
 TEST_F(TableTest, TheLastGroupPaysWithTheMoneyMinigameUnlessTheLevelEndsWithIt) {
     StartLevel();
     cTable* table = Make<cTable>("table", "table1");
-    FakeCustomer* a = Seat(table, "customer0");
+    TestCustomer* a = Seat(table, 0);
     table->TakeBill(a, true);
     EXPECT_EQ(table->GetPayerProto(1), nullptr);
     table->Update();
@@ -147,7 +155,7 @@ TEST_F(TableTest, TheLastGroupPaysWithTheMoneyMinigameUnlessTheLevelEndsWithIt) 
 
     cTable* other = Make<cTable>("table", "table1");
     game->levelEndMoney = true;
-    other->TakeBill(Seat(other, "customer0"), true);
+    other->TakeBill(Seat(other, 0), true);
     other->Update();
     EXPECT_EQ(other->GetWish(), Action("bill"));
 
@@ -161,35 +169,36 @@ TEST_F(TableTest, TheLastGroupPaysWithTheMoneyMinigameUnlessTheLevelEndsWithIt) 
 TEST_F(TableTest, APairServedWithOneFailingGradeRefusesTheServiceButKeepsTheDish) {
     StartLevel();
     cTable* table = Make<cTable>("table", "table2");
-    FakeCustomer* a = Seat(table, "customer0");
-    FakeCustomer* b = Seat(table, "customer1");
+    TestCustomer* a = Seat(table, 0, 1.0f);
+    TestCustomer* b = Seat(table, 1, 2.0f);
     table->TakeOrder(Action("serve_food"));
     table->OnWishQueued(1, true);
-    EXPECT_FALSE(table->ReceiveService(0, 3, 2, 20));
-    EXPECT_EQ(a->mood, 2);  // both moods change
-    EXPECT_EQ(b->mood, 4);
+    EXPECT_FALSE(table->ReceiveService(0, 3, 3, 20));
+    EXPECT_EQ(a->GetMoodPoints(), 0);  // both moods change
+    EXPECT_EQ(b->GetMoodPoints(), 60000);
     EXPECT_EQ(table->GetDish(), 3);
     EXPECT_EQ(table->GetWishState(), kWantQueued);
 
     // Outside an order the value is kept and the service accepted without the customers.
-    table->ClearWish();
     cTable* free = Make<cTable>("table", "table2");
-    FakeCustomer* c = Seat(free, "customer0");
+    TestCustomer* c = Seat(free, 0, 2.0f);
     EXPECT_TRUE(free->ReceiveService(0, 5, 0, 0));
     EXPECT_EQ(free->GetDish(), 5);
     EXPECT_EQ(free->GetWishState(), kWantServing);
-    EXPECT_TRUE(c->dishes.empty());
+    EXPECT_EQ(c->GetMoodPoints(), 40000);
 }
 
 TEST_F(TableTest, TheTableMoodJoinsBothCustomers) {
+    // Hearts of the customers (0 = nobody in the second seat): 5.5 very happy (1), 2 neither
+    // (0), none left (-1).
     const struct {
-        int first, second;  // 2 = nobody in the second seat
+        float first, second;
         int mood;
-    } cases[] = {{1, 1, 1}, {1, 2, 1}, {0, 2, 0}, {1, -1, -1}, {-1, 0, -1}, {0, 1, 0}, {-1, 2, -1}};
+    } cases[] = {{5.5f, 5.5f, 1}, {5.5f, 0, 1}, {2, 0, 0}, {5.5f, -1, -1}, {-1, 2, -1}, {2, 5.5f, 0}, {-1, 0, -1}};
     for (const auto& c : cases) {
         cTable* table = Make<cTable>("table", "table2");
-        Seat(table, "customer0")->tableMood = c.first;
-        if (c.second != 2) Seat(table, "customer1")->tableMood = c.second;
+        Seat(table, 0, std::max(c.first, 0.0f));
+        if (c.second != 0) Seat(table, 1, std::max(c.second, 0.0f));
         EXPECT_EQ(table->GetMood(), c.mood) << c.first << " " << c.second;
     }
 }
@@ -254,13 +263,14 @@ TEST_F(TableTest, PlatesNeedTheirSlotAndReplaceThePlateThere) {
 TEST_F(TableTest, AngerReachesTheCustomersOnlyWhileTheyWaitForFood) {
     StartLevel();
     cTable* table = Make<cTable>("table", "table2");
-    FakeCustomer* a = Seat(table, "customer0");
-    FakeCustomer* b = Seat(table, "customer1");
+    TestCustomer* a = Seat(table, 0, 3.0f);
+    TestCustomer* b = Seat(table, 1, 3.0f);
     table->ReactAngry();
+    EXPECT_EQ(a->GetMoodPoints(), 60000);
     table->TakeOrder(Action("serve_food"));
     table->ReactAngry();
-    EXPECT_EQ(a->bad, 1);
-    EXPECT_EQ(b->bad, 1);
+    EXPECT_EQ(a->GetMoodPoints(), 40000);
+    EXPECT_EQ(b->GetMoodPoints(), 40000);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ TEST_F(WantItemTest, WishStatesFollowTheServiceProtocol) {
 TEST_F(WantItemTest, ACompletedWishIsScoredWithTheTableTip) {
     StartLevel();
     cTable* table = Make<cTable>("table", "table2");
-    Seat(table, "customer0")->moodLevel = 2;
-    Seat(table, "customer1")->moodLevel = 4;
+    Seat(table, 0, 2.0f);
+    Seat(table, 1, 4.5f);
     table->TakeOrder(Action("serve_food"));
     EXPECT_EQ(table->GetBonusHearts(), 6);
     for (int i = 0; i < 100; ++i) table->Update();
@@ -74,7 +74,7 @@ TEST_F(WantItemTest, ACompletedWishIsScoredWithTheTableTip) {
 TEST_F(WantItemTest, TipsAreForWishesOtherThanSeatingBillsChargingAndCleaning) {
     StartLevel();
     cChargeItem* station = Make<cChargeItem>("charge", "station", 0, 0, "charge_point=2\n");
-    Seat(station, "customer0")->moodLevel = 5;
+    Seat(station, 0, 5.0f);
     const struct {
         int kind;
         int hearts;
@@ -118,72 +118,76 @@ TEST_F(WantItemTest, OnlyAWaitingOrCancellableBubbleIsHitInALevel) {
     EXPECT_TRUE(station->HitTest(Vector2(10, -80), 16, probe));
 }
 
-class BubbleDrawTest : public WantItemTest {
-protected:
-    void SetUp() override {
-        WantItemTest::SetUp();
-        world->SetCamera(Vector2(0, 0), Vector2(200, 200), 1.0f);
-        Paint("want_empty", 0xFFFF0000u);
-        Paint("charge", 0xFF0000FFu);
-    }
-    void Paint(const char* name, uint32_t colour) {
-        MemoryImage* image = database->GetCommonImage(std::string("DATA\\ORDERS\\") + name + ".tga");
-        if (image == nullptr) image = database->GetOrderImage(9);
-        ASSERT_NE(image, nullptr) << name;
-        const std::vector<uint32_t> pixels(size_t(image->GetWidth() * image->GetHeight()), colour);
-        image->SetBits(pixels.data(), image->GetWidth(), image->GetHeight(), true);
-    }
-    // Draws the station onto black and returns the pixel at the screen point.
-    std::vector<uint32_t> DrawAt(cObject* o) {
-        std::vector<uint32_t> pixels(200 * 200, 0xFF000000u);
-        MemoryImage target;
-        target.SetBits(pixels.data(), 200, 200, true);
-        Graphics g(&target);
-        RgbaColor white[4] = {{255, 255, 255, 255}, {255, 255, 255, 255}, {255, 255, 255, 255},
-                              {255, 255, 255, 255}};
-        o->Draw(&g, white, 0);
-        return std::vector<uint32_t>(target.GetBits(), target.GetBits() + 200 * 200);
-    }
-    static uint32_t Red(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y * 200 + x)] >> 16 & 0xFF; }
-    static uint32_t Blue(const std::vector<uint32_t>& p, int x, int y) { return p[size_t(y * 200 + x)] & 0xFF; }
-};
-
-TEST_F(BubbleDrawTest, TheBubbleGrowsInThenStandsAtItsSize) {
+TEST_F(WantItemTest, TheBubbleGrowsInThenStandsAtItsSize) {
     StartLevel();
-    // A station without portions: only its bubble is drawn, centred on screen (110, 20).
+    // A station without portions draws only its bubble, centred on screen (110, 20).
     cChargeItem* station = Make<cChargeItem>("charge", "station", 0, 0, "charge_point=0\n");
     cGameAction wish;
     wish.kind = 9;
     station->SetWish(&wish, true);
-    auto p = DrawAt(station);
-    EXPECT_EQ(Red(p, 110, 30), 0u);  // grown to nothing yet
+    Image* bubble = Picture("want_empty");
+    Image* picture = database->GetOrderImage(9);
 
     for (int i = 0; i < 15; ++i) station->TickWishTimer();
-    p = DrawAt(station);
-    // At 150 ms: half transparent, scale 0.5 * 0.5 + 0.5 + 0.45 * sin(7.068583) = 1.07.
-    EXPECT_NEAR(double(Red(p, 110, 40)), 128.0, 3.0);
-    EXPECT_GT(Red(p, 110 + 31, 20), 0u);     // beyond the 30 of its own half width
-    EXPECT_EQ(Red(p, 110 + 34, 20), 0u);
+    // At 150 ms: half transparent, scale 0.5 * 0.5 + 0.5 + 0.45 * sin(7.068583) = 1.068.
+    auto drawn = Only(DrawnBy(station), bubble);
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_NEAR(drawn[0].Width(), 60 * 1.068, 0.1);
+    EXPECT_EQ(drawn[0].Alpha(), 128u);
+    EXPECT_EQ(drawn[0].CentreX(), 110);
+    EXPECT_EQ(drawn[0].CentreY(), 20);
 
     for (int i = 0; i < 15; ++i) station->TickWishTimer();
-    p = DrawAt(station);
-    EXPECT_EQ(Red(p, 110, 40), 255u);
-    EXPECT_EQ(Red(p, 110 + 28, 20), 255u);
-    EXPECT_EQ(Red(p, 110 + 31, 20), 0u);
-    // The wish's picture sits 7 higher: 10 x 10 centred on (110, 13).
-    EXPECT_EQ(Blue(p, 110, 9), 255u);
-    EXPECT_EQ(Blue(p, 110, 19), 0u);
+    drawn = DrawnBy(station);
+    ASSERT_EQ(Only(drawn, bubble).size(), 1u);
+    EXPECT_EQ(Only(drawn, bubble)[0].Width(), 60);
+    EXPECT_EQ(Only(drawn, bubble)[0].Alpha(), 255u);
+    // The wish's picture sits 7 higher; no number without a queue number.
+    ASSERT_EQ(Only(drawn, picture).size(), 1u);
+    EXPECT_EQ(Only(drawn, picture)[0].CentreY(), 13);
+    EXPECT_TRUE(Only(drawn, Picture("want_order")).empty());
 
-    // Highlighted it stands 1.3 times as large (and is lit).
+    // Highlighted it stands 1.3 times as large and is lit in a second pass.
     station->SetFlag(kFlagHighlight, true);
-    p = DrawAt(station);
-    EXPECT_GT(Red(p, 110 + 36, 20), 0u);
+    drawn = Only(DrawnBy(station), bubble);
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].Width(), 78);
+    EXPECT_EQ(drawn[1].mode, 5);
+    EXPECT_EQ(drawn[1].colour, 0xFF646464u);
+
+    // Queued: the number cell at (+20, -20); finished: "wait" in place of the picture.
+    station->SetFlag(kFlagHighlight, false);
+    station->OnWishQueued(3, false);
+    drawn = DrawnBy(station);
+    ASSERT_EQ(Only(drawn, Picture("want_order")).size(), 1u);
+    EXPECT_EQ(Only(drawn, Picture("want_order"))[0].CentreX(), 130);
+    station->FinishWish();
+    drawn = DrawnBy(station);
+    EXPECT_EQ(Only(drawn, Picture("wait")).size(), 1u);
+    EXPECT_TRUE(Only(drawn, picture).empty());
 
     // No bubble without a level.
-    station->SetFlag(kFlagHighlight, false);
     game.reset();
-    p = DrawAt(station);
-    EXPECT_EQ(Red(p, 110, 40), 0u);
+    EXPECT_TRUE(Only(DrawnBy(station), bubble).empty());
+}
+
+TEST_F(WantItemTest, TipCoinsEmptyWhileTheWishWaits) {
+    StartLevel();
+    cChargeItem* station = Make<cChargeItem>("charge", "station", 0, 0, "charge_point=0\n");
+    Seat(station, 0, 2.0f);
+    cGameAction wish;
+    wish.kind = 2;
+    station->SetWish(&wish, true);
+    for (int i = 0; i < 30; ++i) station->TickWishTimer();
+    // Two coins of 10 centred on x 110 below the bubble (y 20 + 25); 1.5 of them left.
+    for (int i = 0; i < 500; ++i) station->Update();
+    const auto coins = Only(DrawnBy(station), Picture("bonus_money"));
+    ASSERT_EQ(coins.size(), 2u);
+    EXPECT_EQ(coins[0].CentreX(), 105);
+    EXPECT_EQ(coins[0].CentreY(), 45);
+    EXPECT_EQ(coins[0].Width(), 10);
+    EXPECT_EQ(coins[1].left, 110);
+    EXPECT_EQ(coins[1].Width(), 5);
 }
 
 }  // namespace
