@@ -24,6 +24,21 @@
 #include "shell/screens/CShop.h"
 #include "shell/screens/CSlide.h"
 #include "shell/screens/cIntroSplash.h"
+#include "game/level/LevelWords.h"
+#include "game/proto/cMenuProto.h"
+#include "shell/minigames/CDialogBento.h"
+#include "shell/minigames/CDialogBlender.h"
+#include "shell/minigames/CDialogCookies.h"
+#include "shell/minigames/CDialogFishtank.h"
+#include "shell/minigames/CDialogFlowers.h"
+#include "shell/minigames/CDialogIcecreem.h"
+#include "shell/minigames/CDialogKaraoke.h"
+#include "shell/minigames/CDialogMenu.h"
+#include "shell/minigames/CDialogMoney.h"
+#include "shell/minigames/CDialogOrigami.h"
+#include "shell/minigames/CDialogPan.h"
+#include "shell/minigames/CDialogShashlik.h"
+#include "shell/minigames/CDialogTea.h"
 
 namespace {
 
@@ -108,8 +123,48 @@ CBaseDialog* CreateGameDialog(const GameDialogRequest& request) {
         default: return nullptr;
     }
 }
-CBaseDialog* CreateMinigame(const MinigameRequest&) { return nullptr; }
-void ForceFinishMinigameDialog(CBaseDialog*) {}
+namespace {
+
+template <class T>
+CBaseDialog* MakeMinigame(const MinigameRequest& r) {
+    return new T(r.layoutName, r.dialogId, r.first, r.second, r.owner);
+}
+
+}  // namespace
+
+CBaseDialog* CreateMinigame(const MinigameRequest& r) {
+    switch (r.type) {
+        case kMiniMenu: {
+            // A board where no dish can be clicked would hold the customers for ever: the
+            // level answers the wish without it.
+            const auto* board = dynamic_cast<cMenuProto*>(FindProtoByName("mini_menu"));
+            if (board == nullptr || !board->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_menu\": no plate to click on, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogMenu>(r);
+        }
+        case kMiniTea: return MakeMinigame<CDialogTea>(r);
+        case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
+        case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
+        case kMiniOrigami:
+        case kMiniCarver:
+        case kMiniPelmen: return MakeMinigame<CDialogOrigami>(r);
+        case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
+        case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
+        case kMiniBlender: return MakeMinigame<CDialogBlender>(r);
+        case kMiniPan: return MakeMinigame<CDialogPan>(r);
+        case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
+        case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
+        case kMiniShashlik: return MakeMinigame<CDialogShashlik>(r);
+        case kMiniBento: return MakeMinigame<CDialogBento>(r);
+        default: return nullptr;
+    }
+}
+
+void ForceFinishMinigameDialog(CBaseDialog* minigame) {
+    if (auto* mini = dynamic_cast<CDialogMini*>(minigame)) mini->ForceFinish();
+}
 
 void LoadUpgradeCatalogs() {
     const std::string problems = LoadUpgradeCatalogFiles();

@@ -9,9 +9,10 @@
 #include "game/level/cLevelTask.h"
 #include "game/proto/cCustomerProto.h"
 #include "game/proto/cProtoDatabase.h"
-#include "game/stations/PreparedDishCounts.h"
+#include "game/stations/cCook.h"
 #include "game/tutorial/cTutorial.h"
 #include "graphics/memory/MemoryImage.h"
+#include "gui/math/Vector2.h"
 #include "gui/GuiServices.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/objects/sObjButton.h"
@@ -35,18 +36,24 @@ MemoryImage* CommonImage(const char* path) {
 
 std::u16string Ascii(const std::string& text) { return std::u16string(text.begin(), text.end()); }
 
-void FireTutorialEvent(int32_t event, int32_t argument, int32_t x) { Tutorial().FireEvent(event, argument, x); }
+// Every event of this dialog passes no dialog.
+void FireTutorialEvent(int32_t event, int32_t argument, int32_t x, int32_t y) {
+    Tutorial().FireEvent(event, argument, x, y, nullptr);
+}
 
 }  // namespace
 
 int32_t KindDishRating(const cCustomerProto* proto, int32_t dish) {
-    if (proto == nullptr || dish >= kPreparedDishCount) return CDialogStartLevel::kNormalPortrait;
-    return CDialogStartLevel::kNormalPortrait;
+    return proto != nullptr ? proto->GetDishRating(dish) : CDialogStartLevel::kNormalPortrait;
 }
 
-int32_t KindLevel(const cCustomerProto*) { return 0; }
+int32_t KindLevel(const cCustomerProto* proto) { return proto != nullptr ? proto->level : 0; }
 
-void DrawKindPortrait(const cCustomerProto*, Graphics*, uint8_t, float, float, float, float, int32_t) {}
+void DrawKindPortrait(const cCustomerProto* proto, Graphics* g, uint8_t alpha, float left, float top, float right,
+                      float bottom, int32_t portrait) {
+    // An unknown kind draws nothing.
+    if (proto != nullptr) proto->DrawPortrait(g, alpha, Vector2(left, top), Vector2(right, bottom), portrait);
+}
 
 bool cStartDishSlot::Contains(int32_t px, int32_t py) const {
     return std::lround(x + offsetX) <= px && px < std::lround(x + offsetX + width) && std::lround(y + offsetY) <= py &&
@@ -60,7 +67,7 @@ CDialogStartLevel::CDialogStartLevel(const std::string& layoutName, int32_t dial
       mTotalStars(totalStars),
       mStarsLeft(totalStars),
       mRatingStars(ratingStars) {
-    PreparedDishCounts.fill(0);
+    ResetPreparedDishCounts();
     gTutorialIntro = 0;
 
     if (gCurrentProfile != nullptr) {
@@ -127,7 +134,7 @@ CDialogStartLevel::CDialogStartLevel(const std::string& layoutName, int32_t dial
         }
     }
     UpdateStarText();
-    FireTutorialEvent(1, 0, 0);
+    FireTutorialEvent(1, 0, 0, 0);
 }
 
 void CDialogStartLevel::UpdateStarText() {
@@ -185,7 +192,7 @@ void CDialogStartLevel::MouseMove(int32_t x, int32_t y) {
         mHoveredPortrait = portrait;
         if (portrait != nullptr) {
             portrait->hovered = true;
-            FireTutorialEvent(30, 0, int32_t(portrait->x));
+            FireTutorialEvent(30, 0, int32_t(portrait->x), int32_t(portrait->y));
         }
     }
 }
@@ -210,12 +217,12 @@ void CDialogStartLevel::MouseUp(int32_t x, int32_t y, int32_t clickCount) {
         if (mStarsLeft > 0) {
             count += 1;
             mStarsLeft -= 1;
-            FireTutorialEvent(27, k, mStarsLeft);
+            FireTutorialEvent(27, k, mStarsLeft, 0);
         }
     } else if (count > 0) {
         count -= 1;
         mStarsLeft += 1;
-        FireTutorialEvent(28, k, mStarsLeft);
+        FireTutorialEvent(28, k, mStarsLeft, 0);
     }
     UpdateStarText();
 }
@@ -240,7 +247,7 @@ void CDialogStartLevel::OnClick(std::string objectName) {
     CBaseDialog::OnClick(objectName);
     if (level != nullptr && mFromLevel) {
         level->levelPaused = 0;
-        FireTutorialEvent(29, 0, 0);
+        FireTutorialEvent(29, 0, 0, 0);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
 #include "shell/dialogs/CDialogStartLevel.h"
+#include "shell/screens/ScaledDrawing.h"
 
 namespace {
 
@@ -17,14 +18,6 @@ constexpr float kTwoPi = 6.2831853f;
 MemoryImage* CommonImage(const char* path) {
     const cProtoDatabase* db = GetProtoDatabase();
     return db != nullptr ? db->GetCommonImage(path) : nullptr;
-}
-
-// Cell `row` (from 1) of the image scaled about (cx, cy).
-void DrawScaled(Graphics* g, Image* image, float cx, float cy, float scale, int32_t row = 1) {
-    if (image == nullptr) return;
-    const float w = float(image->GetCellWidth()) * scale / 2.0f, h = float(image->GetCellHeight()) * scale / 2.0f;
-    const QuadPoint quad[4] = {{cx - w, cy - h}, {cx + w, cy - h}, {cx + w, cy + h}, {cx - w, cy + h}};
-    g->DrawImageCellQuad(image, quad, 1, row);
 }
 
 }  // namespace
@@ -70,7 +63,8 @@ void CDialogStartLevel::DrawPortraits(Graphics* g, uint8_t alpha) {
         g->SetColor(RgbaColor{255, 255, 255, alpha});
         if (mHoveredSlot != nullptr && heart != nullptr && KindDishRating(p.proto, mHoveredSlot->index) > 2) {
             const float scale = 24.0f / float(heart->GetCellWidth()) * (1.0f + 0.1f * wave);
-            DrawScaled(g, heart, ox + 12.0f, oy + 90.0f, scale);
+            DrawCellAround(g, heart, ox + 12.0f, oy + 90.0f, scale, RgbaColor{255, 255, 255, alpha});
+            g->SetTintImages(true);
         }
         if (star != nullptr) {
             const int32_t level = KindLevel(p.proto);
@@ -86,7 +80,8 @@ void CDialogStartLevel::DrawRating(Graphics* g, uint8_t alpha) {
     g->SetColor(RgbaColor{255, 255, 255, alpha});
     const float cw = float(star->GetCellWidth());
     for (int32_t i = 0; i < 5; ++i)
-        DrawScaled(g, star, 266.0f - 2.0f * cw + float(i) * cw, 32.0f, 1.0f, i < mRatingStars ? 1 : 2);
+        DrawCellAround(g, star, 266.0f - 2.0f * cw + float(i) * cw, 32.0f, 1.0f, RgbaColor{255, 255, 255, alpha}, 0,
+                       i < mRatingStars ? 0 : 1);
 }
 
 void CDialogStartLevel::DrawDishSlots(Graphics* g, uint8_t alpha) {
@@ -97,15 +92,12 @@ void CDialogStartLevel::DrawDishSlots(Graphics* g, uint8_t alpha) {
         const float s = d.pressed ? 0.9f : d.hovered ? 1.1f : 1.0f;
         const float shift = d.pressed ? 1.0f : 0.0f;
         const uint8_t slotAlpha = d.disabled || locked ? uint8_t(alpha / 2) : alpha;
-        g->SetDrawMode(0);
-        g->SetColor(RgbaColor{255, 255, 255, slotAlpha});
-        DrawScaled(g, button, d.x + shift, d.y + shift, s);
+        DrawCellAround(g, button, d.x + shift, d.y + shift, s, RgbaColor{255, 255, 255, slotAlpha});
         Image* dish = d.dish != nullptr ? d.dish->image : nullptr;
         if (dish != nullptr && alpha / 8 > 0) {
             const float depth = d.pressed ? 2.0f : 4.0f;
-            g->SetDrawMode(4);
-            g->SetColor(RgbaColor{0, 0, 0, uint8_t(alpha / 8)});
-            DrawScaled(g, dish, d.x - 30.0f + depth, d.y + depth, s * d.dishScale);
+            DrawCellAround(g, dish, d.x - 30.0f + depth, d.y + depth, s * d.dishScale,
+                           RgbaColor{0, 0, 0, uint8_t(alpha / 8)}, 4);
         }
     }
     // Front layer: the dishes, their counts and the reset buttons.
@@ -115,14 +107,10 @@ void CDialogStartLevel::DrawDishSlots(Graphics* g, uint8_t alpha) {
         const float shift = d.pressed ? 1.0f : 0.0f;
         Image* dish = d.dish != nullptr ? d.dish->image : nullptr;
         if (dish != nullptr) {
-            g->SetDrawMode(0);
-            g->SetColor(RgbaColor{255, 255, 255, d.disabled || locked ? uint8_t(alpha / 2) : alpha});
-            DrawScaled(g, dish, d.x - 30.0f + shift, d.y + shift, s * d.dishScale);
-            if (d.hovered) {
-                g->SetDrawMode(5);
-                g->SetColor(RgbaColor{64, 64, 64, alpha});
-                DrawScaled(g, dish, d.x - 30.0f + shift, d.y + shift, s * d.dishScale);
-            }
+            const uint8_t dishAlpha = d.disabled || locked ? uint8_t(alpha / 2) : alpha;
+            DrawCellAround(g, dish, d.x - 30.0f + shift, d.y + shift, s * d.dishScale, RgbaColor{255, 255, 255, dishAlpha});
+            if (d.hovered)
+                DrawCellAround(g, dish, d.x - 30.0f + shift, d.y + shift, s * d.dishScale, RgbaColor{64, 64, 64, alpha}, 5);
         }
         if (font != nullptr && !d.text.empty()) {
             g->SetDrawMode(0);
@@ -132,7 +120,7 @@ void CDialogStartLevel::DrawDishSlots(Graphics* g, uint8_t alpha) {
         }
     }
     g->SetDrawMode(0);
-    g->SetColor(RgbaColor{255, 255, 255, 255});
+    g->SetTintImages(false);
     if (MemoryImage* reset = CommonImage("data\\images\\menu\\reset_button.tga")) {
         for (const cStartDishSlot& r : mResetSlots) {
             if (r.disabled || locked) continue;
@@ -143,14 +131,13 @@ void CDialogStartLevel::DrawDishSlots(Graphics* g, uint8_t alpha) {
     // Liked dishes of the pointed customer.
     MemoryImage* heart = CommonImage("DATA\\FX\\heart_red.tga");
     if (heart == nullptr) return;
-    g->SetColor(RgbaColor{255, 255, 255, alpha});
     for (const cStartPortrait& p : mPortraits) {
         if (!p.hovered) continue;
         for (const cStartDishSlot& d : mDishSlots) {
             if (d.dish == nullptr || KindDishRating(p.proto, d.index) <= 2) continue;
             const float scale =
                 64.0f / float(heart->GetCellWidth()) * (1.0f + 0.05f * std::sin(kTwoPi * float(d.pulseTime) / 500.0f));
-            DrawScaled(g, heart, d.x + 70.0f, d.y, scale);
+            DrawCellAround(g, heart, d.x + 70.0f, d.y, scale, RgbaColor{255, 255, 255, alpha});
         }
     }
 }

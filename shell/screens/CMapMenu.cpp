@@ -115,6 +115,8 @@ CMapMenu::CMapMenu(const std::string& layoutName) : CBaseMenu(layoutName) {
 
     if (p.lastResult <= 0) {
         mJar.FillAtOnce(mJar.GetTargetRows());
+        // Without an intro to grow it, the grade bar shows in full at once.
+        mFill = kFillMax;
         if (cMapPoint* current = FindPoint(p.currentEpisode, p.currentLevel)) {
             SelectPoint(current);
             ShowLevelScore(*current);

@@ -12,6 +12,7 @@
 #include "gui/data/ProfileStore.h"
 #include "gui/tables/ImageTable.h"
 #include "shell/screens/CMapMenu.h"
+#include "shell/screens/ScaledDrawing.h"
 
 namespace {
 
@@ -28,19 +29,13 @@ const cMiscItem& MapMark(int32_t rating) {
     return db != nullptr ? db->GetMiscItem(kMiscFirstMapMark + std::clamp(rating, 0, 4)) : kNone;
 }
 
-// Cell (column, row from 1) of the image scaled about (cx, cy).
-void DrawScaled(Graphics* g, Image* image, float cx, float cy, float scale, int32_t row = 1) {
-    if (image == nullptr) return;
-    const float w = float(image->GetCellWidth()) * scale / 2.0f, h = float(image->GetCellHeight()) * scale / 2.0f;
-    const QuadPoint quad[4] = {{cx - w, cy - h}, {cx + w, cy - h}, {cx + w, cy + h}, {cx - w, cy + h}};
-    g->DrawImageCellQuad(image, quad, 1, row);
-}
-
 uint8_t Alpha(int32_t value) { return uint8_t(std::clamp(value, 0, 255)); }
 
 }  // namespace
 
 void CMapMenu::Draw(Graphics* g) {
+    // The sky and the other pictures of the layout are tinted with the present colour.
+    g->SetColor(RgbaColor{255, 255, 255, 255});
     CBaseMenu::Draw(g);
     DrawScoreCloud(g);
     DrawPoints(g);
@@ -67,19 +62,16 @@ void CMapMenu::DrawScoreCloud(Graphics* g) {
     const float cx = mScorePopup.GetX();
     const float cy = mScorePopup.GetY() + 100.0f + float(cloud->GetCellHeight()) / 2.0f - 110.0f;
     if (mPopupAge < 200) {
-        g->SetTintImages(true);
-        g->SetColor(RgbaColor{255, 255, 255, Alpha(mPopupAge * 255 / 200)});
-        DrawScaled(g, cloud, cx, cy, float(mPopupAge) / 200.0f);
-        DrawScaled(g, cloud, cx, cy, 1.0f);
-        g->SetTintImages(false);
+        const RgbaColor fading{255, 255, 255, Alpha(mPopupAge * 255 / 200)};
+        DrawCellAround(g, cloud, cx, cy, float(mPopupAge) / 200.0f, fading);
+        DrawCellAround(g, cloud, cx, cy, 1.0f, fading);
     } else {
-        DrawScaled(g, cloud, cx, cy, 1.0f);
+        DrawCellAround(g, cloud, cx, cy, 1.0f, RgbaColor{255, 255, 255, 255});
     }
 }
 
 void CMapMenu::DrawPoints(Graphics* g) {
     const cMiscItem& empty = MapMark(0);
-    g->SetTintImages(true);
     for (const cMapPoint& point : mPoints) {
         const cMiscItem& mark = MapMark(point.rating);
         if (mark.image == nullptr) continue;
@@ -90,17 +82,10 @@ void CMapMenu::DrawPoints(Graphics* g) {
         const bool hovered = (point.flags & cMapPoint::kHovered) != 0;
         const bool pressed = (point.flags & cMapPoint::kPressed) != 0;
         if (hovered) scale += 0.15f * (0.5f + 0.5f * std::cos(2.0f * kPi * float(point.timer) / 500.0f));
-        g->SetDrawMode(0);
-        g->SetColor(RgbaColor{255, 255, 255, alpha});
-        DrawScaled(g, mark.image, cx, cy, scale);
-        if (hovered || pressed) {
-            g->SetDrawMode(5);
-            g->SetColor(RgbaColor{255, 255, 255, uint8_t(alpha / 4)});
-            DrawScaled(g, mark.image, cx, cy, scale);
-        }
+        DrawCellAround(g, mark.image, cx, cy, scale, RgbaColor{255, 255, 255, alpha});
+        if (hovered || pressed) DrawCellAround(g, mark.image, cx, cy, scale, RgbaColor{255, 255, 255, uint8_t(alpha / 4)}, 5);
     }
     g->SetDrawMode(0);
-    g->SetTintImages(false);
 }
 
 void CMapMenu::DrawSelectionFlag(Graphics* g) {

@@ -7,6 +7,7 @@
 #include "graphics/context/Graphics.h"
 #include "graphics/context/Image.h"
 #include "gui/math/GameRandom.h"
+#include "shell/screens/ScaledDrawing.h"
 
 namespace {
 
@@ -93,21 +94,14 @@ void cRatingJar::Update() {
 }
 
 void cRatingJar::Draw(Graphics* g) {
-    g->SetTintImages(true);
-    g->SetDrawMode(0);
     for (const cJarToken& t : mTokens) {
         if (t.picture == nullptr) continue;
         const float wave = std::sin(kTwoPi * float((t.timer + t.pulsePhase) % t.pulsePeriod) / float(t.pulsePeriod));
         float alpha = 155.0f + 100.0f * (0.5f + 0.5f * wave);
         if (t.timer < kFadeInMs) alpha = alpha * float(t.timer) / float(kFadeInMs);
-        g->SetColor(RgbaColor{255, 255, 255, uint8_t(std::clamp(alpha, 0.0f, 255.0f))});
-        const float h = kTokenSize / 2.0f;
-        const float c = std::cos(t.angle) * h, s = std::sin(t.angle) * h;
-        const QuadPoint quad[4] = {{t.x - c + s, t.y - s - c},
-                                   {t.x + c + s, t.y + s - c},
-                                   {t.x + c - s, t.y + s + c},
-                                   {t.x - c - s, t.y - s + c}};
-        g->DrawImageCellQuad(t.picture, quad, 1, 1);
+        const float scale = t.picture->GetCellWidth() > 0 ? kTokenSize / float(t.picture->GetCellWidth()) : 1.0f;
+        DrawCellAround(g, t.picture, t.x, t.y, scale,
+                       RgbaColor{255, 255, 255, uint8_t(std::clamp(alpha, 0.0f, 255.0f))}, 0, 0, t.angle);
     }
-    g->SetTintImages(false);
+    g->SetDrawMode(0);
 }

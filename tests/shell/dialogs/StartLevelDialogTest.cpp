@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "game/level/cGame.h"
-#include "game/stations/PreparedDishCounts.h"
 #include "game/stations/cCook.h"
 #include "game/tutorial/cTutorial.h"
 #include "gui/objects/sObjButton.h"

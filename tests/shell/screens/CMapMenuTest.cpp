@@ -107,6 +107,7 @@ TEST(CMapMenu, ShowsEachLevelsResultFromTheProfile) {
     EXPECT_TRUE(Visible(game, "sprGrayStar3"));
     EXPECT_EQ(map->BorderCount(), 3u);
     EXPECT_EQ(map->GetIntroState(), CMapMenu::kIntroReady);
+    EXPECT_EQ(map->GetFill(), CMapMenu::kFillMax);  // the grade bar shows without an intro
     EXPECT_TRUE(game.DrawFrame());
 }
 
@@ -240,4 +241,19 @@ TEST(CMapMenu, IntroAfterALevel) {
         EXPECT_EQ(map->GetJar().GetFilledRows(), c.total * 40 / 80);
         EXPECT_TRUE(game.DrawFrame());
     }
+}
+
+// A finished level the map has no marker for (a damaged profile) falls back to the first one.
+TEST(CMapMenu, AnUnknownLastLevelFallsBackToTheFirstMarker) {
+    sProfile p = Played();
+    p.lastEpisode = 9;
+    p.lastLevel = 42;
+    p.lastResult = 1;
+    GameHarness game(WithProfile(p));
+    game_test::GoToScreen(game, SCREEN_MAP);
+    CMapMenu* map = Map(game);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetSelected(), &map->Points().front());
+    ASSERT_TRUE(game.StepUntil([&] { return map->GetIntroState() == CMapMenu::kIntroReady; }, 3000));
+    EXPECT_EQ(map->GetSelected(), &PointOf(*map, 0, 3));
 }

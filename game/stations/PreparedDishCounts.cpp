@@ -1,3 +1,0 @@
-#include "game/stations/PreparedDishCounts.h"
-
-std::array<uint8_t, kPreparedDishCount> PreparedDishCounts{};
