@@ -154,6 +154,13 @@ TEST_F(UpgradeCatalogTest, ReportsAndDisarmsHostileValues) {
     EXPECT_EQ(catalogue.MaxRating(), INT32_MAX / 5 * 5);
     EXPECT_LE(catalogue.RatingStars(nullptr), 5.0f);
 
+    // Section names longer than 20000 bytes in all are read, not dropped with the catalogue.
+    std::string many;
+    for (int i = 0; i <= kMaxUpgradeId; ++i)
+        many += "[" + std::string(400, 'u') + std::to_string(i) + "]\nID=" + std::to_string(i) + "\nitem0_0=x\n";
+    EXPECT_EQ(Load(many), "");
+    EXPECT_EQ(int(catalogue.Upgrades().size()), kMaxUpgradeId + 1);
+
     // Missing keys read as 0 and empty; a missing file is reported, not read as a catalogue.
     EXPECT_EQ(Load("[bare]\nitem0_0=x\n"), "");
     ASSERT_EQ(catalogue.Upgrades().size(), 1u);
