@@ -211,3 +211,15 @@ TEST_F(MenuTest, AForcedEndBeforeOrderingMarksBothWrongAndSurvivesTheCustomersLe
     untouched->ForceFinish();
     EXPECT_EQ(untouched->GetKind(), -1);
 }
+
+TEST_F(MenuTest, ValuesThatCouldOnlyHideTheBoardReadAsZero) {
+    dir.WriteFile("data/mini/hostile.ini", "[main]\nx=inf\ny=nan\nstep_y=-1e9\nnormal_scale=1e38\nselect_scale=2\n");
+    cMenuProto proto;
+    proto.Load("data\\mini\\hostile.ini", 0.0f, 1.0f);
+    EXPECT_EQ(proto.x, 0.0f);
+    EXPECT_EQ(proto.y, 0.0f);
+    EXPECT_EQ(proto.stepY, 0.0f);
+    EXPECT_EQ(proto.normalScale, 0.0f);
+    EXPECT_EQ(proto.selectScale, 2.0f);
+    EXPECT_FALSE(proto.IsPlayable());
+}
