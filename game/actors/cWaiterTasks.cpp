@@ -26,14 +26,7 @@ cCook* LevelCook() { return gCurrentGame != nullptr ? gCurrentGame->cook : nullp
 // The first waiter slot of the item that no object occupies.
 cItemSlot* FirstFreeWaiterSlot(cObject* object) {
     cItem* item = dynamic_cast<cItem*>(object);
-    cItemProto* proto = item != nullptr ? item->GetItemProto() : nullptr;
-    if (proto == nullptr) return nullptr;
-    const std::vector<cItemSlot>& slots = proto->GetSlots();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].kind == kSlotWaiter && item->GetSlotObject(int32_t(i)) == nullptr)
-            return proto->FindSlot(slots[i].name);
-    }
-    return nullptr;
+    return item != nullptr ? item->FindFreeSlot(kSlotWaiter) : nullptr;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "game/stations/cChargeItem.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "game/level/cGame.h"
 #include "game/proto/cItemProto.h"
@@ -17,8 +18,10 @@ int32_t ChargeIconOfName(const std::string& name) {
     return kChargeIconBook;
 }
 
-// A save holds no more reservations than a level has customers.
-constexpr int32_t kMaxSavedPortions = 1000;
+// No station shows more portions (a hostile value must not overflow the charge).
+constexpr int32_t kMaxPortions = 1000;
+// Charge read from a save record stays far from overflowing as it recharges.
+constexpr int32_t kMaxLoadedCharge = 1 << 30;
 
 }  // namespace
 
@@ -34,7 +37,7 @@ void cChargeItem::Init() {
 
 void cChargeItem::LoadFromIni(const std::string& file, const std::string& section) {
     cItem::LoadFromIni(file, section);
-    mPortions = std::max(0, IniReadInt(file, section, "charge_point"));
+    mPortions = std::clamp(IniReadInt(file, section, "charge_point"), 0, kMaxPortions);
     mChargeIcon = ChargeIconOfName(IniReadString(file, section, "charge_icon"));
 }
 
@@ -65,8 +68,14 @@ void cChargeItem::Update() {
     if (gCurrentGame == nullptr) return;
     if (mCharge < maximum && mWish == nullptr && CanRecharge() && FindChildOfType(kObjWaiter) == nullptr) {
         const std::string name = mChargeProto != nullptr ? mChargeProto->chargeName : std::string();
-        // A station whose recharge action is missing from the episode cannot ask for it.
-        if (cGameAction* action = gCurrentGame->FindActionByName(name)) SetWish(action, true);
+        if (cGameAction* action = gCurrentGame->FindActionByName(name)) {
+            SetWish(action, true);
+        } else if (!mReportedNoAction) {
+            // A station whose recharge action is missing from the episode cannot ask for it.
+            mReportedNoAction = true;
+            std::fprintf(stderr, "level data: station %s: no action \"%s\" recharges it\n", GetName().c_str(),
+                         name.c_str());
+        }
     }
 }
 
@@ -154,13 +163,15 @@ void cChargeItem::Load(cSaveStream& s) {
     s.ReadInt(mChargeAtStart);
     s.ReadByte(icon);
     s.ReadTag("charge_item_end");
-    mPortions = std::clamp(mPortions, 0, kMaxSavedPortions);
+    mPortions = std::clamp(mPortions, 0, kMaxPortions);
+    mCharge = std::clamp(mCharge, 0, kMaxLoadedCharge);
+    mChargeAtStart = std::clamp(mChargeAtStart, 0, kMaxLoadedCharge);
     mRecharging = recharging != 0;
     mChargeIcon = icon <= kChargeIconCells ? int32_t(icon) : kChargeIconCells;
     // Who held the reservations is not saved: they come back as anonymous ones.
     mHolders.clear();
     const int32_t size = GetPortionSize();
-    const int32_t count = size > 0 ? std::clamp(reserved / size, 0, kMaxSavedPortions) : 0;
+    const int32_t count = size > 0 ? std::clamp(reserved / size, 0, kMaxPortions) : 0;
     mHolders.assign(size_t(count), nullptr);
     mReserved = count * size;
 }

@@ -74,4 +74,5 @@ protected:
     sSoundChannel mLoopSound;
     // One entry per reservation, oldest first; null for an anonymous one.
     std::vector<cObject*> mHolders;
+    bool mReportedNoAction = false;
 };

@@ -1,6 +1,7 @@
 // The cook: idle animations, choosing and cooking dishes, the plate requests and the counter.
 #include "game/stations/cCook.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/level/cGame.h"
@@ -24,6 +25,7 @@ bool ValidDish(int32_t dish) { return dish >= 0 && dish < kCookDishCount; }
 
 // A save holds no more requests than a level could make.
 constexpr int32_t kMaxSavedRequests = 1024;
+constexpr int32_t kMaxLoadedCount = 1000000;
 
 }  // namespace
 
@@ -286,6 +288,10 @@ void cCook::Load(cSaveStream& s) {
     for (int32_t& count : mProduced) s.ReadInt(count);
     s.ReadInt(mProduct);
     s.ReadTag("plate_end");
+    // A damaged record must not overflow the counts and the timer later.
+    mTimer = std::clamp(mTimer, 0, kCookDishTimeMs);
+    for (int32_t& count : mClaimed) count = std::clamp(count, -kMaxLoadedCount, kMaxLoadedCount);
+    for (int32_t& count : mProduced) count = std::clamp(count, -kMaxLoadedCount, kMaxLoadedCount);
 }
 
 void cCook::SaveLinks(cSaveStream& s) {

@@ -1,6 +1,7 @@
 // The want item: its wish, wish states and the service protocol.
 #include "game/stations/cWantItem.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/actors/cCustomer.h"
@@ -15,6 +16,10 @@ namespace {
 
 // Wish kinds that carry no tip: table, karaoke, bill, charge, clean.
 bool KindHasTip(int kind) { return kind != 0 && kind != 7 && kind != 8 && kind != 9 && kind != 11; }
+
+// Bounds of values read from a save record.
+constexpr int32_t kMaxLoadedTimer = 1000000;
+constexpr int32_t kMaxLoadedHearts = 100;
 
 bool MinigameOpen() { return gCurrentGame != nullptr && gCurrentGame->openMinigame != nullptr; }
 
@@ -183,4 +188,8 @@ void cWantItem::Load(cSaveStream& s) {
     s.ReadInt(mBonusTimer);
     s.ReadInt(mBonusHearts);
     s.ReadTag("want_item_end");
+    // A damaged record must not overflow the timers and the tip later.
+    mWishTimer = std::clamp(mWishTimer, 0, kMaxLoadedTimer);
+    mBonusTimer = std::clamp(mBonusTimer, 0, kMaxLoadedTimer);
+    mBonusHearts = std::clamp(mBonusHearts, 0, kMaxLoadedHearts);
 }

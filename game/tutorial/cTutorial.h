@@ -22,3 +22,6 @@ public:
 };
 
 cTutorial& Tutorial();
+
+// Set while the tutorial's introduction runs; the level-start dialog's dish slots stay locked.
+extern uint8_t gTutorialIntro;

@@ -236,7 +236,7 @@ using Variables = std::vector<std::pair<std::string, std::string>>;
 constexpr int kMaxMacroDepth = 16;
 // Blocks that use blocks many times over could grow without end: a file gives at most this many
 // lines and drawing steps after the expansions.
-constexpr size_t kMaxExpandedItems = 500000;
+constexpr size_t kMaxExpandedItems = 100000;
 
 void SetVariable(Variables* vars, const std::string& name, const std::string& value) {
     for (auto& [n, v] : *vars) {
