@@ -1,0 +1,94 @@
+// The first level of the first episode on the built data, played through the window procedure:
+// customers come in, queue, are led to a table by clicks on their bubbles and served. The test
+// reads the level's state only to choose where to click.
+#include <gtest/gtest.h>
+
+#include "game/actors/cCustomer.h"
+#include "game/level/cGame.h"
+#include "game/stations/cWantItem.h"
+#include "game/world/cWorld.h"
+#include "shell/app/CLoadingLevelDialog.h"
+#include "tests/shell/app/GameAppTestSupport.h"
+
+using testing_support::GameHarness;
+
+namespace {
+
+class LevelPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
+        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
+        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() &&
+                                                game.app->GetLoadingDialog()->GetPhase() ==
+                                                    CLoadingLevelDialog::PHASE_LOADING; },
+                                   60));
+        ASSERT_TRUE(game.WaitForLoadingThread());
+        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
+        ASSERT_TRUE(game.FinishFade());
+        level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
+        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level->GetLoadError(), "");
+        // A level-start dialog, when the level shows one, is closed by its button.
+        if (game.TopDialogId() != 0) {
+            game.ClickObject("btnOK");
+            game.Step(100);
+        }
+    }
+
+    // The customers of the level in a state.
+    std::vector<cCustomer*> InState(int32_t state) const {
+        std::vector<cCustomer*> found;
+        for (cCustomer* c : level->customers)
+            if (c->IsAlive() && c->GetState() == state) found.push_back(c);
+        return found;
+    }
+    // Clicks the bubble of a customer or a table waiting for the waiter.
+    template <class T>
+    void ClickBubble(T* c) {
+        int32_t x = 0, y = 0;
+        c->GetBubbleScreenPos(x, y);
+        game.MouseMove(x, y + 30);
+        game.Step(1);
+        game.Click(x, y + 30);
+        game.Step(1);
+    }
+
+    GameHarness game{game_test::WithPlayer()};
+    cGame* level = nullptr;
+};
+
+TEST_F(LevelPlay, CustomersAreSeatedByClicksAndServed) {
+    // The first customers come in and raise their table wish in the queue.
+    ASSERT_TRUE(game.StepUntil([&] { return !InState(kCustWishing).empty(); }, 6000));
+    cCustomer* first = InState(kCustWishing).front();
+    EXPECT_TRUE(first->IsInSeatQueue());
+    ClickBubble(first);
+    EXPECT_NE(first->GetState(), kCustWishing) << "the click queued the table wish";
+    EXPECT_NE(first->GetSeat(), nullptr);
+
+    // The waiter leads the group to its table; it reads the menu and orders.
+    ASSERT_TRUE(game.StepUntil([&] { return first->GetState() == kCustWaitingForFood; }, 6000))
+        << "state " << first->GetState();
+    EXPECT_NE(first->GetFoot(), nullptr);
+
+    // The order is the table's wish: a click on the table queues it, the waiter serves it.
+    cObject* table = first->GetSeat();
+    ASSERT_TRUE(game.StepUntil([&] { return table->IsWaitingForWaiter(); }, 500));
+    auto* wants = dynamic_cast<cWantItem*>(table);
+    ASSERT_NE(wants, nullptr);
+    ClickBubble(wants);
+    EXPECT_FALSE(table->IsWaitingForWaiter()) << "the click queued the order";
+
+    // The waiter takes the order to the cook; once the dish is ready the table asks for it,
+    // and a second click has the waiter bring it.
+    ASSERT_TRUE(game.StepUntil([&] { return table->IsWaitingForWaiter(); }, 6000));
+    EXPECT_EQ(wants->GetWish(), level->actions.Special(kSpecialTakeBack));
+    ClickBubble(wants);
+    ASSERT_TRUE(game.StepUntil([&] { return first->GetState() == kCustUsing; }, 6000))
+        << "state " << first->GetState();
+    EXPECT_GE(first->GetWishCount(), 1) << "the food was served";
+    EXPECT_EQ(first->GetAction(), 18) << "and is eaten";
+}
+
+}  // namespace
