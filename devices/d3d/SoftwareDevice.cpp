@@ -1,5 +1,6 @@
 #include "devices/d3d/SoftwareDevice.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -43,8 +44,8 @@ bool TargetViewOf(const DDSurfaceDesc& desc, TargetView& view) {
         uint32_t m = masks[c];
         int32_t shift = 0, bits = 0;
         if (m != 0) {
-            while (!(m & 1)) m >>= 1, ++shift;
-            while (m & 1) m >>= 1, ++bits;
+            shift = std::countr_zero(m);
+            bits = std::countr_one(m >> shift);
         }
         view.mask[c] = masks[c];
         view.shift[c] = shift;
@@ -422,7 +423,8 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
                          (g0.alphaOp == D3DTOP_SELECTARG1 && (g0.alphaArg1 & 0xF) == D3DTA_TEXTURE);
     st.fastTextured = frameFormat && st.stages == 1 && g0.hasTexture && (g0.colorArg1 & ~0xFu) == 0 &&
                       colorOk && alphaOk && g0.addressU == D3DTADDRESS_CLAMP && g0.addressV == D3DTADDRESS_CLAMP;
-    st.fastFill = frameFormat && !st.stage[0].usesTexture && !st.stage[1].usesTexture;
+    // A stage whose texture is not set reads white: with none set, a flat colour is one colour.
+    st.fastFill = frameFormat && !st.stage[0].hasTexture && !st.stage[1].hasTexture;
 
     // Vertices to the screen.
     const uint32_t stride = (pretransformed ? 16 : 12) + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) +

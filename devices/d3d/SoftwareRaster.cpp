@@ -226,6 +226,49 @@ void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int
 
 bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a)); }
 
+// A multiple of 1/65536 small enough that sums of a few such values stay exact in a double.
+bool OnFixedGrid(double v) {
+    const double f = v * 65536.0;
+    return std::fabs(v) < 16777216.0 && std::floor(f) == f;
+}
+
+// The first-stage coordinates of a rectangle's first row, when every following row's are those
+// moved down one texel row: s fixed (no change along y) and t one texel a row, with the row
+// start, the rectangle's top and the per-row sums all multiples of 1/65536, so that SpanStart
+// would compute them without rounding. False where that cannot be shown.
+bool RowsStepByTexels(const Plane& plane, int32_t x0, int32_t y, int64_t& s, int64_t& t) {
+    if (plane.dy[kS0] != 0.0 || plane.dy[kT0] != 1.0) return false;
+    const double fx = x0 - plane.x0;
+    const double rowT = plane.at0[kT0] + plane.dx[kT0] * fx;
+    if (!OnFixedGrid(rowT) || !OnFixedGrid(plane.y0)) return false;
+    SpanStart(plane, y, x0, s, t);
+    return true;
+}
+
+// The rows of a rectangle that copies texels one to one from a 32-bit texture, on texel
+// centres, rows stepping one texel row at a time: rows inside the texture go straight to the
+// row kernels, the others (clamped to its edge rows) through the span loop.
+void CopyTexelRectangle(const RasterState& st, const Setup& su, int32_t yBegin, int32_t yEnd, int32_t x0, int32_t x1,
+                        int64_t s, int64_t t) {
+    const TextureView& tex = st.stage[0].texture;
+    const int64_t i = (s + 0x80) >> 16, j0 = (t + 0x80) >> 16;
+    const int32_t n = x1 - x0;
+    const bool columnsInside = i >= 0 && i + n <= tex.width;
+    // Rows yBegin + k with texture row j0 + k in 0 .. height - 1.
+    int64_t kFrom = std::clamp<int64_t>(-j0, 0, yEnd - yBegin), kTo = std::clamp<int64_t>(tex.height - j0, kFrom, yEnd - yBegin);
+    if (!columnsInside) kFrom = kTo = 0;
+    for (int64_t k = 0; k < kFrom; ++k) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
+    if (kTo > kFrom) {
+        const bool tinted = su.tint != 0xFFFFFFFF;
+        const auto* texels = tex.pixels + static_cast<size_t>(j0 + kFrom) * tex.pitch + 4 * static_cast<size_t>(i);
+        uint8_t* dst = TargetAt(st.target, x0, yBegin + static_cast<int32_t>(kFrom));
+        const int32_t mode = st.blend == kBlendOff ? kRowCopy : tinted ? kRowTintedOver : kRowOver;
+        ActiveSpanRows().rect(reinterpret_cast<uint32_t*>(dst), st.target.pitch, reinterpret_cast<const uint32_t*>(texels),
+                              tex.pitch, n, static_cast<int32_t>(kTo - kFrom), tinted ? su.tint : 0xFFFFFFFF, mode);
+    }
+    for (int64_t k = kTo; k < yEnd - yBegin; ++k) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
+}
+
 }  // namespace
 
 void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b,
@@ -281,6 +324,19 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
             spans.Draw(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), s, t);
         }
         return true;
+    }
+    if (su.textured != nullptr && su.oneToOne) {
+        int64_t s, t;
+        if (RowsStepByTexels(su.plane, x0, yBegin, s, t)) {
+            const TextureView& tex = st.stage[0].texture;
+            const bool onCentres = ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
+            if (onCentres && tex.format == kTexel8888 && (st.blend == kBlendOff || st.blend == kBlendAlpha)) {
+                CopyTexelRectangle(st, su, yBegin, yEnd, x0, x1, s, t);
+            } else {
+                for (int32_t y = yBegin; y < yEnd; ++y, t += 0x10000) DrawTexturedSpan(st, su, y, x0, x1, s, t);
+            }
+            return true;
+        }
     }
     if (su.textured != nullptr) {
         // The rows' texture coordinates a batch at a time, so that their arithmetic overlaps.

@@ -2,6 +2,7 @@
 // SPAN_TARGET naming it. Everything here is in an unnamed namespace: each file has its own.
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -111,7 +112,8 @@ SPAN_TARGET __attribute__((always_inline)) inline void OverBlock(uint32_t* dst, 
 }
 
 template <class V, bool kTinted>
-SPAN_TARGET void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, const uint32_t* src, int32_t n,
+                                                               uint32_t tint) {
     using R = typename V::R;
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     int32_t k = 0;
@@ -177,7 +179,8 @@ SPAN_TARGET void TintedOver(uint32_t* dst, const uint32_t* src, int32_t n, uint3
 }
 
 template <class V>
-SPAN_TARGET void Copy(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+SPAN_TARGET __attribute__((always_inline)) inline void CopyRow(uint32_t* dst, const uint32_t* src, int32_t n,
+                                                               uint32_t tint) {
     using R = typename V::R;
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     const bool tinted = tint != 0xFFFFFFFF;
@@ -192,6 +195,29 @@ SPAN_TARGET void Copy(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t ti
         std::memcpy(&p, src + k, 4);
         if (tinted) p = platform::d3d::Modulate(p, tint);
         dst[k] = p | kAlpha;
+    }
+}
+
+template <class V>
+SPAN_TARGET void Copy(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    CopyRow<V>(dst, src, n, tint);
+}
+
+// The rows of a rectangle through one call: the kernels' constants are made once for all.
+template <class V>
+SPAN_TARGET void Rect(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n, int32_t rows,
+                      uint32_t tint, int32_t mode) {
+    auto* d = reinterpret_cast<uint8_t*>(dst);
+    const auto* s = reinterpret_cast<const uint8_t*>(src);
+    for (int32_t r = 0; r < rows; ++r, d += dstPitch, s += srcPitch) {
+        auto* o = reinterpret_cast<uint32_t*>(d);
+        const auto* in = reinterpret_cast<const uint32_t*>(s);
+        if (mode == kRowCopy)
+            CopyRow<V>(o, in, n, tint);
+        else if (mode == kRowOver)
+            OverRow<V, false>(o, in, n, tint);
+        else
+            OverRow<V, true>(o, in, n, tint);
     }
 }
 

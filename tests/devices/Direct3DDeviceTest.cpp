@@ -344,3 +344,47 @@ TEST_F(Direct3DDeviceTest, RectanglesDrawTheBitsOfTheirTwoTriangles) {
             }
     }
 }
+
+// A quad of one colour with no texture set, in the states the renderer uses for untextured
+// drawing (the colour modulated by itself, the alpha by a texture that is not there), draws
+// the bits of the same quad reading a white texture through the per-pixel path.
+TEST_F(Direct3DDeviceTest, OneColourWithoutTextureDrawsTheBitsOfAWhiteTexture) {
+    std::vector<uint32_t> background(16 * 16);
+    uint32_t seed = 9;
+    for (uint32_t& p : background) p = seed = seed * 1664525u + 1013904223u;
+    auto paint = [&] {
+        DDSurfaceDesc lock;
+        ASSERT_EQ(target->Lock(nullptr, &lock, DDLOCK_WAIT), D3D_OK);
+        for (int y = 0; y < 16; ++y)
+            std::memcpy(static_cast<uint8_t*>(lock.surface) + y * lock.pitch, background.data() + y * 16, 64);
+        target->Unlock(nullptr);
+    };
+    auto frame = [&] {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) out.push_back(Pixel(x, y));
+        return out;
+    };
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    const DisplaySurfacePtr white = Texture(1, 1, {0xFFFFFFFF});
+    for (uint32_t dest : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
+        for (uint32_t blend : {0u, 1u})
+            for (uint32_t colour : {0xFF808080u, 0x80FF4020u, 0x00FFFFFFu, 0x01FFFFFFu, 0xFEC0C0C0u}) {
+                device->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
+                device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend);
+                device->SetTexture(0, nullptr);
+                paint();
+                Quad(1.5f, 2.5f, 13.5f, 11.5f, colour);
+                const std::vector<uint32_t> fast = frame();
+                device->SetTexture(0, white);
+                paint();
+                Quad(1.5f, 2.5f, 13.5f, 11.5f, colour);
+                EXPECT_EQ(fast, frame()) << "colour " << std::hex << colour << ", destination blend " << dest
+                                         << ", blending " << blend;
+            }
+}
