@@ -459,6 +459,9 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
         v.rhw = 1.0f / w;
     }
 
+    mWidened.ready = false;
+    st.widened = &mWidened;
+
     if (strips > 0) {
         // Four-vertex strips, each drawn as DrawPrimitive draws one.
         for (uint32_t q = 0; q < strips; ++q) {
@@ -471,7 +474,17 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     }
     switch (type) {
         case D3DPT_TRIANGLELIST:
-            for (uint32_t i = 0; i + 2 < count; i += 3) RasterTriangle(st, screen[i], screen[i + 1], screen[i + 2]);
+            for (uint32_t i = 0; i + 2 < count; i += 3) {
+                // Two triangles sharing a diagonal that make an upright rectangle, as a picture's
+                // quad comes (corners 0 1 2, then 2 3 0), drawn as the rectangle.
+                const ScreenVertex* v = screen.data() + i;
+                if (i + 5 < count && st.cull == D3DCULL_NONE && std::memcmp(&v[3], &v[2], sizeof *v) == 0 &&
+                    std::memcmp(&v[5], &v[0], sizeof *v) == 0 && RasterRectangle(st, v[0], v[4], v[1], v[2])) {
+                    i += 3;
+                    continue;
+                }
+                RasterTriangle(st, v[0], v[1], v[2]);
+            }
             break;
         case D3DPT_TRIANGLESTRIP:
             if (count == 4 && RasterRectangle(st, screen[0], screen[1], screen[2], screen[3])) break;

@@ -97,6 +97,23 @@ int32_t CeilToInt(double v, int32_t lo, int32_t hi) {
 
 }  // namespace
 
+const TextureView& WidenedTexture::For(const TextureView& source) {
+    if (ready) return view;
+    ready = true;
+    view = source;
+    const int64_t count = int64_t{source.width} * source.height;
+    if (source.format == kTexel8888 || count <= 0 || count > kMostTexels) return view;
+    texels.resize(static_cast<size_t>(count));
+    for (int32_t y = 0; y < source.height; ++y)
+        for (int32_t x = 0; x < source.width; ++x)
+            texels[static_cast<size_t>(y) * source.width + x] = FetchAny(source, x, y);
+    view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
+    view.pitch = source.width * 4;
+    view.format = kTexel8888;
+    view.palette = nullptr;
+    return view;
+}
+
 namespace {
 
 // What a triangle's pixels need: its attribute planes and the span loop chosen for it.
@@ -105,6 +122,7 @@ struct Setup {
     bool perspective = false;
     bool linear[2] = {false, false};
     TexturedSpan textured = nullptr;
+    TextureView texture;  // what the textured span loop samples: the first stage's texture or its widened form
     bool fill = false;
     uint32_t color = 0, tint = 0, specular = 0;
     SpanFilter filter = kSpanBilinear;
@@ -152,7 +170,12 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
         out.tint = a.diffuse;
         if (g.colorOp == D3DTOP_SELECTARG1) out.tint |= 0xFFFFFF;
         if (g.alphaOp == D3DTOP_SELECTARG1) out.tint |= 0xFF000000u;
-        out.textured = SelectTexturedSpan(g.texture.format, st.blend, out.tint != 0xFFFFFFFF);
+        out.texture = g.texture;
+        // Spans that stay on texture rows widen their own texels; slanted ones read the draw's
+        // widened texture.
+        if (g.texture.format != kTexel8888 && st.widened != nullptr && ToFixed(plane.dx[kT0]) != 0)
+            out.texture = st.widened->For(g.texture);
+        out.textured = SelectTexturedSpan(out.texture.format, st.blend, out.tint != 0xFFFFFFFF);
         out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
         out.oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
     } else if (flat && st.fastFill) {
@@ -176,7 +199,7 @@ inline void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int
 inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
                              int64_t t) {
     const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
-    su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
+    su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, su.texture, s,
                 onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint, onCentres ? kSpanTexelCopy : su.filter);
 }
 
@@ -185,7 +208,7 @@ inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, 
 inline bool CopyTexelRow(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
                          int64_t t) {
     if (!su.oneToOne || ((s + 0x80) & 0xFF00) != 0 || ((t + 0x80) & 0xFF00) != 0) return false;
-    const TextureView& tex = st.stage[0].texture;
+    const TextureView& tex = su.texture;
     if (tex.format != kTexel8888 || (st.blend != kBlendOff && st.blend != kBlendAlpha)) return false;
     const int64_t i = (s + 0x80) >> 16, j = (t + 0x80) >> 16;
     if (i < 0 || j < 0 || j >= tex.height || i + (x1 - x0) > tex.width) return false;
@@ -250,7 +273,7 @@ bool RowsStepByTexels(const Plane& plane, int32_t x0, int32_t y, int64_t& s, int
 // row kernels, the others (clamped to its edge rows) through the span loop.
 void CopyTexelRectangle(const RasterState& st, const Setup& su, int32_t yBegin, int32_t yEnd, int32_t x0, int32_t x1,
                         int64_t s, int64_t t) {
-    const TextureView& tex = st.stage[0].texture;
+    const TextureView& tex = su.texture;
     const int64_t i = (s + 0x80) >> 16, j0 = (t + 0x80) >> 16;
     const int32_t n = x1 - x0;
     const bool columnsInside = i >= 0 && i + n <= tex.width;
@@ -315,9 +338,9 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
     const int32_t x1 = CeilToInt(std::max(a.x, c.x), st.clipX0, st.clipX1);
     if (x0 >= x1) return true;
     if (su.textured != nullptr && !su.oneToOne &&
-        BilinearRowSpans::Applies(st.stage[0].texture, st.blend, su.filter, su.ds, su.dt)) {
+        BilinearRowSpans::Applies(su.texture, st.blend, su.filter, su.ds, su.dt)) {
         // Every row reads the texture rows at the same columns: their horizontal passes are kept.
-        BilinearRowSpans spans(st.stage[0].texture, st.blend, su.tint, x1 - x0, su.ds);
+        BilinearRowSpans spans(su.texture, st.blend, su.tint, x1 - x0, su.ds);
         for (int32_t y = yBegin; y < yEnd; ++y) {
             int64_t s, t;
             SpanStart(su.plane, y, x0, s, t);
@@ -328,7 +351,7 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
     if (su.textured != nullptr && su.oneToOne) {
         int64_t s, t;
         if (RowsStepByTexels(su.plane, x0, yBegin, s, t)) {
-            const TextureView& tex = st.stage[0].texture;
+            const TextureView& tex = su.texture;
             const bool onCentres = ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
             if (onCentres && tex.format == kTexel8888 && (st.blend == kBlendOff || st.blend == kBlendAlpha)) {
                 CopyTexelRectangle(st, su, yBegin, yEnd, x0, x1, s, t);

@@ -154,12 +154,14 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             Put<B>(dst[k], p);
         }
         const int32_t inside = std::min(n, w - i);
-        if constexpr (F == kTexel8888 && B != kBlendAdd) {
+        if constexpr (F == kTexel8888) {
             // The texels of the row go straight to the row kernels.
             if (k < inside) {
                 const auto* texels = reinterpret_cast<const uint32_t*>(row) + (i + k);
                 const SpanRowKernels& rows = ActiveSpanRows();
-                if constexpr (B == kBlendOff)
+                if constexpr (B == kBlendAdd)
+                    rows.add(dst + k, texels, inside - k, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (B == kBlendOff)
                     rows.copy(dst + k, texels, inside - k, Tint ? tint : 0xFFFFFFFF);
                 else if constexpr (Tint)
                     rows.tintedOver(dst + k, texels, inside - k, tint);
@@ -192,7 +194,7 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
         return;
     }
 #if VORN_D3D_SSE2
-    if constexpr (B != kBlendAdd) {
+    if constexpr (B != kBlendAdd || F == kTexel8888) {
         const __m128i tw = TintWeights(tint);
         // One pixel at texel-space position (sp, tp).
         auto one = [&](int32_t k, int64_t sp, int64_t tp) {
@@ -216,6 +218,8 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             if constexpr (Tint) p = _mm_srli_epi16(_mm_mullo_epi16(p, tw), 8);
             if constexpr (B == kBlendAlpha)
                 dst[k] = BlendAlpha16(p, dst[k]);
+            else if constexpr (B == kBlendAdd)
+                dst[k] = BlendAdd(Pack16(p), dst[k]);
             else
                 dst[k] = Pack16(p) | 0xFF000000u;
         };
@@ -281,6 +285,8 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                 for (; q < count; ++q, s += ds, t += dt) sampled[q] = BilinearClamped<F>(tex, s, t);
                 if constexpr (B == kBlendOff)
                     rows.copy(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (B == kBlendAdd)
+                    rows.add(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
                 else if constexpr (Tint)
                     rows.tintedOver(dst + k, sampled, count, tint);
                 else
@@ -341,7 +347,11 @@ void FillSpan(uint32_t* dst, int32_t n, uint32_t color, BlendKind blend) {
         for (int32_t k = 0; k < n; k += kRun) rows.over(dst + k, run, std::min(kRun, n - k));
     } else {
         if (a == 0) return;
-        for (int32_t k = 0; k < n; ++k) dst[k] = BlendAdd(color, dst[k]);
+        constexpr int32_t kRun = 64;
+        alignas(32) uint32_t run[kRun];
+        std::fill_n(run, kRun, color);
+        const SpanRowKernels& rows = ActiveSpanRows();
+        for (int32_t k = 0; k < n; k += kRun) rows.add(dst + k, run, std::min(kRun, n - k), 0xFFFFFFFF);
     }
 }
 

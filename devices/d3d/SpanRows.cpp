@@ -49,6 +49,10 @@ void SampleRowScalar(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, 
     SampleRowsScalar(out, row, row, s, ds, n, 0);
 }
 
+void AddScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    for (int32_t k = 0; k < n; ++k) dst[k] = BlendAdd(tint == 0xFFFFFFFF ? src[k] : Modulate(src[k], tint), dst[k]);
+}
+
 void RectScalar(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n, int32_t rows,
                 uint32_t tint, int32_t mode) {
     for (int32_t r = 0; r < rows; ++r) {
@@ -64,7 +68,7 @@ void RectScalar(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t sr
 }
 
 const SpanRowKernels kScalar = {OverScalar,       TintedOverScalar, CopyScalar, LerpRowsScalar,
-                                SampleRowsScalar, SampleRowScalar,  RectScalar};
+                                SampleRowsScalar, SampleRowScalar,  AddScalar,  RectScalar};
 
 bool HasAvx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -23,6 +23,7 @@ struct V128 {
     SPAN_TARGET static R And(R a, R b) { return _mm_and_si128(a, b); }
     SPAN_TARGET static R Or(R a, R b) { return _mm_or_si128(a, b); }
     SPAN_TARGET static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
+    SPAN_TARGET static R AddSat8(R a, R b) { return _mm_adds_epu8(a, b); }
     SPAN_TARGET static R Sub16(R a, R b) { return _mm_sub_epi16(a, b); }
     SPAN_TARGET static R Mullo16(R a, R b) { return _mm_mullo_epi16(a, b); }
     SPAN_TARGET static R Srli16(R a, int k) { return _mm_srli_epi16(a, k); }
@@ -48,6 +49,7 @@ struct V256 {
     SPAN_TARGET static R And(R a, R b) { return _mm256_and_si256(a, b); }
     SPAN_TARGET static R Or(R a, R b) { return _mm256_or_si256(a, b); }
     SPAN_TARGET static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    SPAN_TARGET static R AddSat8(R a, R b) { return _mm256_adds_epu8(a, b); }
     SPAN_TARGET static R Sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
     SPAN_TARGET static R Mullo16(R a, R b) { return _mm256_mullo_epi16(a, b); }
     SPAN_TARGET static R Srli16(R a, int k) { return _mm256_srli_epi16(a, k); }
@@ -201,6 +203,32 @@ SPAN_TARGET __attribute__((always_inline)) inline void CopyRow(uint32_t* dst, co
 template <class V>
 SPAN_TARGET void Copy(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
     CopyRow<V>(dst, src, n, tint);
+}
+
+// src (modulated by `tint` unless it is white) added to dst as BlendAdd adds it: each channel
+// weighted by the alpha (whole at 255), added with saturation; alpha 0 leaves dst.
+template <class V>
+SPAN_TARGET void Add(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    using R = typename V::R;
+    const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
+    const bool tinted = tint != 0xFFFFFFFF;
+    int32_t k = 0;
+    for (; k + V::kPixels <= n; k += V::kPixels) {
+        R s = V::Load(src + k);
+        if (tinted) s = Modulate<V>(s, weights);
+        const R sa = V::And(s, alpha);
+        const R opaque = V::Cmpeq32(sa, alpha), clear = V::Cmpeq32(sa, V::Zero());
+        const R lo = V::Lo(s), hi = V::Hi(s);
+        const R weighted = V::PackUs16(V::Srli16(V::Mullo16(lo, V::AlphaLanes(lo)), 8), V::Srli16(V::Mullo16(hi, V::AlphaLanes(hi)), 8));
+        const R d = V::Load(dst + k);
+        const R sum = V::Or(V::AddSat8(d, V::Select(opaque, s, weighted)), alpha);
+        V::Store(dst + k, V::Select(clear, d, sum));
+    }
+    for (; k < n; ++k) {
+        uint32_t p;
+        std::memcpy(&p, src + k, 4);
+        dst[k] = BlendAdd(tinted ? platform::d3d::Modulate(p, tint) : p, dst[k]);
+    }
 }
 
 // The rows of a rectangle through one call: the kernels' constants are made once for all.

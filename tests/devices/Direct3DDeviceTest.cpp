@@ -337,6 +337,12 @@ TEST_F(Direct3DDeviceTest, RectanglesDrawTheBitsOfTheirTwoTriangles) {
                 // The repeated last vertex makes the strip no rectangle: two triangles and an empty one.
                 ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 5, 0), D3D_OK);
                 const std::vector<uint32_t> triangles = frameBits(false);
+                // The same rectangle as a list of two triangles sharing a diagonal, as a
+                // picture's quad is sent.
+                frameBits(true);
+                const TL list[6] = {v[0], v[2], v[3], v[3], v[1], v[0]};
+                ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0x1C4, list, 6, 0), D3D_OK);
+                EXPECT_EQ(frameBits(false), triangles) << q.what << " as a triangle list";
                 EXPECT_NE(rectangle, background) << q.what;
                 for (size_t i = 0; i < rectangle.size(); ++i)
                     ASSERT_EQ(rectangle[i], triangles[i]) << q.what << ", blend " << blend << ", colour " << std::hex
