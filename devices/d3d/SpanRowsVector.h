@@ -113,12 +113,33 @@ SPAN_TARGET __attribute__((always_inline)) inline void OverBlock(uint32_t* dst, 
     V::Store(dst, V::Select(opaque, s, V::Select(clear, d, mixed)));
 }
 
+// What OverBlock stores, from the source and destination pixels as they were.
+template <class V, bool kTinted>
+SPAN_TARGET __attribute__((always_inline)) inline typename V::R OverValue(typename V::R s, typename V::R d,
+                                                                          typename V::R weights, typename V::R alpha) {
+    using R = typename V::R;
+    if constexpr (kTinted) s = Modulate<V>(s, weights);
+    const R sa = V::And(s, alpha);
+    const R opaque = V::Cmpeq32(sa, alpha), clear = V::Cmpeq32(sa, V::Zero());
+    const R mixed = V::Or(V::PackUs16(Over16<V>(V::Lo(s), V::Lo(d)), Over16<V>(V::Hi(s), V::Hi(d))), alpha);
+    return V::Select(opaque, s, V::Select(clear, d, mixed));
+}
+
 template <class V, bool kTinted>
 SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, const uint32_t* src, int32_t n,
                                                                uint32_t tint) {
     using R = typename V::R;
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     int32_t k = 0;
+    // A row longer than a vector but not a whole number of them ends with a vector that
+    // overlaps the one before it, worked out from the pixels as they were before the row was
+    // drawn: the overlapped pixels get the same bits twice.
+    const bool overlapTail = n > V::kPixels && n % V::kPixels != 0;
+    R sTail = V::Zero(), dTail = V::Zero();
+    if (overlapTail) {
+        sTail = V::Load(src + n - V::kPixels);
+        dTail = V::Load(dst + n - V::kPixels);
+    }
     if constexpr (!kTinted) {
         // Opaque stretches (pictures, sprite bodies) four vectors at a time, one test for all.
         for (; k + 4 * V::kPixels <= n; k += 4 * V::kPixels) {
@@ -135,6 +156,10 @@ SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, co
         }
     }
     for (; k + V::kPixels <= n; k += V::kPixels) OverBlock<V, kTinted>(dst + k, src + k, weights, alpha);
+    if (overlapTail) {
+        V::Store(dst + n - V::kPixels, OverValue<V, kTinted>(sTail, dTail, weights, alpha));
+        return;
+    }
     if constexpr (V::kPixels > 4) {
         // Four or more left (a glyph's row often ends so): the narrower vectors take them.
         if (n - k >= 4) {
