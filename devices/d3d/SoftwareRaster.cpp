@@ -309,14 +309,29 @@ void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVe
     const bool longOnLeft = longEdge.XAt(v[1]->y) < v[1]->x;
     const int32_t yBegin = CeilToInt(v[0]->y, st.clipY0, st.clipY1);
     const int32_t yEnd = CeilToInt(v[2]->y, st.clipY0, st.clipY1);
-    for (int32_t y = yBegin; y < yEnd; ++y) {
-        const double yc = y;
-        const Edge& shortEdge = yc < v[1]->y ? upper : lower;
-        const double xl = longOnLeft ? longEdge.XAt(yc) : shortEdge.XAt(yc);
-        const double xr = longOnLeft ? shortEdge.XAt(yc) : longEdge.XAt(yc);
-        const int32_t x0 = CeilToInt(xl, st.clipX0, st.clipX1);
-        const int32_t x1 = CeilToInt(xr, st.clipX0, st.clipX1);
-        if (x0 < x1) DrawSpan(st, su, y, x0, x1);
+    // The rows' ends and texture coordinates a batch at a time, so that their arithmetic
+    // overlaps, then their spans.
+    constexpr int32_t kBatch = 32;
+    int32_t left[kBatch], right[kBatch];
+    int64_t s[kBatch], t[kBatch];
+    for (int32_t y = yBegin; y < yEnd; y += kBatch) {
+        const int32_t rows = std::min(kBatch, yEnd - y);
+        for (int32_t r = 0; r < rows; ++r) {
+            const double yc = y + r;
+            const Edge& shortEdge = yc < v[1]->y ? upper : lower;
+            const double xl = longOnLeft ? longEdge.XAt(yc) : shortEdge.XAt(yc);
+            const double xr = longOnLeft ? shortEdge.XAt(yc) : longEdge.XAt(yc);
+            left[r] = CeilToInt(xl, st.clipX0, st.clipX1);
+            right[r] = CeilToInt(xr, st.clipX0, st.clipX1);
+            if (su.textured != nullptr && left[r] < right[r]) SpanStart(su.plane, y + r, left[r], s[r], t[r]);
+        }
+        for (int32_t r = 0; r < rows; ++r) {
+            if (left[r] >= right[r]) continue;
+            if (su.textured != nullptr)
+                DrawTexturedSpan(st, su, y + r, left[r], right[r], s[r], t[r]);
+            else
+                DrawSpan(st, su, y + r, left[r], right[r]);
+        }
     }
 }
 
