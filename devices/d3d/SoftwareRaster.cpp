@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SoftwareSpans.h"
@@ -104,9 +105,19 @@ const TextureView& WidenedTexture::For(const TextureView& source) {
     const int64_t count = int64_t{source.width} * source.height;
     if (source.format == kTexel8888 || count <= 0 || count > kMostTexels) return view;
     texels.resize(static_cast<size_t>(count));
-    for (int32_t y = 0; y < source.height; ++y)
-        for (int32_t x = 0; x < source.width; ++x)
-            texels[static_cast<size_t>(y) * source.width + x] = FetchAny(source, x, y);
+    const auto widen = [&](auto format) {
+        constexpr int F = decltype(format)::value;
+        for (int32_t y = 0; y < source.height; ++y) {
+            const uint8_t* row = source.pixels + static_cast<size_t>(y) * source.pitch;
+            uint32_t* out = texels.data() + static_cast<size_t>(y) * source.width;
+            for (int32_t x = 0; x < source.width; ++x) out[x] = Fetch<F>(source, row, x);
+        }
+    };
+    switch (source.format) {
+        case kTexel4444: widen(std::integral_constant<int, kTexel4444>()); break;
+        case kTexel565: widen(std::integral_constant<int, kTexel565>()); break;
+        default: widen(std::integral_constant<int, kTexelP8>()); break;
+    }
     view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
     view.pitch = source.width * 4;
     view.format = kTexel8888;
@@ -171,9 +182,13 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
         if (g.colorOp == D3DTOP_SELECTARG1) out.tint |= 0xFFFFFF;
         if (g.alphaOp == D3DTOP_SELECTARG1) out.tint |= 0xFF000000u;
         out.texture = g.texture;
-        // Spans that stay on texture rows widen their own texels; slanted ones read the draw's
-        // widened texture.
-        if (g.texture.format != kTexel8888 && st.widened != nullptr && ToFixed(plane.dx[kT0]) != 0)
+        // Slanted spans, and triangles that cover much of the texture (half a picture's quad
+        // covering a quarter of it), read the draw's widened texture; other spans widen their
+        // own texels.
+        const double covered = std::fabs((vb[kS0] - va[kS0]) * (vc[kT0] - va[kT0]) - (vc[kS0] - va[kS0]) * (vb[kT0] - va[kT0]));
+        const double texels = static_cast<double>(g.texture.width) * g.texture.height;
+        if (g.texture.format != kTexel8888 && st.widened != nullptr &&
+            (ToFixed(plane.dx[kT0]) != 0 || covered >= texels / 4))
             out.texture = st.widened->For(g.texture);
         out.textured = SelectTexturedSpan(out.texture.format, st.blend, out.tint != 0xFFFFFFFF);
         out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
