@@ -504,7 +504,10 @@ bool ParsePictures(const std::string& text, const std::string& fileName, std::ve
     std::vector<ExpandedLine> expanded;
     if (!ExpandLines(lines, &macros, {}, 0, &expanded, error, fileName)) return false;
     size_t budget = kMaxExpandedItems;
-    for (const auto& [line, values] : expanded) {
+    for (const ExpandedLine& entry : expanded) {
+        // Named references, not a structured binding: lambdas may not capture those everywhere.
+        const SourceLine& line = entry.line;
+        const auto& values = entry.vars;
         auto fail = [&](const std::string& m) {
             *error = SourceError{fileName, line.number, m};
             return false;

@@ -3,11 +3,15 @@
 // reads the level's state only to choose where to click.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "game/actors/cCustomer.h"
 #include "game/level/cGame.h"
 #include "game/stations/cWantItem.h"
 #include "game/world/cWorld.h"
 #include "shell/app/CLoadingLevelDialog.h"
+#include "shell/dialogs/CDialogTrophy.h"
+#include "shell/minigames/CDialogMenu.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
 using testing_support::GameHarness;
@@ -54,6 +58,31 @@ protected:
         game.Step(1);
     }
 
+    // Steps until the condition holds, playing each minigame that opens on the way: the menu
+    // board's top dish is chosen, any other board is clicked once.
+    bool StepPlayingMinigames(const std::function<bool()>& done, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            if (done()) return true;
+            if (level->openMinigame != nullptr) {
+                CBaseDialog* board = level->openMinigame;
+                game.Step(52);  // faded in
+                if (auto* menu = dynamic_cast<CDialogMenu*>(board)) {
+                    const cMenuEntry* top = nullptr;
+                    for (const cMenuEntry& e : menu->GetEntries())
+                        if (e.width > 0.0f && (top == nullptr || e.y < top->y)) top = &e;
+                    if (top == nullptr) return false;
+                    game.Click(int(top->x), int(top->y));
+                } else {
+                    game.Click(700, 400);
+                }
+                if (!game.StepUntil([&] { return level->openMinigame != board; }, 1000)) return false;
+                continue;
+            }
+            game.Step(1);
+        }
+        return done();
+    }
+
     GameHarness game{game_test::WithPlayer()};
     cGame* level = nullptr;
 };
@@ -82,13 +111,55 @@ TEST_F(LevelPlay, CustomersAreSeatedByClicksAndServed) {
 
     // The waiter takes the order to the cook; once the dish is ready the table asks for it,
     // and a second click has the waiter bring it.
-    ASSERT_TRUE(game.StepUntil([&] { return table->IsWaitingForWaiter(); }, 6000));
+    // Taking the order opens the menu board, where the top dish is chosen.
+    ASSERT_TRUE(StepPlayingMinigames([&] { return table->IsWaitingForWaiter(); }, 6000))
+        << "state " << first->GetState() << ", dialog " << game.TopDialogId();
     EXPECT_EQ(wants->GetWish(), level->actions.Special(kSpecialTakeBack));
     ClickBubble(wants);
-    ASSERT_TRUE(game.StepUntil([&] { return first->GetState() == kCustUsing; }, 6000))
+    ASSERT_TRUE(StepPlayingMinigames([&] { return first->GetState() == kCustUsing; }, 6000))
         << "state " << first->GetState();
     EXPECT_GE(first->GetWishCount(), 1) << "the food was served";
     EXPECT_EQ(first->GetAction(), 18) << "and is eaten";
+}
+
+// The level's own pause, set when it opens a dialog over itself, is released by the dialog's
+// buttons: the clock runs again after the game menu's resume and after a trophy's OK.
+TEST_F(LevelPlay, TheGameMenuAndATrophyDialogReleaseTheLevel) {
+    game.Step(10);
+    ASSERT_EQ(level->levelPaused, 0);
+    ASSERT_TRUE(game.ClickObject("btnMenu"));
+    game.Step(5);
+    ASSERT_EQ(game.TopDialogId(), DialogId::kGameMenu);
+    EXPECT_EQ(level->levelPaused, 1);
+    const int32_t pausedAt = level->elapsedMs;
+    game.Step(50);
+    EXPECT_EQ(level->elapsedMs, pausedAt) << "the clock stands while the menu is up";
+    ASSERT_TRUE(game.ClickObject("btnResume"));
+    ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == 0; }, 300));
+    EXPECT_EQ(level->levelPaused, 0);
+    game.Step(50);
+    EXPECT_NE(level->elapsedMs, pausedAt) << "the clock runs again";
+
+    GameDialogRequest trophy;
+    trophy.dialogId = DialogId::kTrophy;
+    trophy.owner = level;
+    trophy.value = 0;
+    ASSERT_TRUE(game.app->OpenDialog(trophy));
+    level->levelPaused = 1;  // as the level does when it opens the trophy dialog
+    game.Step(5);
+    ASSERT_EQ(game.TopDialogId(), DialogId::kTrophy);
+    // The photo of a newly earned trophy is shown first; a click takes it away.
+    auto* dialog = dynamic_cast<CDialogTrophy*>(game.TopDialog());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < 20 && dialog->GetView() != nullptr; ++i) {
+        game.Click(512, 384);
+        game.Step(50);
+    }
+    ASSERT_EQ(dialog->GetView(), nullptr);
+    game.Step(50);
+    ASSERT_TRUE(game.ClickObject("btnOK"));
+    ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == 0; }, 300));
+    EXPECT_EQ(level->levelPaused, 0);
 }
 
 }  // namespace
