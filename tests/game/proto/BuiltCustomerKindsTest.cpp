@@ -17,6 +17,7 @@
 #include "gui/data/IniRead.h"
 #include "gui/tables/sSoundTable.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/PictureFileServices.h"
 #include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
@@ -24,18 +25,7 @@
 
 namespace {
 
-// Loads the real pictures of the data folder.
-class PictureFiles : public FakeGuiServices {
-public:
-    MemoryImage* LoadImage(const std::string& path) override {
-        loadedPaths.push_back(path);
-        std::unique_ptr<ImageLib::Image> file = LoadImageAnyFormat(path, true);
-        if (file == nullptr) return nullptr;
-        auto* image = new MemoryImage();
-        image->SetBits(file->GetBits(), file->GetWidth(), file->GetHeight(), true);
-        return image;
-    }
-};
+using PictureFiles = PictureFileServices;
 
 class BuiltCustomerKinds : public testing::Test {
 protected:
