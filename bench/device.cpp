@@ -95,6 +95,29 @@ struct DeviceRig {
         return t;
     }
 
+    // An 8-bit texture of `indices` into `palette` (256 entries with alpha), as the game's
+    // pictures of 256 colours or fewer become.
+    DisplaySurfacePtr PaletteTexture(const std::vector<uint8_t>& indices, const std::vector<uint32_t>& palette, int w,
+                                     int h) {
+        DDSurfaceDesc desc;
+        desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.width = static_cast<uint32_t>(w);
+        desc.height = static_cast<uint32_t>(h);
+        desc.caps = DDSCAPS_TEXTURE;
+        desc.pixelFormat = {DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0};
+        DisplaySurfacePtr t;
+        dd->CreateSurface(desc, &t);
+        std::shared_ptr<DisplayPalette> entries;
+        dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, palette.data(), &entries);
+        if (t) t->SetPalette(entries);
+        DDSurfaceDesc lock;
+        if (t && Succeeded(t->Lock(nullptr, &lock, DDLOCK_WAIT))) {
+            for (int y = 0; y < h; ++y) std::memcpy(static_cast<uint8_t*>(lock.surface) + y * lock.pitch, indices.data() + y * w, w);
+            t->Unlock(nullptr);
+        }
+        return t;
+    }
+
     void Draw(float x, float y, float w, float h, uint32_t color) {
         const Quad q[4] = {{x, y, 0, 1, color, 0, 0, 0},
                            {x, y + h, 0, 1, color, 0, 0, 1},
@@ -123,10 +146,26 @@ pixman_image_t* MaskFor(Diffuse diffuse, uint32_t argb) {
 
 // `count` quads of one w x h texture; bilinear at fractional positions, or one texel per pixel
 // at whole positions (the device's texel-copy path).
-void QuadCase(const char* name, const std::vector<uint32_t>& texels, int w, int h, int count, Diffuse diffuse,
-              bool oneToOne, int reps) {
+// With `palette`, the device reads an 8-bit texture of 256 of the texels' colours (alpha kept in
+// 16 steps) and pixman the same colours as 32-bit texels.
+void QuadCase(const char* name, std::vector<uint32_t> texels, int w, int h, int count, Diffuse diffuse, bool oneToOne,
+              int reps, bool palette = false) {
     DeviceRig rig;
-    rig.device->SetTexture(0, rig.Texture(texels, w, h));
+    if (palette) {
+        std::vector<uint32_t> entries(256);
+        for (uint32_t e = 0; e < 256; ++e) {
+            const uint32_t a = (e >> 4) * 17, c = (e & 15) * 17;
+            entries[e] = a << 24 | c << 16 | (255 - c) << 8 | (c ^ 0x5A);
+        }
+        std::vector<uint8_t> indices(texels.size());
+        for (size_t i = 0; i < texels.size(); ++i) {
+            indices[i] = static_cast<uint8_t>((texels[i] >> 28) << 4 | ((texels[i] >> 12) & 15));
+            texels[i] = entries[indices[i]];
+        }
+        rig.device->SetTexture(0, rig.PaletteTexture(indices, entries, w, h));
+    } else {
+        rig.device->SetTexture(0, rig.Texture(texels, w, h));
+    }
     const uint32_t color = diffuse == Diffuse::kWhite ? 0xFFFFFFFF : diffuse == Diffuse::kAlphaOnly ? 0xA0FFFFFF : 0xE0FFC0A0;
     const float fx = oneToOne ? 0.0f : 0.37f, fy = oneToOne ? 0.0f : 0.61f;
     auto X = [&](int i) { return (i * 37) % (1025 - w); };
@@ -383,6 +422,8 @@ int main(int argc, char** argv) {
         QuadCase("texel copy 256 sprite x8, white", sprite256, 256, 256, 8, Diffuse::kWhite, true, reps);
         QuadCase("texel copy 256 translucent x8, white", clear256, 256, 256, 8, Diffuse::kWhite, true, reps);
         QuadCase("texel copy 256 translucent x8, alpha A0", clear256, 256, 256, 8, Diffuse::kAlphaOnly, true, reps);
+        QuadCase("palette bilinear 128 sprite x40, white", sprite128, 128, 128, 40, Diffuse::kWhite, false, reps, true);
+        QuadCase("palette texel copy 256 sprite x8, white", sprite256, 256, 256, 8, Diffuse::kWhite, true, reps, true);
         QuadCase("background 1024x768 bilinear, coloured", bench::MakeOpaque(1024, 768), 1024, 768, 1,
                  Diffuse::kColoured, false, reps);
     }

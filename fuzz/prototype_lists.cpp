@@ -1,7 +1,8 @@
 // Prototype lists and the files they name, fuzzed: the input is split at lines "@prt",
 // "@a", "@b" into a list and two prototype files that the list's paths may name ("a.ini",
-// "b.ini" in the working folder). Hostile types, paths, slot lists, way points and numbers
-// must load without a crash, and every prototype found by name is the one the map holds.
+// "b.ini" in the working folder; a customer kind at base path "a" reads "a" as each of its
+// three files). Hostile types, paths, slot lists, way points and numbers must load without a
+// crash, and every prototype found by name is the one the map holds.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <map>
 #include <string>
 
+#include "game/proto/cCustomerProto.h"
 #include "game/proto/cItemProto.h"
 #include "game/proto/cProtoMap.h"
 #include "game/util/cImageCache.h"
@@ -62,12 +64,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(folder + "/list.prt", std::ios::trunc) << files["prt"];
     std::ofstream(folder + "/a.ini", std::ios::trunc) << files["a"];
     std::ofstream(folder + "/b.ini", std::ios::trunc) << files["b"];
+    // A customer kind at base path "a" reads its three files; each holds the same text.
+    for (const char* part : {"_stay.ini", "_body.ini", "_foot.ini"})
+        std::ofstream(folder + "/a" + part, std::ios::trunc) << files["a"];
     FreeIniCache();
     {
         cProtoMap map;
         map.LoadList(folder + "/list.prt", 0.0f, 1.0f);
         for (const auto& [name, proto] : map.Entries()) {
             if (proto == nullptr || map.Find(name) != proto.get() || proto->GetName() != name) __builtin_trap();
+            if (auto* kind = dynamic_cast<cCustomerProto*>(proto.get())) {
+                if (kind->idleCount < 0 || kind->idleCount > kCustomerMaxIdles || !(kind->timeScale != 0.0f))
+                    __builtin_trap();
+                for (int dish = -1; dish <= kCustomerDishes; ++dish) (void)kind->GetDishRating(dish);
+                (void)kind->SharesFavouriteDish(9, *kind);
+            }
             if (auto* item = dynamic_cast<cItemProto*>(proto.get())) {
                 for (const cItemSlot& slot : item->GetSlots()) {
                     if (item->FindSlot(slot.name) == nullptr || slot.owner != item) __builtin_trap();

@@ -1,6 +1,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/DisplayPresenter.h"
 
 namespace platform {
@@ -78,11 +82,23 @@ bool HeadlessPresenter::SetFullScreen(bool fullScreen, int modeWidth, int modeHe
 bool HeadlessPresenter::Present(const uint32_t* pixels, int width, int height, int pitchBytes) {
     if (pixels == nullptr || width <= 0 || height <= 0 || pitchBytes < width * 4) return false;
     mFrame.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(mFrame.data() + static_cast<size_t>(y) * width,
-                    reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes,
-                    static_cast<size_t>(width) * 4);
-    for (uint32_t& p : mFrame) p &= 0xFFFFFF;
+    // One pass: each row copied with its unused top byte cleared.
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* in = reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y) * pitchBytes;
+        uint32_t* out = mFrame.data() + static_cast<size_t>(y) * width;
+        int x = 0;
+#if defined(__SSE2__)
+        const __m128i rgb = _mm_set1_epi32(0xFFFFFF);
+        for (; x + 4 <= width; x += 4)
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                             _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * static_cast<size_t>(x))), rgb));
+#endif
+        for (; x < width; ++x) {
+            uint32_t p;
+            std::memcpy(&p, in + 4 * static_cast<size_t>(x), 4);
+            out[x] = p & 0xFFFFFF;
+        }
+    }
     mFrameWidth = width;
     mFrameHeight = height;
     ++mPresentCount;

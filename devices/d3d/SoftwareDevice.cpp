@@ -1,5 +1,6 @@
 #include "devices/d3d/SoftwareDevice.h"
 
+#include <bit>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -43,8 +44,8 @@ bool TargetViewOf(const DDSurfaceDesc& desc, TargetView& view) {
         uint32_t m = masks[c];
         int32_t shift = 0, bits = 0;
         if (m != 0) {
-            while (!(m & 1)) m >>= 1, ++shift;
-            while (m & 1) m >>= 1, ++bits;
+            shift = std::countr_zero(m);
+            bits = std::countr_one(m >> shift);
         }
         view.mask[c] = masks[c];
         view.shift[c] = shift;
@@ -422,7 +423,8 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
                          (g0.alphaOp == D3DTOP_SELECTARG1 && (g0.alphaArg1 & 0xF) == D3DTA_TEXTURE);
     st.fastTextured = frameFormat && st.stages == 1 && g0.hasTexture && (g0.colorArg1 & ~0xFu) == 0 &&
                       colorOk && alphaOk && g0.addressU == D3DTADDRESS_CLAMP && g0.addressV == D3DTADDRESS_CLAMP;
-    st.fastFill = frameFormat && !st.stage[0].usesTexture && !st.stage[1].usesTexture;
+    // A stage whose texture is not set reads white: with none set, a flat colour is one colour.
+    st.fastFill = frameFormat && !st.stage[0].hasTexture && !st.stage[1].hasTexture;
 
     // Vertices to the screen.
     const uint32_t stride = (pretransformed ? 16 : 12) + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) +
@@ -457,6 +459,9 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
         v.rhw = 1.0f / w;
     }
 
+    mWidened.ready = false;
+    st.widened = &mWidened;
+
     if (strips > 0) {
         // Four-vertex strips, each drawn as DrawPrimitive draws one.
         for (uint32_t q = 0; q < strips; ++q) {
@@ -469,7 +474,17 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     }
     switch (type) {
         case D3DPT_TRIANGLELIST:
-            for (uint32_t i = 0; i + 2 < count; i += 3) RasterTriangle(st, screen[i], screen[i + 1], screen[i + 2]);
+            for (uint32_t i = 0; i + 2 < count; i += 3) {
+                // Two triangles sharing a diagonal that make an upright rectangle, as a picture's
+                // quad comes (corners 0 1 2, then 2 3 0), drawn as the rectangle.
+                const ScreenVertex* v = screen.data() + i;
+                if (i + 5 < count && st.cull == D3DCULL_NONE && std::memcmp(&v[3], &v[2], sizeof *v) == 0 &&
+                    std::memcmp(&v[5], &v[0], sizeof *v) == 0 && RasterRectangle(st, v[0], v[4], v[1], v[2])) {
+                    i += 3;
+                    continue;
+                }
+                RasterTriangle(st, v[0], v[1], v[2]);
+            }
             break;
         case D3DPT_TRIANGLESTRIP:
             if (count == 4 && RasterRectangle(st, screen[0], screen[1], screen[2], screen[3])) break;

@@ -55,6 +55,7 @@ private:
     D3DMatrix mView = D3DMatrix::Identity();
     D3DMatrix mProjection = D3DMatrix::Identity();
     std::vector<ScreenVertex> mScreenVertices;  // the draw's vertices on the screen
+    WidenedTexture mWidened;                    // the first stage's texture widened for one draw
 };
 
 }  // namespace platform::d3d

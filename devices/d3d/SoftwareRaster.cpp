@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SoftwareSpans.h"
@@ -97,6 +98,33 @@ int32_t CeilToInt(double v, int32_t lo, int32_t hi) {
 
 }  // namespace
 
+const TextureView& WidenedTexture::For(const TextureView& source) {
+    if (ready) return view;
+    ready = true;
+    view = source;
+    const int64_t count = int64_t{source.width} * source.height;
+    if (source.format == kTexel8888 || count <= 0 || count > kMostTexels) return view;
+    texels.resize(static_cast<size_t>(count));
+    const auto widen = [&](auto format) {
+        constexpr int F = decltype(format)::value;
+        for (int32_t y = 0; y < source.height; ++y) {
+            const uint8_t* row = source.pixels + static_cast<size_t>(y) * source.pitch;
+            uint32_t* out = texels.data() + static_cast<size_t>(y) * source.width;
+            for (int32_t x = 0; x < source.width; ++x) out[x] = Fetch<F>(source, row, x);
+        }
+    };
+    switch (source.format) {
+        case kTexel4444: widen(std::integral_constant<int, kTexel4444>()); break;
+        case kTexel565: widen(std::integral_constant<int, kTexel565>()); break;
+        default: widen(std::integral_constant<int, kTexelP8>()); break;
+    }
+    view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
+    view.pitch = source.width * 4;
+    view.format = kTexel8888;
+    view.palette = nullptr;
+    return view;
+}
+
 namespace {
 
 // What a triangle's pixels need: its attribute planes and the span loop chosen for it.
@@ -105,6 +133,7 @@ struct Setup {
     bool perspective = false;
     bool linear[2] = {false, false};
     TexturedSpan textured = nullptr;
+    TextureView texture;  // what the textured span loop samples: the first stage's texture or its widened form
     bool fill = false;
     uint32_t color = 0, tint = 0, specular = 0;
     SpanFilter filter = kSpanBilinear;
@@ -152,7 +181,16 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
         out.tint = a.diffuse;
         if (g.colorOp == D3DTOP_SELECTARG1) out.tint |= 0xFFFFFF;
         if (g.alphaOp == D3DTOP_SELECTARG1) out.tint |= 0xFF000000u;
-        out.textured = SelectTexturedSpan(g.texture.format, st.blend, out.tint != 0xFFFFFFFF);
+        out.texture = g.texture;
+        // Slanted spans, and triangles that cover much of the texture (half a picture's quad
+        // covering a quarter of it), read the draw's widened texture; other spans widen their
+        // own texels.
+        const double covered = std::fabs((vb[kS0] - va[kS0]) * (vc[kT0] - va[kT0]) - (vc[kS0] - va[kS0]) * (vb[kT0] - va[kT0]));
+        const double texels = static_cast<double>(g.texture.width) * g.texture.height;
+        if (g.texture.format != kTexel8888 && st.widened != nullptr &&
+            (ToFixed(plane.dx[kT0]) != 0 || covered >= texels / 4))
+            out.texture = st.widened->For(g.texture);
+        out.textured = SelectTexturedSpan(out.texture.format, st.blend, out.tint != 0xFFFFFFFF);
         out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
         out.oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
     } else if (flat && st.fastFill) {
@@ -176,7 +214,7 @@ inline void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int
 inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
                              int64_t t) {
     const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
-    su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, st.stage[0].texture, s,
+    su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, su.texture, s,
                 onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint, onCentres ? kSpanTexelCopy : su.filter);
 }
 
@@ -185,7 +223,7 @@ inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, 
 inline bool CopyTexelRow(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
                          int64_t t) {
     if (!su.oneToOne || ((s + 0x80) & 0xFF00) != 0 || ((t + 0x80) & 0xFF00) != 0) return false;
-    const TextureView& tex = st.stage[0].texture;
+    const TextureView& tex = su.texture;
     if (tex.format != kTexel8888 || (st.blend != kBlendOff && st.blend != kBlendAlpha)) return false;
     const int64_t i = (s + 0x80) >> 16, j = (t + 0x80) >> 16;
     if (i < 0 || j < 0 || j >= tex.height || i + (x1 - x0) > tex.width) return false;
@@ -226,6 +264,49 @@ void DrawSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int
 
 bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.0f, std::fabs(a)); }
 
+// A multiple of 1/65536 small enough that sums of a few such values stay exact in a double.
+bool OnFixedGrid(double v) {
+    const double f = v * 65536.0;
+    return std::fabs(v) < 16777216.0 && std::floor(f) == f;
+}
+
+// The first-stage coordinates of a rectangle's first row, when every following row's are those
+// moved down one texel row: s fixed (no change along y) and t one texel a row, with the row
+// start, the rectangle's top and the per-row sums all multiples of 1/65536, so that SpanStart
+// would compute them without rounding. False where that cannot be shown.
+bool RowsStepByTexels(const Plane& plane, int32_t x0, int32_t y, int64_t& s, int64_t& t) {
+    if (plane.dy[kS0] != 0.0 || plane.dy[kT0] != 1.0) return false;
+    const double fx = x0 - plane.x0;
+    const double rowT = plane.at0[kT0] + plane.dx[kT0] * fx;
+    if (!OnFixedGrid(rowT) || !OnFixedGrid(plane.y0)) return false;
+    SpanStart(plane, y, x0, s, t);
+    return true;
+}
+
+// The rows of a rectangle that copies texels one to one from a 32-bit texture, on texel
+// centres, rows stepping one texel row at a time: rows inside the texture go straight to the
+// row kernels, the others (clamped to its edge rows) through the span loop.
+void CopyTexelRectangle(const RasterState& st, const Setup& su, int32_t yBegin, int32_t yEnd, int32_t x0, int32_t x1,
+                        int64_t s, int64_t t) {
+    const TextureView& tex = su.texture;
+    const int64_t i = (s + 0x80) >> 16, j0 = (t + 0x80) >> 16;
+    const int32_t n = x1 - x0;
+    const bool columnsInside = i >= 0 && i + n <= tex.width;
+    // Rows yBegin + k with texture row j0 + k in 0 .. height - 1.
+    int64_t kFrom = std::clamp<int64_t>(-j0, 0, yEnd - yBegin), kTo = std::clamp<int64_t>(tex.height - j0, kFrom, yEnd - yBegin);
+    if (!columnsInside) kFrom = kTo = 0;
+    for (int64_t k = 0; k < kFrom; ++k) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
+    if (kTo > kFrom) {
+        const bool tinted = su.tint != 0xFFFFFFFF;
+        const auto* texels = tex.pixels + static_cast<size_t>(j0 + kFrom) * tex.pitch + 4 * static_cast<size_t>(i);
+        uint8_t* dst = TargetAt(st.target, x0, yBegin + static_cast<int32_t>(kFrom));
+        const int32_t mode = st.blend == kBlendOff ? kRowCopy : tinted ? kRowTintedOver : kRowOver;
+        ActiveSpanRows().rect(reinterpret_cast<uint32_t*>(dst), st.target.pitch, reinterpret_cast<const uint32_t*>(texels),
+                              tex.pitch, n, static_cast<int32_t>(kTo - kFrom), tinted ? su.tint : 0xFFFFFFFF, mode);
+    }
+    for (int64_t k = kTo; k < yEnd - yBegin; ++k) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
+}
+
 }  // namespace
 
 void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b,
@@ -243,14 +324,29 @@ void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVe
     const bool longOnLeft = longEdge.XAt(v[1]->y) < v[1]->x;
     const int32_t yBegin = CeilToInt(v[0]->y, st.clipY0, st.clipY1);
     const int32_t yEnd = CeilToInt(v[2]->y, st.clipY0, st.clipY1);
-    for (int32_t y = yBegin; y < yEnd; ++y) {
-        const double yc = y;
-        const Edge& shortEdge = yc < v[1]->y ? upper : lower;
-        const double xl = longOnLeft ? longEdge.XAt(yc) : shortEdge.XAt(yc);
-        const double xr = longOnLeft ? shortEdge.XAt(yc) : longEdge.XAt(yc);
-        const int32_t x0 = CeilToInt(xl, st.clipX0, st.clipX1);
-        const int32_t x1 = CeilToInt(xr, st.clipX0, st.clipX1);
-        if (x0 < x1) DrawSpan(st, su, y, x0, x1);
+    // The rows' ends and texture coordinates a batch at a time, so that their arithmetic
+    // overlaps, then their spans.
+    constexpr int32_t kBatch = 32;
+    int32_t left[kBatch], right[kBatch];
+    int64_t s[kBatch], t[kBatch];
+    for (int32_t y = yBegin; y < yEnd; y += kBatch) {
+        const int32_t rows = std::min(kBatch, yEnd - y);
+        for (int32_t r = 0; r < rows; ++r) {
+            const double yc = y + r;
+            const Edge& shortEdge = yc < v[1]->y ? upper : lower;
+            const double xl = longOnLeft ? longEdge.XAt(yc) : shortEdge.XAt(yc);
+            const double xr = longOnLeft ? shortEdge.XAt(yc) : longEdge.XAt(yc);
+            left[r] = CeilToInt(xl, st.clipX0, st.clipX1);
+            right[r] = CeilToInt(xr, st.clipX0, st.clipX1);
+            if (su.textured != nullptr && left[r] < right[r]) SpanStart(su.plane, y + r, left[r], s[r], t[r]);
+        }
+        for (int32_t r = 0; r < rows; ++r) {
+            if (left[r] >= right[r]) continue;
+            if (su.textured != nullptr)
+                DrawTexturedSpan(st, su, y + r, left[r], right[r], s[r], t[r]);
+            else
+                DrawSpan(st, su, y + r, left[r], right[r]);
+        }
     }
 }
 
@@ -272,15 +368,28 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
     const int32_t x1 = CeilToInt(std::max(a.x, c.x), st.clipX0, st.clipX1);
     if (x0 >= x1) return true;
     if (su.textured != nullptr && !su.oneToOne &&
-        BilinearRowSpans::Applies(st.stage[0].texture, st.blend, su.filter, su.ds, su.dt)) {
+        BilinearRowSpans::Applies(su.texture, st.blend, su.filter, su.ds, su.dt)) {
         // Every row reads the texture rows at the same columns: their horizontal passes are kept.
-        BilinearRowSpans spans(st.stage[0].texture, st.blend, su.tint, x1 - x0, su.ds);
+        BilinearRowSpans spans(su.texture, st.blend, su.tint, x1 - x0, su.ds);
         for (int32_t y = yBegin; y < yEnd; ++y) {
             int64_t s, t;
             SpanStart(su.plane, y, x0, s, t);
             spans.Draw(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), s, t);
         }
         return true;
+    }
+    if (su.textured != nullptr && su.oneToOne) {
+        int64_t s, t;
+        if (RowsStepByTexels(su.plane, x0, yBegin, s, t)) {
+            const TextureView& tex = su.texture;
+            const bool onCentres = ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
+            if (onCentres && tex.format == kTexel8888 && (st.blend == kBlendOff || st.blend == kBlendAlpha)) {
+                CopyTexelRectangle(st, su, yBegin, yEnd, x0, x1, s, t);
+            } else {
+                for (int32_t y = yBegin; y < yEnd; ++y, t += 0x10000) DrawTexturedSpan(st, su, y, x0, x1, s, t);
+            }
+            return true;
+        }
     }
     if (su.textured != nullptr) {
         // The rows' texture coordinates a batch at a time, so that their arithmetic overlaps.

@@ -8,6 +8,7 @@
 // on a texel centre takes that texel unchanged. Colour arithmetic is integer: a x b / 255 is
 // (a * (b + b / 128)) >> 8, exact whenever either side is 0 or 255.
 #include <cstdint>
+#include <vector>
 
 namespace platform::d3d {
 
@@ -42,6 +43,18 @@ struct StageSetup {
 
 enum BlendKind { kBlendOff, kBlendAlpha, kBlendAdd, kBlendGeneral };
 
+// A 16-bit or palette texture widened to 32 bits for the length of one draw, made the first
+// time a triangle of the draw asks for it: slanted spans sample texels anywhere, and the 32-bit
+// loops sample them in vectors. Fetch gives each texel the same value in either form.
+struct WidenedTexture {
+    static constexpr int64_t kMostTexels = 512 * 512;
+    bool ready = false;  // cleared at the start of each draw
+    TextureView view;
+    std::vector<uint32_t> texels;
+    // The widened form of `source`, or `source` itself where it is too large to widen.
+    const TextureView& For(const TextureView& source);
+};
+
 struct RasterState {
     TargetView target;
     int32_t clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // inclusive-exclusive
@@ -51,6 +64,7 @@ struct RasterState {
     uint32_t srcBlend = 0, destBlend = 0;
     uint32_t cull = 0;
     uint32_t textureFactor = 0xFFFFFFFF;
+    WidenedTexture* widened = nullptr;  // the first stage's texture, widened on demand
     // Fast paths open to this draw (the triangle still decides per its own vertices).
     bool fastTextured = false;
     bool fastFill = false;

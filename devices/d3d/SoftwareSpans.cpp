@@ -87,8 +87,61 @@ inline uint32_t BilinearClamped(const TextureView& tex, int64_t s, int64_t t) {
 }
 
 template <int F, int B, bool Tint>
+void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds, int64_t t, int64_t dt,
+                      uint32_t tint, SpanFilter filter);
+
+inline int32_t Clamp64(int64_t i, int32_t size) { return i < 0 ? 0 : (i >= size ? size - 1 : static_cast<int32_t>(i)); }
+
+// Spans of 16-bit and palette textures that stay on their texture rows (dt = 0, as every span
+// of an upright quad does): the texels a piece of the span can reach are widened to 32 bits
+// (Fetch gives each texel the same value either way) and the 32-bit loop, with its row
+// kernels, draws the piece from them. False, drawing nothing, where the span steps too far.
+template <int F, int B, bool Tint>
+bool WidenedSpan(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds, int64_t t, uint32_t tint,
+                 SpanFilter filter) {
+    constexpr int32_t kPiece = 256, kMaxStep = 4, kColumns = kPiece * kMaxStep + 2;
+    const int32_t w = tex.width, h = tex.height;
+    const int64_t step = filter == kSpanTexelCopy ? 0x10000 : ds;
+    if (w <= 0 || h <= 0 || step > (int64_t{kMaxStep} << 16) || step < -(int64_t{kMaxStep} << 16)) return false;
+    constexpr int64_t kLimit = int64_t{1} << 46;
+    const int64_t sEnd = s + static_cast<int64_t>(n) * step;
+    if (s <= -kLimit || s >= kLimit || sEnd <= -kLimit || sEnd >= kLimit || t <= -kLimit || t >= kLimit) return false;
+    // The texture row the span reads (and the one below it for the bilinear filter), and t
+    // moved onto the first row of the widened copy with its fraction kept.
+    const int64_t half = filter == kSpanPoint ? 0x8000 : 0x80;
+    const int64_t j = (t + half) >> 16;
+    const int32_t rows = filter == kSpanBilinear ? 2 : 1;
+    const uint8_t* from[2] = {tex.pixels + static_cast<size_t>(Clamp64(j, h)) * tex.pitch,
+                              tex.pixels + static_cast<size_t>(Clamp64(j + 1, h)) * tex.pitch};
+    alignas(32) uint32_t wide[2][kColumns + 2];
+    for (int32_t k0 = 0; k0 < n; k0 += kPiece) {
+        const int32_t count = std::min(kPiece, n - k0);
+        const int64_t sp = s + k0 * step;
+        // The piece's first and last columns before clamping.
+        const int64_t a = (sp + half) >> 16, b = (sp + (count - 1) * step + half) >> 16;
+        const int64_t first = std::min(a, b), last = std::max(a, b) + (filter == kSpanBilinear ? 1 : 0);
+        const int32_t lo = Clamp64(first, w), hi = Clamp64(last, w);
+        // Inside the copy, columns lo .. hi clamp as the texture's do for every column read.
+        for (int32_t r = 0; r < rows; ++r)
+            for (int32_t x = lo; x <= hi; ++x) wide[r][x - lo] = Fetch<F>(tex, from[r], x);
+        TextureView view;
+        view.pixels = reinterpret_cast<const uint8_t*>(wide[0]);
+        view.width = hi - lo + 1;
+        view.height = rows;
+        view.pitch = static_cast<int32_t>(sizeof wide[0]);
+        view.format = kTexel8888;
+        TexturedSpanLoop<kTexel8888, B, Tint>(dst + k0, count, view, sp - (int64_t{lo} << 16), ds, t - (j << 16), 0,
+                                              tint, filter);
+    }
+    return true;
+}
+
+template <int F, int B, bool Tint>
 void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds,
                       int64_t t, int64_t dt, uint32_t tint, SpanFilter filter) {
+    if constexpr (F != kTexel8888) {
+        if (dt == 0 && WidenedSpan<F, B, Tint>(dst, n, tex, s, ds, t, tint, filter)) return;
+    }
     const int32_t w = tex.width, h = tex.height;
     if (filter == kSpanTexelCopy) {
         const int32_t i = static_cast<int32_t>((s + 0x80) >> 16);
@@ -101,12 +154,14 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             Put<B>(dst[k], p);
         }
         const int32_t inside = std::min(n, w - i);
-        if constexpr (F == kTexel8888 && B != kBlendAdd) {
+        if constexpr (F == kTexel8888) {
             // The texels of the row go straight to the row kernels.
             if (k < inside) {
                 const auto* texels = reinterpret_cast<const uint32_t*>(row) + (i + k);
                 const SpanRowKernels& rows = ActiveSpanRows();
-                if constexpr (B == kBlendOff)
+                if constexpr (B == kBlendAdd)
+                    rows.add(dst + k, texels, inside - k, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (B == kBlendOff)
                     rows.copy(dst + k, texels, inside - k, Tint ? tint : 0xFFFFFFFF);
                 else if constexpr (Tint)
                     rows.tintedOver(dst + k, texels, inside - k, tint);
@@ -139,7 +194,7 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
         return;
     }
 #if VORN_D3D_SSE2
-    if constexpr (B != kBlendAdd) {
+    if constexpr (B != kBlendAdd || F == kTexel8888) {
         const __m128i tw = TintWeights(tint);
         // One pixel at texel-space position (sp, tp).
         auto one = [&](int32_t k, int64_t sp, int64_t tp) {
@@ -163,6 +218,8 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             if constexpr (Tint) p = _mm_srli_epi16(_mm_mullo_epi16(p, tw), 8);
             if constexpr (B == kBlendAlpha)
                 dst[k] = BlendAlpha16(p, dst[k]);
+            else if constexpr (B == kBlendAdd)
+                dst[k] = BlendAdd(Pack16(p), dst[k]);
             else
                 dst[k] = Pack16(p) | 0xFF000000u;
         };
@@ -228,6 +285,8 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                 for (; q < count; ++q, s += ds, t += dt) sampled[q] = BilinearClamped<F>(tex, s, t);
                 if constexpr (B == kBlendOff)
                     rows.copy(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (B == kBlendAdd)
+                    rows.add(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
                 else if constexpr (Tint)
                     rows.tintedOver(dst + k, sampled, count, tint);
                 else
@@ -280,10 +339,19 @@ void FillSpan(uint32_t* dst, int32_t n, uint32_t color, BlendKind blend) {
         std::fill_n(dst, n, color | 0xFF000000u);
     } else if (blend == kBlendAlpha) {
         if (a == 0) return;
-        for (int32_t k = 0; k < n; ++k) dst[k] = BlendAlpha(color, dst[k]);
+        // The row kernel over a run of the colour, a piece at a time.
+        constexpr int32_t kRun = 64;
+        alignas(32) uint32_t run[kRun];
+        std::fill_n(run, kRun, color);
+        const SpanRowKernels& rows = ActiveSpanRows();
+        for (int32_t k = 0; k < n; k += kRun) rows.over(dst + k, run, std::min(kRun, n - k));
     } else {
         if (a == 0) return;
-        for (int32_t k = 0; k < n; ++k) dst[k] = BlendAdd(color, dst[k]);
+        constexpr int32_t kRun = 64;
+        alignas(32) uint32_t run[kRun];
+        std::fill_n(run, kRun, color);
+        const SpanRowKernels& rows = ActiveSpanRows();
+        for (int32_t k = 0; k < n; k += kRun) rows.add(dst + k, run, std::min(kRun, n - k), 0xFFFFFFFF);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "devices/d3d/SpanRows.h"
 
 #include <atomic>
+#include <cstddef>
 
 #include "devices/d3d/PixelMath.h"
 
@@ -48,8 +49,26 @@ void SampleRowScalar(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, 
     SampleRowsScalar(out, row, row, s, ds, n, 0);
 }
 
-const SpanRowKernels kScalar = {OverScalar, TintedOverScalar, CopyScalar, LerpRowsScalar, SampleRowsScalar,
-                                SampleRowScalar};
+void AddScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    for (int32_t k = 0; k < n; ++k) dst[k] = BlendAdd(tint == 0xFFFFFFFF ? src[k] : Modulate(src[k], tint), dst[k]);
+}
+
+void RectScalar(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n, int32_t rows,
+                uint32_t tint, int32_t mode) {
+    for (int32_t r = 0; r < rows; ++r) {
+        auto* d = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dst) + static_cast<ptrdiff_t>(r) * dstPitch);
+        const auto* s = reinterpret_cast<const uint32_t*>(reinterpret_cast<const uint8_t*>(src) + static_cast<ptrdiff_t>(r) * srcPitch);
+        if (mode == kRowCopy)
+            CopyScalar(d, s, n, tint);
+        else if (mode == kRowOver)
+            OverScalar(d, s, n);
+        else
+            TintedOverScalar(d, s, n, tint);
+    }
+}
+
+const SpanRowKernels kScalar = {OverScalar,       TintedOverScalar, CopyScalar, LerpRowsScalar,
+                                SampleRowsScalar, SampleRowScalar,  AddScalar,  RectScalar};
 
 bool HasAvx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -27,7 +27,15 @@ struct SpanRowKernels {
     // The horizontal half of sampleRows on one row (what sampleRows gives for top = bottom):
     // per channel (row[x]·(256 − fx) + row[x + 1]·fx) >> 8, under the same conditions.
     void (*sampleRow)(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n);
+    // src, modulated by `tint` unless it is white, added to dst (BlendAdd).
+    void (*add)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint);
+    // `rows` rows of n pixels, dst and src moving down by their pitches (in bytes), each drawn
+    // as the row kernel of `mode` draws it (tint for kRowCopy and kRowTintedOver).
+    void (*rect)(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n, int32_t rows,
+                 uint32_t tint, int32_t mode);
 };
+
+enum SpanRowMode { kRowCopy, kRowOver, kRowTintedOver };
 
 const SpanRowKernels& ActiveSpanRows();
 // Chooses the 256-bit kernels (when the processor has AVX2) or the 128-bit ones; false, and no

@@ -9,7 +9,7 @@
 
 namespace platform::d3d {
 namespace {
-const SpanRowKernels kTable = {Over<V256>, TintedOver<V256>, Copy<V256>, LerpRows<V256>, SampleRowsWide, SampleRowWide};
+const SpanRowKernels kTable = {Over<V256>, TintedOver<V256>, Copy<V256>, LerpRows<V256>, SampleRowsWide, SampleRowWide, Add<V256>, Rect<V256>};
 }  // namespace
 const SpanRowKernels* const kSpanRowsAvx2 = &kTable;
 }  // namespace platform::d3d

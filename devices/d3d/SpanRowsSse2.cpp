@@ -7,7 +7,7 @@
 
 namespace platform::d3d {
 namespace {
-const SpanRowKernels kTable = {Over<V128>, TintedOver<V128>, Copy<V128>, LerpRows<V128>, SampleRowsNarrow<V128>, SampleRowNarrow<V128>};
+const SpanRowKernels kTable = {Over<V128>, TintedOver<V128>, Copy<V128>, LerpRows<V128>, SampleRowsNarrow<V128>, SampleRowNarrow<V128>, Add<V128>, Rect<V128>};
 }  // namespace
 const SpanRowKernels* const kSpanRowsSse2 = &kTable;
 }  // namespace platform::d3d

@@ -2,6 +2,7 @@
 // SPAN_TARGET naming it. Everything here is in an unnamed namespace: each file has its own.
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -22,6 +23,7 @@ struct V128 {
     SPAN_TARGET static R And(R a, R b) { return _mm_and_si128(a, b); }
     SPAN_TARGET static R Or(R a, R b) { return _mm_or_si128(a, b); }
     SPAN_TARGET static R Add16(R a, R b) { return _mm_add_epi16(a, b); }
+    SPAN_TARGET static R AddSat8(R a, R b) { return _mm_adds_epu8(a, b); }
     SPAN_TARGET static R Sub16(R a, R b) { return _mm_sub_epi16(a, b); }
     SPAN_TARGET static R Mullo16(R a, R b) { return _mm_mullo_epi16(a, b); }
     SPAN_TARGET static R Srli16(R a, int k) { return _mm_srli_epi16(a, k); }
@@ -47,6 +49,7 @@ struct V256 {
     SPAN_TARGET static R And(R a, R b) { return _mm256_and_si256(a, b); }
     SPAN_TARGET static R Or(R a, R b) { return _mm256_or_si256(a, b); }
     SPAN_TARGET static R Add16(R a, R b) { return _mm256_add_epi16(a, b); }
+    SPAN_TARGET static R AddSat8(R a, R b) { return _mm256_adds_epu8(a, b); }
     SPAN_TARGET static R Sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
     SPAN_TARGET static R Mullo16(R a, R b) { return _mm256_mullo_epi16(a, b); }
     SPAN_TARGET static R Srli16(R a, int k) { return _mm256_srli_epi16(a, k); }
@@ -110,11 +113,33 @@ SPAN_TARGET __attribute__((always_inline)) inline void OverBlock(uint32_t* dst, 
     V::Store(dst, V::Select(opaque, s, V::Select(clear, d, mixed)));
 }
 
+// What OverBlock stores, from the source and destination pixels as they were.
 template <class V, bool kTinted>
-SPAN_TARGET void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+SPAN_TARGET __attribute__((always_inline)) inline typename V::R OverValue(typename V::R s, typename V::R d,
+                                                                          typename V::R weights, typename V::R alpha) {
+    using R = typename V::R;
+    if constexpr (kTinted) s = Modulate<V>(s, weights);
+    const R sa = V::And(s, alpha);
+    const R opaque = V::Cmpeq32(sa, alpha), clear = V::Cmpeq32(sa, V::Zero());
+    const R mixed = V::Or(V::PackUs16(Over16<V>(V::Lo(s), V::Lo(d)), Over16<V>(V::Hi(s), V::Hi(d))), alpha);
+    return V::Select(opaque, s, V::Select(clear, d, mixed));
+}
+
+template <class V, bool kTinted>
+SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, const uint32_t* src, int32_t n,
+                                                               uint32_t tint) {
     using R = typename V::R;
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     int32_t k = 0;
+    // A row longer than a vector but not a whole number of them ends with a vector that
+    // overlaps the one before it, worked out from the pixels as they were before the row was
+    // drawn: the overlapped pixels get the same bits twice.
+    const bool overlapTail = n > V::kPixels && n % V::kPixels != 0;
+    R sTail = V::Zero(), dTail = V::Zero();
+    if (overlapTail) {
+        sTail = V::Load(src + n - V::kPixels);
+        dTail = V::Load(dst + n - V::kPixels);
+    }
     if constexpr (!kTinted) {
         // Opaque stretches (pictures, sprite bodies) four vectors at a time, one test for all.
         for (; k + 4 * V::kPixels <= n; k += 4 * V::kPixels) {
@@ -131,6 +156,10 @@ SPAN_TARGET void OverRow(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t
         }
     }
     for (; k + V::kPixels <= n; k += V::kPixels) OverBlock<V, kTinted>(dst + k, src + k, weights, alpha);
+    if (overlapTail) {
+        V::Store(dst + n - V::kPixels, OverValue<V, kTinted>(sTail, dTail, weights, alpha));
+        return;
+    }
     if constexpr (V::kPixels > 4) {
         // Four or more left (a glyph's row often ends so): the narrower vectors take them.
         if (n - k >= 4) {
@@ -177,7 +206,8 @@ SPAN_TARGET void TintedOver(uint32_t* dst, const uint32_t* src, int32_t n, uint3
 }
 
 template <class V>
-SPAN_TARGET void Copy(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+SPAN_TARGET __attribute__((always_inline)) inline void CopyRow(uint32_t* dst, const uint32_t* src, int32_t n,
+                                                               uint32_t tint) {
     using R = typename V::R;
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     const bool tinted = tint != 0xFFFFFFFF;
@@ -192,6 +222,55 @@ SPAN_TARGET void Copy(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t ti
         std::memcpy(&p, src + k, 4);
         if (tinted) p = platform::d3d::Modulate(p, tint);
         dst[k] = p | kAlpha;
+    }
+}
+
+template <class V>
+SPAN_TARGET void Copy(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    CopyRow<V>(dst, src, n, tint);
+}
+
+// src (modulated by `tint` unless it is white) added to dst as BlendAdd adds it: each channel
+// weighted by the alpha (whole at 255), added with saturation; alpha 0 leaves dst.
+template <class V>
+SPAN_TARGET void Add(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
+    using R = typename V::R;
+    const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
+    const bool tinted = tint != 0xFFFFFFFF;
+    int32_t k = 0;
+    for (; k + V::kPixels <= n; k += V::kPixels) {
+        R s = V::Load(src + k);
+        if (tinted) s = Modulate<V>(s, weights);
+        const R sa = V::And(s, alpha);
+        const R opaque = V::Cmpeq32(sa, alpha), clear = V::Cmpeq32(sa, V::Zero());
+        const R lo = V::Lo(s), hi = V::Hi(s);
+        const R weighted = V::PackUs16(V::Srli16(V::Mullo16(lo, V::AlphaLanes(lo)), 8), V::Srli16(V::Mullo16(hi, V::AlphaLanes(hi)), 8));
+        const R d = V::Load(dst + k);
+        const R sum = V::Or(V::AddSat8(d, V::Select(opaque, s, weighted)), alpha);
+        V::Store(dst + k, V::Select(clear, d, sum));
+    }
+    for (; k < n; ++k) {
+        uint32_t p;
+        std::memcpy(&p, src + k, 4);
+        dst[k] = BlendAdd(tinted ? platform::d3d::Modulate(p, tint) : p, dst[k]);
+    }
+}
+
+// The rows of a rectangle through one call: the kernels' constants are made once for all.
+template <class V>
+SPAN_TARGET void Rect(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t srcPitch, int32_t n, int32_t rows,
+                      uint32_t tint, int32_t mode) {
+    auto* d = reinterpret_cast<uint8_t*>(dst);
+    const auto* s = reinterpret_cast<const uint8_t*>(src);
+    for (int32_t r = 0; r < rows; ++r, d += dstPitch, s += srcPitch) {
+        auto* o = reinterpret_cast<uint32_t*>(d);
+        const auto* in = reinterpret_cast<const uint32_t*>(s);
+        if (mode == kRowCopy)
+            CopyRow<V>(o, in, n, tint);
+        else if (mode == kRowOver)
+            OverRow<V, false>(o, in, n, tint);
+        else
+            OverRow<V, true>(o, in, n, tint);
     }
 }
 

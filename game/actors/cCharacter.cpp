@@ -34,7 +34,7 @@ float BitsFloat(int32_t bits) {
 cCharacter::cCharacter() = default;
 cCharacter::~cCharacter() = default;
 
-void cItemSlot::PlaceCharacter(const cItemSlot* slot, cObject* owner, cCharacter* character) {
+void cItemSlot::PlaceCharacter(const cItemSlot* slot, cObject* owner, cObject* character) {
     if (slot == nullptr || character == nullptr) return;
     const Vector2 base = owner != nullptr ? owner->GetPosition() : Vector2();
     character->SetPosition(Vector2(base.x + slot->x, base.y + slot->y));

@@ -56,9 +56,10 @@ public:
     // "way0", "way1", ... while they exist.
     void LoadFromIni(const std::string& file, const std::string& section,
                      const std::string& slotName, int32_t slotIndex);
-    // Puts the character into the slot of its owner: position (owner + x, y), mirror, level,
-    // owner drawing and pick priority. Nothing without a slot or character.
-    static void PlaceCharacter(const cItemSlot* slot, cObject* owner, cCharacter* character);
+    // Puts the character (or any object: a table's chairs and plates) into the slot of its
+    // owner: position (owner + x, y), mirror, level, owner drawing and pick priority. Nothing
+    // without a slot or character.
+    static void PlaceCharacter(const cItemSlot* slot, cObject* owner, cObject* character);
 
     // Way points a slot may carry: more are ignored (a hostile file must not grow the list
     // without end).

@@ -41,6 +41,10 @@ void ApplyLevelResult(sProfile& p, int goalLevel, int levelScore) {
 
 bool IsGameFinished(const sProfile& p) { return p.currentEpisode >= 3 && p.currentLevel >= 9; }
 
+bool IsLastLevelWon(const sProfile& p) {
+    return p.lastEpisode == kEpisodeCount - 1 && p.lastLevel == kLevelsPerEpisode - 1 && p.lastResult > 0;
+}
+
 std::vector<int> EarnedTrophies(const sProfile& p, int longestChain) {
     const std::pair<int, bool> rules[] = {
         {8, longestChain >= 3},

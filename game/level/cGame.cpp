@@ -14,6 +14,7 @@
 #include "game/effects/cParticleSystem.h"
 #include "game/level/LevelGoals.h"
 #include "game/level/LevelWords.h"
+#include "game/proto/cCustomerProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/shop/cUpgradeCatalog.h"
 #include "game/stations/cCook.h"
@@ -50,9 +51,13 @@ protected:
     }
 };
 
-// Whether two customer kinds like a dish of the episode alike. The kinds' dish preferences come
-// with the customer prototypes; until then no two kinds share one, and a pair is of one kind.
-bool SharesFavouriteDish(const cGenericProto*, const cGenericProto*, int) { return false; }
+// Whether two customer kinds like a dish of the episode alike; a kind without its prototype
+// shares none.
+bool SharesFavouriteDish(const cGenericProto* a, const cGenericProto* b, int episode) {
+    const auto* kindA = dynamic_cast<const cCustomerProto*>(a);
+    const auto* kindB = dynamic_cast<const cCustomerProto*>(b);
+    return kindA && kindB && kindA->SharesFavouriteDish(episode, *kindB);
+}
 
 void Progress(float fraction) { SetLoadingProgress(fraction); }
 
@@ -171,6 +176,10 @@ std::string cGame::SetupLevel() {
                           : !entrance ? "entrance (entrance0 or entrance1)"
                                       : nullptr;
     if (missing) return mLoadError = base + ": the map has no visible " + missing;
+    // The waiter is drawn and animated from his prototype: one that is missing or of another
+    // kind refuses the level instead of leaving an invisible waiter.
+    if (!waiter->GetWaiterProto())
+        return mLoadError = base + ".obj: the waiter's sub_type \"" + waiter->GetSubType() + "\" names no waiter prototype";
     tasks.waiters.push_back(waiter);
 
     for (int j = 0; j < startCustomers; ++j) SpawnCustomers(float(j) / float(startCustomers));

@@ -99,8 +99,9 @@ public:
     cWaiter* PickFreeWaiter(cGameAction* wish) { return tasks.PickFreeWaiter(wish); }
     void OpenMinigame();
     // The minigame base reports its closed dialog: grades of its first and second customer,
-    // its kind value and its reward.
-    void OnMinigameClosed(int grade, int secondGrade, int kindValue, int reward);
+    // its kind value and its reward. A dialog ended from outside (its customer left) passes
+    // applyResult false: the result then goes to no object.
+    void OnMinigameClosed(int grade, int secondGrade, int kindValue, int reward, bool applyResult = true);
 
     // Scoring.
     void AddScore(int gain, cObject* object);

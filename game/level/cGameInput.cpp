@@ -186,13 +186,13 @@ void cGame::OpenMinigame() {
     ClearHover();
 }
 
-void cGame::OnMinigameClosed(int grade, int secondGrade, int kindValue, int reward) {
+void cGame::OnMinigameClosed(int grade, int secondGrade, int kindValue, int reward, bool applyResult) {
     if (tasks.minigameRequests.empty()) {
         openMinigame = nullptr;
         return;
     }
     const cMinigameRequest request = tasks.minigameRequests.front();
-    cObject* object = request.object;
+    cObject* object = applyResult ? request.object : nullptr;
     bool accepted = true;
     if (object) {
         if (grade == 4 && gCurrentProfile) {

@@ -13,6 +13,7 @@
 #include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/stations/cItem.h"
+#include "game/stations/cWantItem.h"
 #include "game/tutorial/cTutorial.h"
 #include "game/world/cObject.h"
 #include "game/world/cWorld.h"
@@ -74,8 +75,10 @@ void cGame::AwardWish(cObject* object, cGameAction* wish) {
             const cObject* o = item->GetSlotObject(i);
             if (o && o->GetTypeCode() == kObjCustomer) found += 1;
         }
-        // Every customer at the object earns the wish; a table adds its tip (none yet).
+        // Every customer at the object earns the wish; a table adds its tip.
         if (found > 0) points = found * (s + bonus);
+        if (found > 0 && type == kObjTable)
+            if (const cWantItem* table = dynamic_cast<const cWantItem*>(object)) points += table->GetBonus();
     }
     if (points != 0) AddScore(points, object);
     if (s > 0) {

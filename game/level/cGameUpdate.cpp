@@ -114,6 +114,9 @@ void cGame::Update() {
         world->Update();
         CheckHoverAlive();
         tasks.ForgetDeadObjects();
+        // A customer that dies while it stands in a queue leaves its place before it is deleted.
+        if (seatQueue) seatQueue->PruneDeadLinks();
+        if (exitQueue) exitQueue->PruneDeadLinks();
         world->PurgeDeadObjects();
     }
     if (!openMinigame) UpdateFlyObjects();
@@ -198,7 +201,8 @@ void cGame::BurstAtGoal(int x, int y) {
 
 void cGame::ShowMessage(const cLevelMessage& message) {
     int look = message.kind;
-    const bool finished = gCurrentProfile && IsGameFinished(*gCurrentProfile);
+    // Only a won last level ends the game; a lost one shows its usual message.
+    const bool finished = gCurrentProfile && IsGameFinished(*gCurrentProfile) && goalLevel > 0;
     if ((message.kind == kMsgExpert || message.kind == kMsgComplete) && finished) look = 6;
     const MessageLook& m = kLooks[look];
     const cMotionParams appear = m.bounce ? Motion(0x0e, 40, 400, 0.25f, 150, 15.0f, kTwoPi)

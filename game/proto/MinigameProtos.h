@@ -3,11 +3,11 @@
 // prototype lists. Each minigame brings its own loader; until then they keep their names.
 // Thread rule: built on the loading thread, then main thread only.
 #include "game/proto/cGenericProto.h"
+#include "game/proto/cMenuProto.h"
 
 class cFishtankProto : public cGenericProto {};
 class cKaraokeProto : public cGenericProto {};
 class cTeaProto : public cGenericProto {};
-class cMenuProto : public cGenericProto {};
 // "mini_origami", "mini_pelmen" and "mini_carver" share this class.
 class cOrigamiProto : public cGenericProto {};
 class cMoneyProto : public cGenericProto {};

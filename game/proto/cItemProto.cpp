@@ -1,5 +1,7 @@
 #include "game/proto/cItemProto.h"
 
+#include <algorithm>
+
 #include "game/LoadingProgress.h"
 #include "gui/data/IniRead.h"
 
@@ -7,6 +9,7 @@ namespace {
 
 // No prototype lists more slots than this; a file that does is cut here.
 constexpr int kMaxSlots = 256;
+constexpr int32_t kMaxChargeTime = 600000;
 
 }  // namespace
 
@@ -70,7 +73,8 @@ void cChargeProto::Load(const std::string& path, float progressBase, float progr
     cItemProto::Load(path, progressBase, progressSpan);
     iconX = float(IniReadInt(path, "main", "icon_x"));
     iconY = float(IniReadInt(path, "main", "icon_y"));
-    chargeTime = IniReadInt(path, "main", "charge_time");
+    // Ten minutes a portion at most: the station's charge (time x portions) stays an int.
+    chargeTime = std::clamp(IniReadInt(path, "main", "charge_time"), 0, kMaxChargeTime);
     chargeX = float(IniReadInt(path, "main", "charge_x"));
     chargeY = float(IniReadInt(path, "main", "charge_y"));
     deltaX = float(IniReadInt(path, "main", "delta_x"));

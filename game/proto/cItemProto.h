@@ -19,6 +19,10 @@ public:
     // The slot of that name, or null.
     cItemSlot* FindSlot(const std::string& name);
     const cItemSlot* FindSlot(const std::string& name) const;
+    // The slot of that index, or null.
+    cItemSlot* SlotAt(int32_t index) {
+        return index >= 0 && size_t(index) < mSlots.size() ? &mSlots[size_t(index)] : nullptr;
+    }
     int32_t GetSlotCount(SlotKind kind) const;
 
 protected:

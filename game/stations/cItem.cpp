@@ -18,7 +18,72 @@ cItem::~cItem() { mSlots.clear(); }
 void cItem::Init() {
     cObject::Init();
     mProto = dynamic_cast<cItemProto*>(GetProto());
-    mSlots.assign(mProto != nullptr ? mProto->GetSlots().size() : 0, nullptr);
+    const size_t count = mProto != nullptr ? mProto->GetSlots().size() : 0;
+    if (mSlots.size() != count) mSlots.assign(count, nullptr);
+}
+
+void cItem::PruneDeadLinks() {
+    cObject::PruneDeadLinks();
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        if (mSlots[size_t(i)] != nullptr && !mSlots[size_t(i)]->IsAlive()) ReleaseSlot(i);
+    }
+}
+
+int32_t* cItem::CounterOf(SlotKind kind) {
+    switch (kind) {
+        case kSlotFoot: return &mFootCount;
+        case kSlotWaiter: return &mWaiterCount;
+        case kSlotWalk: return &mWalkCount;
+        case kSlotCustomer: return &mCustomerCount;
+        default: return nullptr;
+    }
+}
+
+int32_t cItem::GetOccupiedCount(SlotKind kind) const {
+    const int32_t* counter = const_cast<cItem*>(this)->CounterOf(kind);
+    return counter != nullptr ? *counter : 0;
+}
+
+void cItem::OccupySlot(int32_t index, cObject* object) {
+    if (index < 0 || index >= GetSlotCount() || mProto == nullptr) return;
+    const cItemSlot* slot = mProto->SlotAt(index);
+    if (slot == nullptr) return;
+    if (mSlots[size_t(index)] != nullptr) ReleaseSlot(index);
+    if (object == nullptr) return;
+    if (int32_t* counter = CounterOf(slot->kind)) *counter += 1;
+    mSlots[size_t(index)] = object;
+}
+
+void cItem::ReleaseSlot(int32_t index) {
+    if (index < 0 || index >= GetSlotCount() || mSlots[size_t(index)] == nullptr) return;
+    if (const cItemSlot* slot = mProto != nullptr ? mProto->SlotAt(index) : nullptr) {
+        if (int32_t* counter = CounterOf(slot->kind)) *counter -= 1;
+    }
+    mSlots[size_t(index)] = nullptr;
+}
+
+cItemSlot* cItem::FindSlotOf(const cObject* object) const {
+    if (object == nullptr || mProto == nullptr) return nullptr;
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        if (mSlots[size_t(i)] == object) return mProto->SlotAt(i);
+    }
+    return nullptr;
+}
+
+cItemSlot* cItem::FindFreeSlot(SlotKind kind) const {
+    if (mProto == nullptr) return nullptr;
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        cItemSlot* slot = mProto->SlotAt(i);
+        if (slot != nullptr && mSlots[size_t(i)] == nullptr && slot->kind == kind) return slot;
+    }
+    return nullptr;
+}
+
+void cItem::ReleaseAllSlotsOf(const cObject* object) {
+    if (object == nullptr) return;
+    for (int32_t i = 0; i < GetSlotCount(); ++i) {
+        if (mSlots[size_t(i)] == object) ReleaseSlot(i);
+    }
 }
 
 void cItem::Detach() {
@@ -49,7 +114,7 @@ void cItem::Save(cSaveStream& s) {
     cObject::Save(s);
     s.WriteTag("item_beg");
     s.WriteInt(mItemId);
-    for (int32_t word : mState) s.WriteInt(word);
+    for (int32_t count : {mFootCount, mWaiterCount, mWalkCount, mCustomerCount}) s.WriteInt(count);
     s.WriteTag("item_end");
 }
 
@@ -57,7 +122,7 @@ void cItem::Load(cSaveStream& s) {
     cObject::Load(s);
     if (!s.ReadTag("item_beg")) return;
     s.ReadInt(mItemId);
-    for (int32_t& word : mState) s.ReadInt(word);
+    for (int32_t* count : {&mFootCount, &mWaiterCount, &mWalkCount, &mCustomerCount}) s.ReadInt(*count);
     s.ReadTag("item_end");
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The base of the restaurant's items: a world object with a prototype (named by its sub type),
-// the ini key "ID", one object pointer per link slot of the prototype, and four state words.
+// the ini key "ID", the occupant of each link slot of the prototype and the number of occupied
+// slots of each kind.
 // Thread rule: built on the loading thread with its world, then main thread only.
 #include <cstdint>
 #include <vector>
 
+#include "game/anim/cItemSlot.h"
 #include "game/world/cObject.h"
 
 class cGenericProto;
@@ -23,6 +25,8 @@ public:
     void Load(cSaveStream& stream) override;
     void SaveLinks(cSaveStream& stream) override;
     void LoadLinks(cSaveStream& stream) override;
+    // Occupants that are no longer alive leave their slots.
+    void PruneDeadLinks() override;
     // The prototype named by the sub type in the prototype database, or null.
     virtual cGenericProto* GetProto();
 
@@ -33,9 +37,27 @@ public:
     void SetSlotObject(int32_t index, cObject* object);
     int32_t GetSlotCount() const { return static_cast<int32_t>(mSlots.size()); }
 
+    // The object takes the slot (by the slot's index) and is counted for the slot's kind.
+    void OccupySlot(int32_t index, cObject* object);
+    // The slot's occupant leaves; nothing for a free slot.
+    void ReleaseSlot(int32_t index);
+    // The prototype slot the object occupies, or null.
+    cItemSlot* FindSlotOf(const cObject* object) const;
+    // The first free prototype slot of the kind, or null.
+    cItemSlot* FindFreeSlot(SlotKind kind) const;
+    void ReleaseAllSlotsOf(const cObject* object);
+    // Occupied slots of the kind (customer, foot, waiter, walk; 0 for others).
+    int32_t GetOccupiedCount(SlotKind kind) const;
+
 protected:
     cItemProto* mProto = nullptr;
     int32_t mItemId = 0;
     std::vector<cObject*> mSlots;
-    int32_t mState[4] = {};
+    int32_t mFootCount = 0;
+    int32_t mWaiterCount = 0;
+    int32_t mWalkCount = 0;
+    int32_t mCustomerCount = 0;
+
+private:
+    int32_t* CounterOf(SlotKind kind);
 };

@@ -5,3 +5,5 @@ cTutorial& Tutorial() {
     static cTutorial tutorial;
     return tutorial;
 }
+
+uint8_t gTutorialIntro = 0;

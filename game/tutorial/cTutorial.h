@@ -17,7 +17,11 @@ public:
     // True when the tutorial consumed the press or the click.
     bool HandleMouseDown() { return false; }
     bool HandleClick() { return false; }
-    void FireEvent(int32_t, int32_t = 0, int32_t = 0) {}
+    // (code, argument, x, y, dialog argument)
+    void FireEvent(int32_t, int32_t = 0, int32_t = 0, int32_t = 0, const void* = nullptr) {}
 };
 
 cTutorial& Tutorial();
+
+// Set while the tutorial's introduction runs; the level-start dialog's dish slots stay locked.
+extern uint8_t gTutorialIntro;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "game/actors/cEntrance.h"
+#include "game/actors/cWaiter.h"
 #include "game/stations/cChargeItem.h"
 #include "game/stations/cCook.h"
 #include "game/stations/cPlate.h"
@@ -22,8 +23,9 @@ struct WorldObjectType {
     cObject* (*create)();
 };
 
-// Waiter (1) and customer (2) join when the characters do.
+// The customer (2) joins when the customers do.
 const WorldObjectType kTypes[] = {
+    {kObjWaiter, &Make<cWaiter>},
     {kObjItem, &Make<cItem>},         {kObjTable, &Make<cTable>}, {kObjEntrance, &Make<cEntrance>},
     {kObjKitchen, &Make<cKitchen>},   {kObjPlate, &Make<cPlate>}, {kObjCook, &Make<cCook>},
     {kObjDummy, &Make<cDummyItem>},   {kObjCharge, &Make<cChargeItem>},

@@ -1,5 +1,6 @@
 #include "shell/app/GameMenuHost.h"
 
+#include "game/level/cGame.h"
 #include "gui/screens/CBaseMenu.h"
 #include "shell/app/GameApp.h"
 #include "shell/app/GameGlobals.h"
@@ -21,15 +22,20 @@ void GameMenuHost::SetSfxVolume(float volume) { mApp.SetSfxVolume(volume); }
 void GameMenuHost::SetMusicVolume(float volume) { mApp.SetMusicVolume(volume); }
 bool GameMenuHost::HasLevelScreen() { return mApp.GetRunningLevel() != nullptr; }
 
+// The level's own pause (set when it opens a dialog) is not the focus pause of the screen base:
+// the dialogs that close over the level clear the level's flag.
 void GameMenuHost::ResumeLevel(bool clearPause) {
     CBaseMenu* level = mApp.GetRunningLevel();
     if (level == nullptr) return;
-    if (clearPause) level->SetPaused(false);
+    if (auto* game = dynamic_cast<cGame*>(level)) {
+        if (clearPause) game->levelPaused = 0;
+        game->soundsStopped = false;
+    }
     ::SetLevelObjectSoundsActive(level, true);
 }
 
 void GameMenuHost::UnpauseLevel() {
-    if (CBaseMenu* level = mApp.GetRunningLevel()) level->SetPaused(false);
+    if (auto* game = dynamic_cast<cGame*>(mApp.GetRunningLevel())) game->levelPaused = 0;
 }
 
 void GameMenuHost::SetLevelObjectSoundsActive(bool active) {

@@ -4,18 +4,41 @@
 
 #include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
+#include "game/shop/cUpgradeCatalog.h"
 #include "gui/screens/CBaseDialog.h"
+#include "gui/data/ProfileStore.h"
 #include "gui/screens/CBaseMenu.h"
 #include "platform/DebugOutput.h"
 #include "shell/app/CLoadingMenuGame.h"
 #include "shell/app/GameGlobals.h"
 #include "shell/dialogs/CDialogGameMenu.h"
+#include "shell/dialogs/CDialogGoals.h"
+#include "shell/dialogs/CDialogLevelUp.h"
+#include "shell/dialogs/CDialogStartLevel.h"
 #include "shell/dialogs/CDialogHighscore.h"
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/dialogs/cDialogPause.h"
+#include "game/stations/cCook.h"
 #include "shell/screens/CMainMenu.h"
+#include "shell/screens/CMapMenu.h"
+#include "shell/screens/CShop.h"
 #include "shell/screens/CSlide.h"
 #include "shell/screens/cIntroSplash.h"
+#include "game/level/LevelWords.h"
+#include "game/proto/cMenuProto.h"
+#include "shell/minigames/CDialogBento.h"
+#include "shell/minigames/CDialogBlender.h"
+#include "shell/minigames/CDialogCookies.h"
+#include "shell/minigames/CDialogFishtank.h"
+#include "shell/minigames/CDialogFlowers.h"
+#include "shell/minigames/CDialogIcecreem.h"
+#include "shell/minigames/CDialogKaraoke.h"
+#include "shell/minigames/CDialogMenu.h"
+#include "shell/minigames/CDialogMoney.h"
+#include "shell/minigames/CDialogOrigami.h"
+#include "shell/minigames/CDialogPan.h"
+#include "shell/minigames/CDialogShashlik.h"
+#include "shell/minigames/CDialogTea.h"
 
 namespace {
 
@@ -30,14 +53,13 @@ CBaseMenu* Make(const char* layout) {
     return new T(layout);
 }
 
-// One row per slot. The map and shop screens are plain screens of their layouts until their
-// own classes are part of the game.
+// One row per slot.
 constexpr ScreenEntry kScreens[] = {
     {SCREEN_LOADING, "mnLoadingGame", &Make<CLoadingMenuGame>},
     {SCREEN_MAIN_MENU, "mnMainMenu", &Make<CMainMenu>},
     {SCREEN_GAME, kGameLayoutName, &Make<cGame>},
-    {SCREEN_SHOP, "mnShop", &Make<CBaseMenu>},
-    {SCREEN_MAP, "mnMap", &Make<CBaseMenu>},
+    {SCREEN_SHOP, "mnShop", &Make<CShop>},
+    {SCREEN_MAP, "mnMap", &Make<CMapMenu>},
     {SCREEN_SLIDE, "mnSlide", &Make<CSlide>},
     {SCREEN_SPLASH, "mnSplash", &Make<cIntroSplash>},
 };
@@ -71,7 +93,9 @@ void PrepareLevelScreen(CBaseMenu* screen) {
     // A level that failed to load keeps its error and never runs.
     if (!error.empty()) platform::DebugOutput("level not loaded: " + error + "\n");
 }
-void PrepareShopScreen(CBaseMenu*) {}
+void PrepareShopScreen(CBaseMenu* screen) {
+    if (auto* shop = dynamic_cast<CShop*>(screen)) shop->BuildPreview();
+}
 
 bool LevelAcceptsPauseDialog(CBaseMenu* level) { return level != nullptr; }
 void SetLevelObjectSoundsActive(CBaseMenu*, bool) {}
@@ -85,13 +109,69 @@ CBaseDialog* CreateGameDialog(const GameDialogRequest& request) {
                                        request.fromLevel);
         case DialogId::kTrophy: return new CDialogTrophy("dlgTrophy", DialogId::kTrophy, request.value);
         case DialogId::kScores: return new CDialogHighscore("dlgScores", DialogId::kScores, request.value);
+        case DialogId::kLevelGoal: {
+            // The level's start: the cook's stars to spend and the restaurant's rating.
+            auto* level = dynamic_cast<cGame*>(request.owner);
+            const int32_t stars = level != nullptr && level->cook != nullptr ? level->cook->GetProduct() : 0;
+            const int32_t rating = level != nullptr ? level->restaurantRating : 0;
+            return new CDialogStartLevel("dlgLevelGoal", DialogId::kLevelGoal, request.value != 0, stars, rating,
+                                         request.owner);
+        }
+        case DialogId::kGoals: return new CDialogGoals("dlgGoals", DialogId::kGoals, request.owner);
+        case DialogId::kLevelUp:
+            return new CDialogLevelUp("dlgLevelUp", DialogId::kLevelUp, request.value != 0, request.owner);
         default: return nullptr;
     }
 }
-CBaseDialog* CreateMinigame(const MinigameRequest&) { return nullptr; }
-void ForceFinishMinigameDialog(CBaseDialog*) {}
+namespace {
 
-void LoadUpgradeCatalogs() {}
+template <class T>
+CBaseDialog* MakeMinigame(const MinigameRequest& r) {
+    return new T(r.layoutName, r.dialogId, r.first, r.second, r.owner);
+}
+
+}  // namespace
+
+CBaseDialog* CreateMinigame(const MinigameRequest& r) {
+    switch (r.type) {
+        case kMiniMenu: {
+            // A board where no dish can be clicked would hold the customers for ever: the
+            // level answers the wish without it.
+            const auto* board = dynamic_cast<cMenuProto*>(FindProtoByName("mini_menu"));
+            if (board == nullptr || !board->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_menu\": no plate to click on, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogMenu>(r);
+        }
+        case kMiniTea: return MakeMinigame<CDialogTea>(r);
+        case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
+        case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
+        case kMiniOrigami:
+        case kMiniCarver:
+        case kMiniPelmen: return MakeMinigame<CDialogOrigami>(r);
+        case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
+        case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
+        case kMiniBlender: return MakeMinigame<CDialogBlender>(r);
+        case kMiniPan: return MakeMinigame<CDialogPan>(r);
+        case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
+        case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
+        case kMiniShashlik: return MakeMinigame<CDialogShashlik>(r);
+        case kMiniBento: return MakeMinigame<CDialogBento>(r);
+        default: return nullptr;
+    }
+}
+
+void ForceFinishMinigameDialog(CBaseDialog* minigame) {
+    if (auto* mini = dynamic_cast<CDialogMini*>(minigame)) mini->ForceFinish();
+}
+
+void LoadUpgradeCatalogs() {
+    const std::string problems = LoadUpgradeCatalogFiles();
+    if (!problems.empty()) platform::DebugOutput("upgrade catalogues:\n" + problems);
+    // New profiles start with the catalogues' default levels.
+    gInitProfileUpgrades = &InitProfileUpgrades;
+}
 void LoadPrototypeDatabase(int32_t episode, float from, float to) {
     // The common data takes two thirds of the span, the episode the rest.
     const float common = (to - from) * (2.0f / 3.0f);

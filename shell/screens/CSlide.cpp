@@ -38,6 +38,9 @@ void CSlide::LoadScene() {
     mPlayer = std::make_unique<AnimationWidget>();
     mPlayer->Resize(0, 0, kScreenWidth, kScreenHeight);
     mPlayer->SetListener(this);
+    // The scene and the overlay take no mouse: clicks reach the layout's skip button.
+    mPlayer->mMouseVisible = false;
+    mOverlay.mMouseVisible = false;
     AddWidget(mPlayer.get());
     char path[64];
     std::snprintf(path, sizeof path, "data\\slide\\scene%d.xml", static_cast<int>(Host().GetStorySlide()));
@@ -58,12 +61,16 @@ void CSlide::Draw(Graphics*) {}
 
 void CSlide::OnClick(std::string objectName) {
     if (objectName != "btnSkip" || mEnded) return;
-    mEnded = true;
-    Host().RequestScreen(SCREEN_MAP, SCREEN_SLIDE);
+    // Skipping the final slide still ends the game: the total goes into the table.
+    End();
 }
 
 void CSlide::OnAnimationEvent(int32_t code, AnimationWidget*, const std::string& id) {
     if (code != kStopped || id != kFinishNode || mEnded) return;
+    End();
+}
+
+void CSlide::End() {
     mEnded = true;
     if (Host().GetStorySlide() == kFinalSlide) {
         const int32_t row = InsertScore();

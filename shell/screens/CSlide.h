@@ -2,7 +2,8 @@
 // A story slide: plays the scene of the current slide number under the screen's own layout
 // objects (the skip button). When the scene's "Finish" node stops, the slides between
 // episodes go on to the episode map; the final slide enters the player's total into the
-// high-score table and shows it. The end (by "Finish" or by skipping) is handled once.
+// high-score table and shows it, also when skipped. The end (by "Finish" or by skipping) is
+// handled once.
 // Thread rule: main thread only.
 #include <cstdint>
 #include <memory>
@@ -46,6 +47,9 @@ public:
 
 private:
     void RemoveChildren();
+    // The slides between episodes go on to the map; the final slide enters the player's
+    // total into the high-score table and shows it.
+    void End();
 
     std::unique_ptr<AnimationWidget> mPlayer;
     DummyWidget mOverlay;

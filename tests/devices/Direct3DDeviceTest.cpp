@@ -337,10 +337,154 @@ TEST_F(Direct3DDeviceTest, RectanglesDrawTheBitsOfTheirTwoTriangles) {
                 // The repeated last vertex makes the strip no rectangle: two triangles and an empty one.
                 ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 5, 0), D3D_OK);
                 const std::vector<uint32_t> triangles = frameBits(false);
+                // The same rectangle as a list of two triangles sharing a diagonal, as a
+                // picture's quad is sent.
+                frameBits(true);
+                const TL list[6] = {v[0], v[2], v[3], v[3], v[1], v[0]};
+                ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0x1C4, list, 6, 0), D3D_OK);
+                EXPECT_EQ(frameBits(false), triangles) << q.what << " as a triangle list";
                 EXPECT_NE(rectangle, background) << q.what;
                 for (size_t i = 0; i < rectangle.size(); ++i)
                     ASSERT_EQ(rectangle[i], triangles[i]) << q.what << ", blend " << blend << ", colour " << std::hex
                                                           << c << std::dec << ", pixel " << i % w << "," << i / w;
             }
     }
+}
+
+// A quad of one colour with no texture set, in the states the renderer uses for untextured
+// drawing (the colour modulated by itself, the alpha by a texture that is not there), draws
+// the bits of the same quad reading a white texture through the per-pixel path.
+TEST_F(Direct3DDeviceTest, OneColourWithoutTextureDrawsTheBitsOfAWhiteTexture) {
+    std::vector<uint32_t> background(16 * 16);
+    uint32_t seed = 9;
+    for (uint32_t& p : background) p = seed = seed * 1664525u + 1013904223u;
+    auto paint = [&] {
+        DDSurfaceDesc lock;
+        ASSERT_EQ(target->Lock(nullptr, &lock, DDLOCK_WAIT), D3D_OK);
+        for (int y = 0; y < 16; ++y)
+            std::memcpy(static_cast<uint8_t*>(lock.surface) + y * lock.pitch, background.data() + y * 16, 64);
+        target->Unlock(nullptr);
+    };
+    auto frame = [&] {
+        std::vector<uint32_t> out;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) out.push_back(Pixel(x, y));
+        return out;
+    };
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    const DisplaySurfacePtr white = Texture(1, 1, {0xFFFFFFFF});
+    for (uint32_t dest : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
+        for (uint32_t blend : {0u, 1u})
+            for (uint32_t colour : {0xFF808080u, 0x80FF4020u, 0x00FFFFFFu, 0x01FFFFFFu, 0xFEC0C0C0u}) {
+                device->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
+                device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend);
+                device->SetTexture(0, nullptr);
+                paint();
+                Quad(1.5f, 2.5f, 13.5f, 11.5f, colour);
+                const std::vector<uint32_t> fast = frame();
+                device->SetTexture(0, white);
+                paint();
+                Quad(1.5f, 2.5f, 13.5f, 11.5f, colour);
+                EXPECT_EQ(fast, frame()) << "colour " << std::hex << colour << ", destination blend " << dest
+                                         << ", blending " << blend;
+            }
+}
+
+// A palette texture draws the bits of a 32-bit texture holding its colours, whichever way its
+// texels reach the loops: spans widening their own rows, or the draw's texture widened once
+// (slanted quads, and quads covering much of it).
+TEST_F(Direct3DDeviceTest, PaletteTexturesDrawTheBitsOfTheirColours) {
+    const int w = 80, h = 60, tw = 24, th = 20;
+    DDSurfaceDesc desc;
+    desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.width = w;
+    desc.height = h;
+    desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
+    DisplaySurfacePtr frame;
+    ASSERT_EQ(dd->CreateSurface(desc, &frame), DD_OK);
+    ASSERT_EQ(device->SetRenderTarget(frame, 0), D3D_OK);
+    uint32_t seed = 11;
+    auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+    std::vector<uint32_t> entries(256), colours(static_cast<size_t>(tw) * th);
+    for (uint32_t& e : entries) {
+        const uint32_t pick = next() >> 30;
+        e = (pick == 0 ? 0u : pick == 1 ? 0xFF000000u : (next() & 0xFF000000u)) | (next() & 0xFFFFFF);
+    }
+    std::vector<uint8_t> indices(colours.size());
+    for (size_t i = 0; i < indices.size(); ++i) colours[i] = entries[indices[i] = static_cast<uint8_t>(next() >> 24)];
+    desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.width = tw;
+    desc.height = th;
+    desc.caps = DDSCAPS_TEXTURE;
+    desc.pixelFormat = {DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0};
+    DisplaySurfacePtr indexed;
+    ASSERT_EQ(dd->CreateSurface(desc, &indexed), DD_OK);
+    std::shared_ptr<DisplayPalette> palette;
+    ASSERT_EQ(dd->CreatePalette(DDPCAPS_8BIT | DDPCAPS_ALLOW256 | DDPCAPS_ALPHA, entries.data(), &palette), DD_OK);
+    indexed->SetPalette(palette);
+    DDSurfaceDesc lock;
+    ASSERT_EQ(indexed->Lock(nullptr, &lock, DDLOCK_WAIT), DD_OK);
+    for (int y = 0; y < th; ++y) std::memcpy(static_cast<uint8_t*>(lock.surface) + y * lock.pitch, indices.data() + y * tw, tw);
+    indexed->Unlock(nullptr);
+    const DisplaySurfacePtr wide = Texture(tw, th, colours);
+
+    std::vector<uint32_t> background(static_cast<size_t>(w) * h);
+    for (uint32_t& p : background) p = next();
+    auto frameBits = [&](bool write) {
+        DDSurfaceDesc l;
+        EXPECT_EQ(frame->Lock(nullptr, &l, DDLOCK_WAIT), DD_OK);
+        std::vector<uint32_t> out(background.size());
+        for (int y = 0; y < h; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(l.surface) + y * l.pitch);
+            if (write) std::memcpy(row, background.data() + y * w, 4 * w);
+            std::memcpy(out.data() + y * w, row, 4 * w);
+        }
+        frame->Unlock(nullptr);
+        return out;
+    };
+    device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
+    device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    const struct {
+        TL v[4];
+        const char* what;
+    } quads[] = {
+        {{V(4.5f, 3.5f, 0, 0, 0), V(4.5f, 23.5f, 0, 0, 1), V(28.5f, 3.5f, 0, 1, 0), V(28.5f, 23.5f, 0, 1, 1)}, "texel copy"},
+        {{V(2.3f, 1.7f, 0, 0, 0), V(2.3f, 41.7f, 0, 0, 1), V(50.3f, 1.7f, 0, 1, 0), V(50.3f, 41.7f, 0, 1, 1)}, "enlarged"},
+        {{V(10.5f, 8.5f, 0, 0.1f, 0.2f), V(10.5f, 18.5f, 0, 0.1f, 0.4f), V(20.5f, 8.5f, 0, 0.3f, 0.2f),
+          V(20.5f, 18.5f, 0, 0.3f, 0.4f)},
+         "a small part"},
+        {{V(40.0f, 2.0f, 0, 0, 0), V(22.0f, 30.0f, 0, 0, 1), V(70.0f, 20.0f, 0, 1, 0), V(52.0f, 48.0f, 0, 1, 1)}, "turned"},
+        {{V(-6.5f, 30.5f, 0, 0, 0), V(-6.5f, 70.5f, 0, 0, 1), V(30.5f, 30.5f, 0, 1, 0), V(30.5f, 70.5f, 0, 1, 1)},
+         "off the bottom left"},
+    };
+    for (const auto& [blend, dest] : {std::pair{0u, D3DBLEND_INVSRCALPHA}, std::pair{1u, D3DBLEND_INVSRCALPHA},
+                                      std::pair{1u, D3DBLEND_ONE}})
+        for (uint32_t c : {0xFFFFFFFFu, 0xA0FFFFFFu, 0xE0FFC0A0u})
+            for (const auto& q : quads) {
+                device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend);
+                device->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
+                TL v[4];
+                for (int i = 0; i < 4; ++i) v[i] = q.v[i], v[i].diffuse = c;
+                std::vector<uint32_t> drawn[2];
+                for (int k = 0; k < 2; ++k) {
+                    device->SetTexture(0, k == 0 ? indexed : wide);
+                    frameBits(true);
+                    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 4, 0), D3D_OK);
+                    drawn[k] = frameBits(false);
+                }
+                EXPECT_NE(drawn[1], background) << q.what;
+                EXPECT_EQ(drawn[0], drawn[1]) << q.what << ", blending " << blend << ", destination " << dest
+                                              << ", colour " << std::hex << c;
+            }
 }

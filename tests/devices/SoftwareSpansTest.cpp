@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,7 @@ uint32_t Reference(const TextureView& view, int64_t s, int64_t t, uint32_t tint,
     uint32_t p = Sample(stage, s, t, filter == kSpanBilinear);
     if (tinted) p = Modulate(p, tint);
     if (blend == kBlendOff) return p | 0xFF000000u;
+    if (blend == kBlendAdd) return BlendAdd(p, d);
     const uint32_t a = p >> 24;
     return a == 255 ? p : a == 0 ? d : BlendAlpha(p, d);
 }
@@ -51,15 +53,39 @@ struct WideGuard {
     ~WideGuard() { UseWideSpanRows(saved); }
 };
 
-void CheckEveryPath() {
-    const int w = 97, h = 23;
-    const std::vector<uint32_t> texels = Texels(w, h, 7);
+// A w x h texture of the format, rows padded past their texels: 32-bit texels as Texels makes
+// them, random 16-bit texels, or random indices into a palette of such texels.
+struct FormatTexture {
+    std::vector<uint8_t> bytes;
+    std::vector<uint32_t> palette;
     TextureView view;
-    view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
-    view.width = w;
-    view.height = h;
-    view.pitch = w * 4;
-    view.format = kTexel8888;
+
+    FormatTexture(TexelFormat format, int w, int h, uint32_t seed) {
+        const int size = format == kTexel8888 ? 4 : format == kTexelP8 ? 1 : 2;
+        const int pitch = w * size + 8;
+        bytes.assign(static_cast<size_t>(pitch) * h, 0xCD);
+        std::mt19937 random(seed);
+        const std::vector<uint32_t> texels = Texels(w, h, seed);
+        palette = Texels(16, 16, seed + 1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* at = bytes.data() + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * size;
+                const uint32_t v = format == kTexel8888 ? texels[static_cast<size_t>(y) * w + x] : static_cast<uint32_t>(random());
+                std::memcpy(at, &v, static_cast<size_t>(size));
+            }
+        view.pixels = bytes.data();
+        view.width = w;
+        view.height = h;
+        view.pitch = pitch;
+        view.format = format;
+        view.palette = palette.data();
+    }
+};
+
+void CheckEveryPath(TexelFormat format) {
+    const int w = 97, h = 23;
+    const FormatTexture texture(format, w, h, 7);
+    const TextureView& view = texture.view;
     const struct {
         int64_t s, ds, t, dt;
         SpanFilter filter;
@@ -69,6 +95,7 @@ void CheckEveryPath() {
         {-5 * 0x10000, 0x10000, 4 * 0x10000, 0, kSpanTexelCopy, "texel copy across both edges"},
         {0, 0x10000, 22 * 0x10000, 0, kSpanTexelCopy, "texel copy of the last row"},
         {60 * 0x10000, 0x10000, 3 * 0x10000, 0, kSpanTexelCopy, "texel copy past the right edge"},
+        {-700 * 0x10000, 0x10000, -4 * 0x10000, 0, kSpanTexelCopy, "texel copy far left, above the top"},
         // Bilinear at fractions, enlarged, reduced, slanted, and outside on every side.
         {-3 * 0x10000 + 0x5E3, 0x9A3C, -2 * 0x10000 + 0x4411, 0x1F00, kSpanBilinear, "bilinear enlarged, slanted"},
         {0x2345, 0x17777, 0x8001, 0x100, kSpanBilinear, "bilinear reduced"},
@@ -77,18 +104,23 @@ void CheckEveryPath() {
         {0x10000 + 0x0040, 0x10000, -0x5000, 0, kSpanBilinear, "bilinear along a row above the top"},
         {0x3456, 0xA3C5, 7 * 0x10000 + 0x1234, 0, kSpanBilinear, "bilinear enlarged along a row"},
         {0x2000, 0x1A000, 11 * 0x10000 + 0xF0F0, 0, kSpanBilinear, "bilinear reduced along a row"},
+        {0x2000, 0x50000, 6 * 0x10000 + 0x0F0F, 0, kSpanBilinear, "bilinear reduced five times along a row"},
         {-3 * 0x10000, 0xB000, 0x8000, 0, kSpanBilinear, "bilinear enlarged along a row, both edges"},
         {95 * 0x10000, -0xC000, 0x4000, 0, kSpanBilinear, "bilinear mirrored along a row"},
         {90 * 0x10000, 0x3000, 21 * 0x10000 + 0xC000, 0, kSpanBilinear, "bilinear past the right and bottom"},
+        {-(int64_t{1} << 40), 0x9000, 0x8000, 0, kSpanBilinear, "bilinear far left"},
         {0x1234, 0x10000, 0x5678, 0, kSpanPoint, "point sampled"},
+        {-4 * 0x10000 + 0x9000, 0x6800, 22 * 0x10000 + 0x9000, 0, kSpanPoint, "point sampled enlarged, bottom edge"},
+        {0x1234, 0x3C000, -0x20000, 0, kSpanPoint, "point sampled reduced, above the top"},
     };
     const uint32_t tints[] = {0xFFFFFFFF, 0xA0FFFFFF, 0x00FFFFFF, 0xE0FFC0A0, 0xFF102030, 0x80808080};
-    for (BlendKind blend : {kBlendOff, kBlendAlpha}) {
+    for (BlendKind blend : {kBlendOff, kBlendAlpha, kBlendAdd}) {
         for (uint32_t tint : tints) {
             const bool tinted = tint != 0xFFFFFFFF;
-            const TexturedSpan span = SelectTexturedSpan(kTexel8888, blend, tinted);
+            const TexturedSpan span = SelectTexturedSpan(format, blend, tinted);
             for (const auto& c : spans) {
-                for (int n : {1, 3, 4, 7, 9, 45, 61, 130}) {
+                // Long spans run in several pieces where the texels are widened first.
+                for (int n : {1, 3, 4, 7, 9, 45, 61, 130, 300, 600}) {
                     std::mt19937 random(static_cast<uint32_t>(n * 31 + tint));
                     std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
                     for (uint32_t& d : dst) d = static_cast<uint32_t>(random());  // any top byte
@@ -100,12 +132,33 @@ void CheckEveryPath() {
                     span(dst.data(), n, view, c.s, c.ds, c.t, c.dt, tint, c.filter);
                     for (int k = 0; k < n; ++k)
                         ASSERT_EQ(dst[static_cast<size_t>(k)], want[static_cast<size_t>(k)])
-                            << c.what << ", blend " << blend << ", tint " << std::hex << tint << std::dec << ", n " << n
-                            << ", pixel " << k;
+                            << c.what << ", format " << format << ", blend " << blend << ", tint " << std::hex << tint
+                            << std::dec << ", n " << n << ", pixel " << k;
                 }
             }
         }
     }
+}
+
+// One colour over rows of every length: the same bits as the per-pixel blend.
+void CheckFills() {
+    std::mt19937 random(3);
+    for (BlendKind blend : {kBlendOff, kBlendAlpha, kBlendAdd})
+        for (uint32_t color : {0xFF204060u, 0x00FFFFFFu, 0x80FF8040u, 0x01010101u, 0xFE7F3F1Fu})
+            for (int n : {1, 5, 8, 63, 64, 65, 200, 1024}) {
+                std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
+                for (size_t k = 0; k < dst.size(); ++k) {
+                    dst[k] = static_cast<uint32_t>(random());
+                    const uint32_t a = color >> 24;
+                    want[k] = blend == kBlendOff  ? color | 0xFF000000u
+                              : blend == kBlendAdd ? (a == 0 ? dst[k] : BlendAdd(color, dst[k]))
+                              : a == 255           ? color
+                              : a == 0             ? dst[k]
+                                                   : BlendAlpha(color, dst[k]);
+                }
+                FillSpan(dst.data(), n, color, blend);
+                ASSERT_EQ(dst, want) << "blend " << blend << ", colour " << std::hex << color << std::dec << ", n " << n;
+            }
 }
 
 // A rectangle's bilinear rows that keep the texture rows' horizontal passes: rows in order and
@@ -170,8 +223,9 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
     for (bool wide : {false, true}) {
         if (!UseWideSpanRows(wide)) continue;  // no AVX2 here
         SCOPED_TRACE(wide ? "256-bit row kernels" : "128-bit row kernels");
-        CheckEveryPath();
+        for (TexelFormat format : {kTexel8888, kTexelP8, kTexel565, kTexel4444}) CheckEveryPath(format);
         CheckRowSpans();
+        CheckFills();
     }
 }
 

@@ -27,12 +27,16 @@ void EncodeTga(int width, int height, const std::vector<uint32_t>& pixels, std::
     head[15] = uint8_t(height >> 8);
     head[16] = 32;
     head[17] = 0x28;
-    bytes->assign(head, head + 18);
+    // Sized once and written in place: pictures run to hundreds of kilobytes each.
+    bytes->assign(18 + pixels.size() * 4, 0);
+    std::copy(head, head + 18, bytes->begin());
+    uint8_t* out = bytes->data() + 18;
     for (const uint32_t p : pixels) {
-        bytes->push_back(uint8_t(p));
-        bytes->push_back(uint8_t(p >> 8));
-        bytes->push_back(uint8_t(p >> 16));
-        bytes->push_back(uint8_t(p >> 24));
+        out[0] = uint8_t(p);
+        out[1] = uint8_t(p >> 8);
+        out[2] = uint8_t(p >> 16);
+        out[3] = uint8_t(p >> 24);
+        out += 4;
     }
 }
 

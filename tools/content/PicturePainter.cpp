@@ -44,7 +44,7 @@ struct Cell {
     float Resolve(const Coord& c, bool vertical) const {
         const float extent = float(vertical ? height : width);
         if (c.percent) return extent * c.value / 100.0f;
-        return c.value < 0 || std::signbit(c.value) ? extent + c.value : c.value;
+        return c.fromFarEdge ? extent + c.value : c.value;
     }
 };
 

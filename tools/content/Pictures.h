@@ -21,6 +21,24 @@
 // darker at the bottom, in flat bands of about 12 rows). A coordinate is in pixels, counted from the right or bottom edge when
 // negative ("-2"), or a percentage of the cell ("50%"). A colour is #rrggbb, #rrggbbaa or a
 // name (white, black, red, ...). Labels are centred in their box (the whole cell by default).
+//
+// Repeated drawings are written once, as a named block of lines:
+//
+//     define ear fur=#8a5a32           the lines indented under it, with default values
+//       ellipse 0 0 10 16 fill $fur
+//     picture data/a.png 64x64
+//       each use ear at 10 4 fur=#d8a060
+//       each use ear at 54 4 mirror 10 scale 0.5
+//
+// A drawing line "use NAME [at DX DY] [scale S] [mirror W] [VAR=VALUE ...]" adds the block's
+// drawing lines on its own cells, each "$VAR" in a word replaced by the value given (or the
+// default, or the value of the block that uses it), its pixel coordinates mirrored about
+// x = W/2, scaled by S and moved by (DX, DY); percentages stay. Inside a block a minus means left of or above the
+// point the block is placed at, not the far edge. Blocks may use blocks.
+// A line "expand NAME [VAR=VALUE ...]" (not indented) puts the block's lines there with the
+// values replaced: a block of whole pictures ("picture" lines with their drawing lines), written
+// once for several sets of values; its values hold for the blocks its lines use. A line
+// "set VAR=VALUE ..." (not indented) gives values to the lines after it (until set again).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,6 +50,7 @@ namespace content {
 struct Coord {
     float value = 0;
     bool percent = false;
+    bool fromFarEdge = false;  // written with a minus: counted from the right or bottom edge
 };
 
 struct DrawStep {

@@ -12,6 +12,7 @@
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniRead.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/PictureFileServices.h"
 #include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
@@ -19,18 +20,7 @@
 
 namespace {
 
-// Loads the real pictures of the data folder.
-class PictureFiles : public FakeGuiServices {
-public:
-    MemoryImage* LoadImage(const std::string& path) override {
-        loadedPaths.push_back(path);
-        std::unique_ptr<ImageLib::Image> file = LoadImageAnyFormat(path, true);
-        if (file == nullptr) return nullptr;
-        auto* image = new MemoryImage();
-        image->SetBits(file->GetBits(), file->GetWidth(), file->GetHeight(), true);
-        return image;
-    }
-};
+using PictureFiles = PictureFileServices;
 
 class BuiltCharacters : public testing::Test {
 protected:

@@ -9,6 +9,7 @@
 #include "game/save/cSaveStream.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/math/GameRandom.h"
+#include "tests/game/actors/CustomerTestSupport.h"
 #include "tests/game/level/FakeLevelHost.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/support/FakeGuiServices.h"
@@ -378,6 +379,16 @@ TEST_F(GameLevelTest, ArrivalsOverTime) {
     t.respawnDelta = 0;
     t.pairPercent = 0;
     t.goals = {Goal(kGoalCustomer, 99)};
+    // The arriving customers find their kinds and a door (this level has no map).
+    customer_test::TestCustomerProto kind;
+    customer_test::TestEntrance door;
+    customer_test::FakeHost arrivalsHost;
+    arrivalsHost.protos = {{"cat", &kind}, {"dog", &kind}};
+    arrivalsHost.entrance = &door;
+    struct HostGuard {
+        explicit HostGuard(cCustomerHost* h) { SetCustomerHost(h); }
+        ~HostGuard() { SetCustomerHost(nullptr); }
+    } guard(&arrivalsHost);
     auto game = Make();
     ASSERT_EQ(game->PrepareLevel(), "");
     ASSERT_NE(game->world, nullptr);

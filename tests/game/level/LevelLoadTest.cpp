@@ -120,11 +120,13 @@ TEST_F(LevelLoad, TheLevelRunsAndEndsByItsClock) {
     }
     EXPECT_GT(CustomersInWorld(*game.world), start);
     EXPECT_EQ(game.elapsedMs, 60000);
-    // The clock runs out; with nobody served no goal is reached.
+    // The clock runs out; with nobody served no goal is reached. The customers nobody took
+    // care of give up and walk out; then the result shows.
     while (game.elapsedMs <= game.levelTimeMs) game.Update();
     EXPECT_TRUE(game.levelClosed);
     game.Draw(&g);
-    for (int i = 0; i < 1000 && host.dialogs.empty(); ++i) game.Update();
+    for (int i = 0; i < 6000 && host.dialogs.empty(); ++i) game.Update();
+    EXPECT_TRUE(game.customers.empty());
     EXPECT_EQ(host.DialogIds(), (std::vector<int>{DialogId::kLevelUp}));
     game.ApplyLevelResult();
     EXPECT_EQ(profile.currentLevel, 0);

@@ -70,3 +70,25 @@ TEST(LevelResultTest, TrophyRules) {
     p.customersServed = 500;
     EXPECT_EQ(EarnedTrophies(p, 3), (std::vector<int>{11, 10}));
 }
+
+// The game ends when the result just applied won the last level of the last episode; the
+// profile stays on that level.
+TEST(LevelResultTest, OnlyAWonLastLevelEndsTheGame) {
+    struct Case {
+        int episode, level, goalLevel;
+        bool ends;
+    };
+    const Case cases[] = {{3, 9, 1, true}, {3, 9, 3, true}, {3, 9, 0, false}, {3, 8, 3, false}, {2, 9, 3, false}};
+    for (const Case& c : cases) {
+        sProfile p;
+        p.currentEpisode = c.episode;
+        p.currentLevel = c.level;
+        p.episodeUnlockCount = 4;
+        ApplyLevelResult(p, c.goalLevel, 100);
+        EXPECT_EQ(IsLastLevelWon(p), c.ends) << c.episode << "-" << c.level << " goal level " << c.goalLevel;
+        if (c.ends) {
+            EXPECT_EQ(p.currentEpisode, 3);
+            EXPECT_EQ(p.currentLevel, 9);
+        }
+    }
+}

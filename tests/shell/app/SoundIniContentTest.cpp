@@ -39,7 +39,8 @@ TEST(SoundIniContentTest, EveryPlayedNameMapsToANamedSound) {
 
     const char* played[] = {"WISH_START",       "WISH_COMPLETE",   "RECHARGE_START",    "RECHARGE_PROCESS",
                             "RECHARGE_FINISH",  "MINIGAME_ACTION", "MINIGAME_PHASE",    "MINIGAME_COMPLETE",
-                            "MINIGAME_FAIL",    "COOK_WORK",       "FOOD_COMPLETE",     "ITEM_PUT"};
+                            "MINIGAME_FAIL",    "COOK_WORK",       "FOOD_COMPLETE",     "ITEM_PUT",
+                            "PUT_ITEM"};
     for (const char* name : played) EXPECT_TRUE(seen.count(name)) << name;
     for (const char* kind : {"BEAVER", "BUNNY", "CAT", "DOG", "PANDA", "SHEEP", "SQUIRREL", "TURTLE", "FOX"}) {
         EXPECT_TRUE(seen.count(std::string(kind) + "_HAPPY")) << kind;

@@ -90,14 +90,18 @@ TEST_F(SlideTest, TheFinalSlideEntersTheTotalOnceAndShowsTheTable) {
     EXPECT_EQ(gScoreTable[1].score, 5000u);
 }
 
-TEST_F(SlideTest, SkippingTheFinalSlideEntersNoScore) {
+TEST_F(SlideTest, SkippingTheFinalSlideStillEntersTheScoreOnce) {
     ASSERT_TRUE(CreateProfile(u"Anna"));
     gCurrentProfile->totalScore = 5000;
     Build(CSlide::kFinalSlide, true);
     Updates(3);
     ClickObject(*slide, "btnSkip");
     Updates(40);
-    EXPECT_EQ(host.requests, (std::vector<ScreenRequest>{{SCREEN_MAP, SCREEN_SLIDE}}));
-    EXPECT_EQ(gScoreTable[0].score, 0u);
-    EXPECT_EQ(services.Open<CDialogHighscore>(DialogId::kScores), nullptr);
+    slide->OnAnimationEvent(AnimationListener::kStopped, slide->GetPlayer(), "Finish");  // too late to count
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_EQ(gScoreTable[0].score, 5000u);
+    EXPECT_EQ(gScoreTable[1].score, 0u);
+    auto* scores = services.Open<CDialogHighscore>(DialogId::kScores);
+    ASSERT_NE(scores, nullptr);
+    EXPECT_TRUE(scores->IsNewEntryMode());
 }

@@ -1,0 +1,9 @@
+#pragma once
+// The origami, dumplings and carving minigame. TEMPORARY: played on the stand-in board until its own game is built.
+// Thread rule: main thread only.
+#include "shell/minigames/CDialogMiniStandIn.h"
+
+class CDialogOrigami : public CDialogMiniStandIn {
+public:
+    using CDialogMiniStandIn::CDialogMiniStandIn;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// The pancake minigame. TEMPORARY: played on the stand-in board until its own game is built.
+// Thread rule: main thread only.
+#include "shell/minigames/CDialogMiniStandIn.h"
+
+class CDialogPan : public CDialogMiniStandIn {
+public:
+    using CDialogMiniStandIn::CDialogMiniStandIn;
+};

@@ -1,0 +1,69 @@
+// A minigame in the running game: the level asks the application for the dialog, the board
+// of the built data is played by mouse messages through the window procedure, and the result
+// reaches the object that waited for it.
+#include "game/level/LevelWords.h"
+#include "game/level/cGame.h"
+#include "shell/minigames/CDialogMenu.h"
+#include "shell/minigames/CDialogTea.h"
+#include "tests/game/level/FakeLevelObject.h"
+#include "tests/shell/app/GameAppTestSupport.h"
+
+using testing_support::GameHarness;
+
+namespace {
+
+class MinigameInLevelTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
+        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
+        ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
+        ASSERT_TRUE(game.WaitForLoadingThread());
+        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
+        ASSERT_TRUE(game.FinishFade());
+        level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
+        ASSERT_NE(level, nullptr);
+    }
+    // The level opens the minigame the object waits for; its dialog has faded in.
+    CBaseDialog* Open(int type, cObject* object) {
+        level->tasks.minigameRequests.push_back({type, object});
+        if (!game.StepUntil([&] { return level->openMinigame != nullptr; }, 2000)) return nullptr;
+        game.Step(52);
+        return level->openMinigame;
+    }
+
+    GameHarness game{game_test::WithPlayer()};
+    cGame* level = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MinigameInLevelTest, TheMenuBoardTakesAnOrderByMouse) {
+    level_test::FakeLevelObject table(kObjTable, nullptr);
+    auto* menu = dynamic_cast<CDialogMenu*>(Open(kMiniMenu, &table));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(game.TopDialogId(), 113);
+    // The first place of the column.
+    const cMenuEntry* first = nullptr;
+    for (const cMenuEntry& e : menu->GetEntries())
+        if (first == nullptr || e.y < first->y) first = &e;
+    ASSERT_NE(first, nullptr);
+    ASSERT_GT(first->width, 0.0f);
+    game.Click(int(first->x), int(first->y));
+    EXPECT_TRUE(menu->IsChosen());
+    const int32_t dish = menu->GetKind();
+    EXPECT_EQ(dish, first->index);
+    ASSERT_TRUE(game.StepUntil([&] { return level->openMinigame == nullptr; }, 500));
+    ASSERT_EQ(table.service.size(), 4u);
+    EXPECT_EQ(table.service[1], dish);
+    EXPECT_EQ(game.TopDialogId(), 0);
+}
+
+TEST_F(MinigameInLevelTest, AStandInBoardServesOnAClick) {
+    level_test::FakeLevelObject customer(kObjCustomer, nullptr);
+    ASSERT_NE(dynamic_cast<CDialogTea*>(Open(kMiniTea, &customer)), nullptr);
+    EXPECT_EQ(game.TopDialogId(), 111);
+    game.Click(700, 400);
+    ASSERT_TRUE(game.StepUntil([&] { return level->openMinigame == nullptr; }, 500));
+    EXPECT_EQ(customer.service, (std::vector<int>{2, -1, 2, 0}));
+}
