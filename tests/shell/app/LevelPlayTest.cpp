@@ -90,6 +90,7 @@ protected:
 TEST_F(LevelPlay, CustomersAreSeatedByClicksAndServed) {
     // The first customers come in and raise their table wish in the queue.
     ASSERT_TRUE(game.StepUntil([&] { return !InState(kCustWishing).empty(); }, 6000));
+    const int scoreAtStart = level->levelScore;
     cCustomer* first = InState(kCustWishing).front();
     EXPECT_TRUE(first->IsInSeatQueue());
     ClickBubble(first);
@@ -120,6 +121,7 @@ TEST_F(LevelPlay, CustomersAreSeatedByClicksAndServed) {
         << "state " << first->GetState();
     EXPECT_GE(first->GetWishCount(), 1) << "the food was served";
     EXPECT_EQ(first->GetAction(), 18) << "and is eaten";
+    EXPECT_GT(level->levelScore, scoreAtStart) << "served wishes score";
 }
 
 // The level's own pause, set when it opens a dialog over itself, is released by the dialog's
