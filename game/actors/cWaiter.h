@@ -119,6 +119,8 @@ public:
 protected:
     void StartTask();
     void FinishTask();
+    void StandAt(cObject* task, int32_t state);
+    void CompleteTask(cObject* task);
     void GoToTaskObject();
     void GoToCarryItem();
     void GoToStation();

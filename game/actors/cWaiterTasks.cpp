@@ -157,6 +157,21 @@ void cWaiter::FinishTask() {
     mDish = -1;
 }
 
+// Arrived at the task object: stands there in the given state while the wish's time runs.
+void cWaiter::StandAt(cObject* task, int32_t state) {
+    PlayAnim(kWaiterIdle0, mDirection, mLeftHandBusy, mRightHandBusy, true);
+    mState = state;
+    mStateTime = 0;
+    task->OnWaiterArrived();
+}
+
+// The object may give up or hand on its wish while it completes; only a task that still
+// stands is finished.
+void cWaiter::CompleteTask(cObject* task) {
+    task->CompleteWish();
+    if (mTask == task) FinishTask();
+}
+
 void cWaiter::CancelTask(cObject* object) {
     if (object != nullptr && object == mTask) {
         const bool atKitchen = mState == kWaiterWalkingToKitchen || mState == kWaiterTakingPlate ||
@@ -190,16 +205,12 @@ void cWaiter::Update() {
             break;
         case kWaiterWalkingToServe:
             if (walkStopped()) {
-                PlayAnim(kWaiterIdle0, mDirection, mLeftHandBusy, mRightHandBusy, true);
-                mState = kWaiterServing;
-                mStateTime = 0;
-                task->OnWaiterArrived();
+                StandAt(task, kWaiterServing);
             }
             break;
         case kWaiterServing:
             if (mStateTime >= wishTime) {
-                task->CompleteWish();
-                if (mTask == task) FinishTask();
+                CompleteTask(task);
             }
             break;
         case kWaiterWalkingToCarry:
@@ -242,23 +253,18 @@ void cWaiter::Update() {
         case kWaiterPuttingDown:
             if (mAnimEnded) {
                 if (mWish->carry != kEmptyHand) DropItemKind(mWish->carry);
-                task->CompleteWish();
-                if (mTask == task) FinishTask();
+                CompleteTask(task);
             }
             break;
         case kWaiterWalkingToStation:
             if (walkStopped()) {
-                PlayAnim(kWaiterIdle0, mDirection, mLeftHandBusy, mRightHandBusy, true);
-                mState = kWaiterRecharging;
-                mStateTime = 0;
-                task->OnWaiterArrived();
+                StandAt(task, kWaiterRecharging);
             }
             break;
         case kWaiterRecharging:
             if (mStateTime >= wishTime) {
                 WishStation()->StartRecharge();
-                task->CompleteWish();
-                if (mTask == task) FinishTask();
+                CompleteTask(task);
             }
             break;
         case kWaiterWalkingToKitchen:
@@ -277,8 +283,7 @@ void cWaiter::Update() {
         case kWaiterPuttingPlate:
             if (mAnimEnded) {
                 PutDownItem(kCarryFood, mDish);
-                task->CompleteWish();
-                if (mTask == task) FinishTask();
+                CompleteTask(task);
             }
             break;
         default:
