@@ -11,8 +11,9 @@
 #include "game/world/cWorld.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/dialogs/CDialogTrophy.h"
-#include "shell/minigames/CDialogMenu.h"
+#include "shell/minigames/CDialogMini.h"
 #include "tests/shell/app/GameAppTestSupport.h"
+#include "tests/shell/players/MinigamePlayer.h"
 
 using testing_support::GameHarness;
 
@@ -58,23 +59,16 @@ protected:
         game.Step(1);
     }
 
-    // Steps until the condition holds, playing each minigame that opens on the way: the menu
-    // board's top dish is chosen, any other board is clicked once.
+    // Steps until the condition holds, playing each minigame that opens on the way with the
+    // scripted minigame player.
     bool StepPlayingMinigames(const std::function<bool()>& done, int steps) {
         for (int i = 0; i < steps; ++i) {
             if (done()) return true;
             if (level->openMinigame != nullptr) {
-                CBaseDialog* board = level->openMinigame;
+                auto* board = dynamic_cast<CDialogMini*>(level->openMinigame);
+                if (board == nullptr) return false;
                 game.Step(52);  // faded in
-                if (auto* menu = dynamic_cast<CDialogMenu*>(board)) {
-                    const cMenuEntry* top = nullptr;
-                    for (const cMenuEntry& e : menu->GetEntries())
-                        if (e.width > 0.0f && (top == nullptr || e.y < top->y)) top = &e;
-                    if (top == nullptr) return false;
-                    game.Click(int(top->x), int(top->y));
-                } else {
-                    game.Click(700, 400);
-                }
+                if (!minigame_player::PlayToTheEnd(game, *board, 3000)) return false;
                 if (!game.StepUntil([&] { return level->openMinigame != board; }, 1000)) return false;
                 continue;
             }

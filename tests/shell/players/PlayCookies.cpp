@@ -1,0 +1,13 @@
+#include "shell/minigames/CDialogCookies.h"
+#include "tests/shell/players/MinigamePlayer.h"
+
+namespace minigame_player {
+
+// The temporary board ends on any click.
+bool PlayCookiesMove(testing_support::GameHarness& game, CDialogCookies& board) {
+    if (board.IsFinished()) return false;
+    game.Click(700, 400);
+    return true;
+}
+
+}  // namespace minigame_player
