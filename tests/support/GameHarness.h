@@ -139,6 +139,8 @@ public:
         // Starts the start-up load as the program does; false leaves the loading thread alone.
         bool startLoading = true;
         uint32_t randomSeed = 12345;
+        // The program's -nosound: a silent sound manager.
+        bool noSound = false;
     };
 
     GameHarness() : GameHarness(Options()) {}
@@ -161,7 +163,7 @@ public:
         app->mMainThreadId = platform::CurrentThreadId();
         app->mRandomSeed = options.randomSeed;
         app->CreateMainWindow();  // no event system: a display without a window
-        app->mSoundManager = CreateAppSoundManager(app->mProductName);
+        app->mSoundManager = CreateAppSoundManager(app->mProductName, options.noSound);
         music = new RecordingGameMusic();
         app->mMusicInterface = music;
         app->InitGame();
