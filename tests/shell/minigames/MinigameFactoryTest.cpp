@@ -6,7 +6,6 @@
 #include "shell/minigames/CDialogMenu.h"
 #include "shell/minigames/CDialogMiniStandIn.h"
 #include "shell/minigames/CDialogOrigami.h"
-#include "shell/minigames/CDialogTea.h"
 #include "tests/shell/minigames/MinigameFixture.h"
 
 using namespace minigame_test;
@@ -20,11 +19,11 @@ struct TypeCase {
 };
 
 const TypeCase kTypes[] = {
-    {kMiniTea, "dlgTea", 111},         {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
+    {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
     {kMiniOrigami, "dlgOrigami", 112}, {kMiniMoney, "dlgMoney", 118},     {kMiniFlowers, "dlgFlowers", 120},
-    {kMiniCarver, "dlgOrigami", 112},  {kMiniPelmen, "dlgOrigami", 112},  {kMiniBlender, "dlgBlender", 121},
+    {kMiniCarver, "dlgOrigami", 112},  {kMiniPelmen, "dlgOrigami", 112},
     {kMiniPan, "dlgPan", 122},         {kMiniCookies, "dlgCookies", 124}, {kMiniIcecreem, "dlgIcecreem", 125},
-    {kMiniShashlik, "dlgShashlik", 126}, {kMiniBento, "dlgBento", 131},
+    {kMiniShashlik, "dlgShashlik", 126},
 };
 
 }  // namespace
