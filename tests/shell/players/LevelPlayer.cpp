@@ -7,6 +7,7 @@
 #include "game/GameIds.h"
 #include "game/actors/cCustomer.h"
 #include "game/level/cGame.h"
+#include "game/level/cGameAction.h"
 #include "game/level/cGoalProgress.h"
 #include "game/stations/cWantItem.h"
 #include "game/world/ObjectTypes.h"
@@ -27,6 +28,16 @@ constexpr int kDialogRetryUpdates = 25;
 
 // The goal panel of the level screen: a click there opens the goals.
 bool OverGoalPanel(int x, int y) { return x >= 505 && x <= 877 && y >= 674 && y <= 768; }
+
+// A wish clicked again within this time of the level clock waits: the player lets the
+// waiter try first.
+constexpr int kRepeatClickMs = 3000;
+
+// The customer's mood points; a table or station counts as patient.
+int Patience(cObject* object) {
+    auto* customer = dynamic_cast<cCustomer*>(object);
+    return customer != nullptr ? customer->GetMoodPoints() : 1 << 30;
+}
 
 bool InFrame(int x, int y) { return x >= 0 && x < 1024 && y >= 0 && y < 768; }
 
@@ -78,7 +89,27 @@ LevelOutcome LevelPlayer::Play() {
         }
         mGame.Step(1);
     }
-    if (!outcome.reachedResult && outcome.failure.empty()) outcome.failure = "no result within the update limit";
+    if (!outcome.reachedResult && outcome.failure.empty()) {
+        outcome.failure = "no result within the update limit";
+        if (cGame* level = Level()) {
+            outcome.failure += ": clock " + std::to_string(level->elapsedMs) + " of " +
+                               std::to_string(level->levelTimeMs) + ", paused " + std::to_string(level->levelPaused) +
+                               ", input blocked " + std::to_string(level->inputBlocked) + ", halted " +
+                               std::to_string(int(level->levelHalted)) + ", customers " +
+                               std::to_string(level->customers.size()) + ", dialog " +
+                               std::to_string(mGame.TopDialogId()) + ", goals";
+            for (const cGoalProgress& g : level->goals) outcome.failure += " " + std::to_string(g.status);
+            outcome.failure += ", customer states";
+            for (cCustomer* c : level->customers)
+                outcome.failure += " " + std::to_string(c->GetState()) + "/" +
+                                   (c->GetWish() != nullptr ? c->GetWish()->name : std::string("-")) + "/" +
+                                   std::to_string(c->GetMoodPoints()) + "/seat" +
+                                   std::to_string(c->GetSeat() ? c->GetSeat()->GetTypeCode() : -1) + "/owner" +
+                                   std::to_string(c->GetOwner() ? c->GetOwner()->GetTypeCode() : -1) + "/idx" +
+                                   std::to_string(c->GetSeatIndex()) + "/partner" +
+                                   std::to_string(c->GetPartner() ? c->GetPartner()->GetState() : -1);
+        }
+    }
     outcome.updates = mGame.app->mUpdateCount - start;
     return outcome;
 }
@@ -145,12 +176,21 @@ int LevelPlayer::ServeWaiting(cGame& level) {
     std::stable_sort(waiting.begin(), waiting.end(), [](cObject* a, cObject* b) {
         const int ra = Rank(a), rb = Rank(b);
         if (ra != rb) return ra < rb;
-        return a->GetMood() < b->GetMood();
+        return Patience(a) < Patience(b);
     });
     int clicks = 0;
     for (cObject* object : waiting) {
         if (level.tasks.taskCount >= kMaxWaiterTasks) break;
-        if (ClickObject(level, object)) ++clicks;
+        // A wish the waiter cannot take on now (no free table yet) is left for later, and so
+        // is one clicked a moment ago that asks again (its dish is not cooked yet).
+        if (!object->CanBeServed()) continue;
+        auto last = mLastClicks.find(object);
+        if (last != mLastClicks.end() && last->second.first == object->GetWish() &&
+            level.elapsedMs - last->second.second < kRepeatClickMs)
+            continue;
+        if (!ClickObject(level, object)) continue;
+        mLastClicks[object] = {object->GetWish(), level.elapsedMs};
+        ++clicks;
         // A click may open something over the level (a trophy, a message): look again later.
         if (mGame.TopDialog() != nullptr || level.openMinigame != nullptr) break;
     }

@@ -9,11 +9,14 @@
 //   level_player::LevelPlayer player(game);
 //   level_player::LevelOutcome outcome = player.Play();   // until the result dialog
 //   player.LeaveResult();                                 // its button: on to the map
+#include <map>
 #include <string>
+#include <utility>
 
 #include "tests/support/GameHarness.h"
 
 class cGame;
+class cGameAction;
 class cObject;
 
 namespace level_player {
@@ -75,6 +78,8 @@ private:
     testing_support::GameHarness& mGame;
     Options mOptions;
     int32_t mLastDialogClick = -1000;
+    // The wish each object showed when it was last clicked, and the level clock then.
+    std::map<const cObject*, std::pair<const cGameAction*, int>> mLastClicks;
 };
 
 }  // namespace level_player
