@@ -26,6 +26,9 @@
 #include "shell/screens/cIntroSplash.h"
 #include "game/level/LevelWords.h"
 #include "game/proto/cMenuProto.h"
+#include "game/proto/cOrigamiProto.h"
+#include "game/proto/cPanProto.h"
+#include "game/proto/cShashlikProto.h"
 #include "shell/minigames/CDialogBento.h"
 #include "shell/minigames/CDialogBlender.h"
 #include "shell/minigames/CDialogCookies.h"
@@ -149,14 +152,37 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
         case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
-        case kMiniPelmen: return MakeMinigame<CDialogOrigami>(r);
+        case kMiniPelmen: {
+            // A board its data refused at load would hold the customer for ever.
+            const std::string name = "mini_origami" + std::to_string(r.variant);
+            const auto* steps = dynamic_cast<cOrigamiProto*>(FindProtoByName(name));
+            if (steps == nullptr || !steps->IsPlayable()) {
+                platform::DebugOutput("minigame \"" + name + "\": no playable steps, the board is not shown\n");
+                return nullptr;
+            }
+            return new CDialogOrigami(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
+        }
         case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
         case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
         case kMiniBlender: return MakeMinigame<CDialogBlender>(r);
-        case kMiniPan: return MakeMinigame<CDialogPan>(r);
+        case kMiniPan: {
+            const auto* pan = dynamic_cast<cPanProto*>(FindProtoByName("mini_pan"));
+            if (pan == nullptr || !pan->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_pan\": toppings without pictures, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogPan>(r);
+        }
         case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
         case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
-        case kMiniShashlik: return MakeMinigame<CDialogShashlik>(r);
+        case kMiniShashlik: {
+            const auto* skewer = dynamic_cast<cShashlikProto*>(FindProtoByName("mini_shashlik"));
+            if (skewer == nullptr || !skewer->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_shashlik\": sources without pictures, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogShashlik>(r);
+        }
         case kMiniBento: return MakeMinigame<CDialogBento>(r);
         default: return nullptr;
     }

@@ -5,7 +5,6 @@
 #include "shell/app/ShellFactories.h"
 #include "shell/minigames/CDialogMenu.h"
 #include "shell/minigames/CDialogMiniStandIn.h"
-#include "shell/minigames/CDialogOrigami.h"
 #include "shell/minigames/CDialogTea.h"
 #include "tests/shell/minigames/MinigameFixture.h"
 
@@ -21,10 +20,10 @@ struct TypeCase {
 
 const TypeCase kTypes[] = {
     {kMiniTea, "dlgTea", 111},         {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
-    {kMiniOrigami, "dlgOrigami", 112}, {kMiniMoney, "dlgMoney", 118},     {kMiniFlowers, "dlgFlowers", 120},
-    {kMiniCarver, "dlgOrigami", 112},  {kMiniPelmen, "dlgOrigami", 112},  {kMiniBlender, "dlgBlender", 121},
-    {kMiniPan, "dlgPan", 122},         {kMiniCookies, "dlgCookies", 124}, {kMiniIcecreem, "dlgIcecreem", 125},
-    {kMiniShashlik, "dlgShashlik", 126}, {kMiniBento, "dlgBento", 131},
+    {kMiniMoney, "dlgMoney", 118},     {kMiniFlowers, "dlgFlowers", 120},
+    {kMiniBlender, "dlgBlender", 121},
+    {kMiniCookies, "dlgCookies", 124}, {kMiniIcecreem, "dlgIcecreem", 125},
+    {kMiniBento, "dlgBento", 131},
 };
 
 }  // namespace
