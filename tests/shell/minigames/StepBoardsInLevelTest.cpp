@@ -41,9 +41,9 @@ protected:
         EXPECT_EQ(game.TopDialogId(), dialogId);
         ASSERT_TRUE(minigame_player::PlayToTheEnd(game, *board));
         EXPECT_EQ(level->openMinigame, nullptr);
-        ASSERT_EQ(customer.service.size(), 4u);
-        EXPECT_EQ(customer.service[0], 4);
-        EXPECT_EQ(customer.service[1], -1);
+        // The waiting object is no customer of the dialog's, so the perfect grade arrives as
+        // the board leaves it (3; a customer takes it as 4), for both places.
+        EXPECT_EQ(customer.service, (std::vector<int>{3, -1, 3, 0}));
     }
 
     GameHarness game{game_test::WithPlayer()};
@@ -59,9 +59,7 @@ TEST_F(StepBoardsInLevelTest, TheOrigamiBoardIsFoldedStepByStep) {
     EXPECT_GE(board->GetStepCount(), 2);
     EXPECT_EQ(board->GetMarkers().size(), size_t(board->GetStepCount()));
     ASSERT_TRUE(minigame_player::PlayToTheEnd(game, *board));
-    EXPECT_EQ(customer.service.size(), 4u);
-    EXPECT_EQ(customer.service[0], 4);
-    EXPECT_EQ(customer.service[2], 3);
+    EXPECT_EQ(customer.service, (std::vector<int>{3, -1, 3, 0}));
 }
 
 TEST_F(StepBoardsInLevelTest, ThePancakeIsCompleted) { PlayPerfectly(kMiniPan, 122); }
