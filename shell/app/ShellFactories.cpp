@@ -26,9 +26,7 @@
 #include "shell/screens/cIntroSplash.h"
 #include "game/level/LevelWords.h"
 #include "game/proto/cMenuProto.h"
-#include "game/proto/cOrigamiProto.h"
-#include "game/proto/cPanProto.h"
-#include "game/proto/cShashlikProto.h"
+#include "game/proto/MinigameProtos.h"
 #include "shell/minigames/CDialogBento.h"
 #include "shell/minigames/CDialogBlender.h"
 #include "shell/minigames/CDialogCookies.h"
@@ -133,6 +131,16 @@ CBaseDialog* MakeMinigame(const MinigameRequest& r) {
     return new T(r.layoutName, r.dialogId, r.first, r.second, r.owner);
 }
 
+// A board whose data cannot be played to its end would hold the customer for ever: the level
+// answers the wish without it (the loader has said what is wrong).
+template <class Proto>
+bool BoardIsPlayable(const std::string& name) {
+    const auto* proto = dynamic_cast<const Proto*>(FindProtoByName(name));
+    if (proto != nullptr && proto->IsPlayable()) return true;
+    platform::DebugOutput("minigame \"" + name + "\": the board cannot be played, it is not shown\n");
+    return false;
+}
+
 }  // namespace
 
 CBaseDialog* CreateMinigame(const MinigameRequest& r) {
@@ -147,43 +155,38 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
             }
             return MakeMinigame<CDialogMenu>(r);
         }
-        case kMiniTea: return MakeMinigame<CDialogTea>(r);
+        case kMiniTea:
+            if (!BoardIsPlayable<cTeaProto>("mini_tea")) return nullptr;
+            return MakeMinigame<CDialogTea>(r);
         case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
         case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
         case kMiniPelmen: {
-            // A board its data refused at load would hold the customer for ever.
             const std::string name = "mini_origami" + std::to_string(r.variant);
-            const auto* steps = dynamic_cast<cOrigamiProto*>(FindProtoByName(name));
-            if (steps == nullptr || !steps->IsPlayable()) {
-                platform::DebugOutput("minigame \"" + name + "\": no playable steps, the board is not shown\n");
-                return nullptr;
-            }
+            if (!BoardIsPlayable<cOrigamiProto>(name)) return nullptr;
             return new CDialogOrigami(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
         case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
         case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
-        case kMiniBlender: return MakeMinigame<CDialogBlender>(r);
-        case kMiniPan: {
-            const auto* pan = dynamic_cast<cPanProto*>(FindProtoByName("mini_pan"));
-            if (pan == nullptr || !pan->IsPlayable()) {
-                platform::DebugOutput("minigame \"mini_pan\": toppings without pictures, the board is not shown\n");
-                return nullptr;
-            }
-            return MakeMinigame<CDialogPan>(r);
+        case kMiniBlender: {
+            const std::string name = "mini_blender" + std::to_string(r.variant);
+            if (!BoardIsPlayable<cBlenderProto>(name)) return nullptr;
+            return new CDialogBlender(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
+        case kMiniPan:
+            if (!BoardIsPlayable<cPanProto>("mini_pan")) return nullptr;
+            return MakeMinigame<CDialogPan>(r);
         case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
         case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
-        case kMiniShashlik: {
-            const auto* skewer = dynamic_cast<cShashlikProto*>(FindProtoByName("mini_shashlik"));
-            if (skewer == nullptr || !skewer->IsPlayable()) {
-                platform::DebugOutput("minigame \"mini_shashlik\": sources without pictures, the board is not shown\n");
-                return nullptr;
-            }
+        case kMiniShashlik:
+            if (!BoardIsPlayable<cShashlikProto>("mini_shashlik")) return nullptr;
             return MakeMinigame<CDialogShashlik>(r);
+        case kMiniBento: {
+            const std::string name = "mini_bento" + std::to_string(r.variant);
+            if (!BoardIsPlayable<cBentoProto>(name)) return nullptr;
+            return new CDialogBento(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
-        case kMiniBento: return MakeMinigame<CDialogBento>(r);
         default: return nullptr;
     }
 }

@@ -5,7 +5,6 @@
 #include "shell/app/ShellFactories.h"
 #include "shell/minigames/CDialogMenu.h"
 #include "shell/minigames/CDialogMiniStandIn.h"
-#include "shell/minigames/CDialogTea.h"
 #include "tests/shell/minigames/MinigameFixture.h"
 
 using namespace minigame_test;
@@ -19,11 +18,9 @@ struct TypeCase {
 };
 
 const TypeCase kTypes[] = {
-    {kMiniTea, "dlgTea", 111},         {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
+    {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
     {kMiniMoney, "dlgMoney", 118},     {kMiniFlowers, "dlgFlowers", 120},
-    {kMiniBlender, "dlgBlender", 121},
     {kMiniCookies, "dlgCookies", 124}, {kMiniIcecreem, "dlgIcecreem", 125},
-    {kMiniBento, "dlgBento", 131},
 };
 
 }  // namespace
