@@ -146,15 +146,30 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
         }
         case kMiniTea: return MakeMinigame<CDialogTea>(r);
         case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
-        case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
+        case kMiniFishtank:
+            if (!CDialogFishtank::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_fishtank\": a kind of fish cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
         case kMiniPelmen: return MakeMinigame<CDialogOrigami>(r);
         case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
-        case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
+        case kMiniFlowers:
+            if (!CDialogFlowers::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_flowers\": no flower to pick, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFlowers>(r);
         case kMiniBlender: return MakeMinigame<CDialogBlender>(r);
         case kMiniPan: return MakeMinigame<CDialogPan>(r);
-        case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
+        case kMiniCookies:
+            if (!CDialogCookies::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_cookies\": a cutter cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogCookies>(r);
         case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
         case kMiniShashlik: return MakeMinigame<CDialogShashlik>(r);
         case kMiniBento: return MakeMinigame<CDialogBento>(r);
