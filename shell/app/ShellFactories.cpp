@@ -159,7 +159,12 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
             if (!BoardIsPlayable<cTeaProto>("mini_tea")) return nullptr;
             return MakeMinigame<CDialogTea>(r);
         case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
-        case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
+        case kMiniFishtank:
+            if (!CDialogFishtank::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_fishtank\": a kind of fish cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
         case kMiniPelmen: {
@@ -168,7 +173,12 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
             return new CDialogOrigami(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
         case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
-        case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
+        case kMiniFlowers:
+            if (!CDialogFlowers::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_flowers\": no flower to pick, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFlowers>(r);
         case kMiniBlender: {
             const std::string name = "mini_blender" + std::to_string(r.variant);
             if (!BoardIsPlayable<cBlenderProto>(name)) return nullptr;
@@ -177,7 +187,12 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
         case kMiniPan:
             if (!BoardIsPlayable<cPanProto>("mini_pan")) return nullptr;
             return MakeMinigame<CDialogPan>(r);
-        case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
+        case kMiniCookies:
+            if (!CDialogCookies::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_cookies\": a cutter cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogCookies>(r);
         case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
         case kMiniShashlik:
             if (!BoardIsPlayable<cShashlikProto>("mini_shashlik")) return nullptr;

@@ -18,9 +18,8 @@ struct TypeCase {
 };
 
 const TypeCase kTypes[] = {
-    {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
-    {kMiniMoney, "dlgMoney", 118},     {kMiniFlowers, "dlgFlowers", 120},
-    {kMiniCookies, "dlgCookies", 124}, {kMiniIcecreem, "dlgIcecreem", 125},
+    {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniMoney, "dlgMoney", 118},
+    {kMiniIcecreem, "dlgIcecreem", 125},
 };
 
 }  // namespace
