@@ -26,6 +26,7 @@
 #include "shell/screens/cIntroSplash.h"
 #include "game/level/LevelWords.h"
 #include "game/proto/cMenuProto.h"
+#include "game/proto/cKaraokeProto.h"
 #include "shell/minigames/CDialogBento.h"
 #include "shell/minigames/CDialogBlender.h"
 #include "shell/minigames/CDialogCookies.h"
@@ -145,7 +146,15 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
             return MakeMinigame<CDialogMenu>(r);
         }
         case kMiniTea: return MakeMinigame<CDialogTea>(r);
-        case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
+        case kMiniKaraoke: {
+            // A disk without a radius has no sector to hit: the level answers the wish without it.
+            const auto* disk = dynamic_cast<cKaraokeProto*>(FindProtoByName("mini_karaoke"));
+            if (disk == nullptr || !disk->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_karaoke\": the disk has no radius, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogKaraoke>(r);
+        }
         case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
