@@ -91,7 +91,7 @@ void CDialogIcecreem::UpdateGame() {
 }
 
 void CDialogIcecreem::OnMouseDown(int32_t, int32_t, int32_t) {
-    if (mFinished || mResult != kPlaying) return;
+    if (mFinished || IsClosing() || mResult != kPlaying) return;
     cIceStation& station = mStations[size_t(mLit)];
     station.pressed = true;
     station.state = cIceStation::kScooping;

@@ -123,7 +123,7 @@ TEST_F(IcecreemTest, AClickOnAnotherFlavourEndsWithoutATipAndASecondClickChanges
     EXPECT_EQ(customer.service, (std::vector<int>{0, -1, 1, 0}));
 }
 
-TEST_F(IcecreemTest, APairSharesTheGradeAndAForcedEndMarksBothWrong) {
+TEST_F(IcecreemTest, APairSharesTheGradeAndAForcedEndMarksBothWrongAndOutlivesThem) {
     CDialogIcecreem* ice = Open(AddCustomer("cat", 1), AddCustomer("dog", 1));
     ASSERT_TRUE(WaitForLit(*ice, ice->GetWantedColour()));
     EXPECT_EQ(ice->GetGrade(1), 3);
@@ -131,6 +131,9 @@ TEST_F(IcecreemTest, APairSharesTheGradeAndAForcedEndMarksBothWrong) {
     EXPECT_EQ(ice->GetGrade(0), 0);
     EXPECT_EQ(ice->GetGrade(1), 0);
     EXPECT_FALSE(ice->AppliesResult());
+    // The customers may leave the world before the board closes.
+    level->customers.clear();
+    owned.clear();
     // Neither a click nor the arrow changes the verdict now.
     Click(*ice, 700, 500);
     for (int i = 0; i < 30; ++i) ice->Update();

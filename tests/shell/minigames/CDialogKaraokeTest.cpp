@@ -135,6 +135,8 @@ TEST_F(KaraokeTest, AForcedEndStaysWrongWhereverThePointerIs) {
     const auto [wx, wy] = PointIn(*k, k->GetWanted());
     Move(*k, wx, wy);
     k->ForceFinish();
+    level->customers.clear();
+    owned.clear();
     for (int i = 0; i < 20; ++i) k->Update();
     EXPECT_EQ(k->GetGrade(0), 0);
     Click(*k, wx, wy);

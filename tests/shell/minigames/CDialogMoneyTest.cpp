@@ -60,7 +60,9 @@ TEST_F(MoneyTest, CoinsComeFasterInLaterEpisodes) {
             EXPECT_GE(m->GetSpawnTimer(), base);
             EXPECT_LT(m->GetSpawnTimer(), base + 350);
             // The next coin comes when the timer has run down in steps of 10 ms.
-            if (lastTimer >= 0) EXPECT_EQ(updatesSinceSpawn, (lastTimer + 9) / 10 + 1);
+            if (lastTimer >= 0) {
+                EXPECT_EQ(updatesSinceSpawn, (lastTimer + 9) / 10 + 1);
+            }
             lastTimer = m->GetSpawnTimer();
             updatesSinceSpawn = 0;
             spawned = m->GetSpawned();

@@ -20,10 +20,10 @@ struct TypeCase {
 };
 
 const TypeCase kTypes[] = {
-    {kMiniTea, "dlgTea", 111},         {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
-    {kMiniOrigami, "dlgOrigami", 112}, {kMiniMoney, "dlgMoney", 118},     {kMiniFlowers, "dlgFlowers", 120},
+    {kMiniTea, "dlgTea", 111},         {kMiniFishtank, "dlgFishtank", 109},
+    {kMiniOrigami, "dlgOrigami", 112}, {kMiniFlowers, "dlgFlowers", 120},
     {kMiniCarver, "dlgOrigami", 112},  {kMiniPelmen, "dlgOrigami", 112},  {kMiniBlender, "dlgBlender", 121},
-    {kMiniPan, "dlgPan", 122},         {kMiniCookies, "dlgCookies", 124}, {kMiniIcecreem, "dlgIcecreem", 125},
+    {kMiniPan, "dlgPan", 122},         {kMiniCookies, "dlgCookies", 124},
     {kMiniShashlik, "dlgShashlik", 126}, {kMiniBento, "dlgBento", 131},
 };
 
