@@ -158,7 +158,15 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
         case kMiniTea:
             if (!BoardIsPlayable<cTeaProto>("mini_tea")) return nullptr;
             return MakeMinigame<CDialogTea>(r);
-        case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
+        case kMiniKaraoke: {
+            // A disk without a radius has no sector to hit: the level answers the wish without it.
+            const auto* disk = dynamic_cast<cKaraokeProto*>(FindProtoByName("mini_karaoke"));
+            if (disk == nullptr || !disk->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_karaoke\": the disk has no radius, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogKaraoke>(r);
+        }
         case kMiniFishtank:
             if (!CDialogFishtank::CanOpen()) {
                 platform::DebugOutput("minigame \"mini_fishtank\": a kind of fish cannot be clicked, the board is not shown\n");
