@@ -1,4 +1,5 @@
 #include "shell/app/ShellFactories.h"
+#include "game/tutorial/cTutorial.h"
 
 #include <string>
 
@@ -231,5 +232,8 @@ void LoadPrototypeDatabase(int32_t episode, float from, float to) {
     database->LoadCommon(from, common);
     database->LoadEpisode(episode, true, from + common, to - from - common);
 }
-void LoadTutorialSteps() {}
+void LoadTutorialSteps() {
+    const std::string problems = Tutorial().LoadSteps("DATA\\TUTORIAL\\");
+    if (!problems.empty()) platform::DebugOutput("tutorial steps:\n" + problems);
+}
 void FreeGameData() { delete GetProtoDatabase(); }
