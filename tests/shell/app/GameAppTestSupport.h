@@ -22,9 +22,11 @@ inline std::vector<uint8_t> ProfileFile(const std::vector<sProfile>& profiles, c
     return bytes;
 }
 
+// A player who has been through the tutorial (its steps show for new players only).
 inline sProfile Profile(const std::u16string& name, float music = 0.25f, float sfx = 0.75f) {
     sProfile profile;
     SetName(profile.name, name, kMaxNameLength);
+    profile.tutorialSteps.fill(1);
     profile.musicVolume = music;
     profile.effectsVolume = sfx;
     profile.fullScreen = 1;
