@@ -145,7 +145,8 @@ TEST_F(BentoTest, PressesBesideThePiecesAndAfterTheLastCellAreIgnored) {
     bento->Update();
     for (const cBentoPiece& piece : bento->GetPieces()) Click(*bento, int32_t(piece.x), int32_t(piece.y));
     EXPECT_EQ(bento->GetMistakes(), 0);
-    EXPECT_EQ(bento->GetGrade(0), 3);
+    EXPECT_EQ(bento->GetResult(), 1);
+    EXPECT_EQ(bento->GetGrade(0), 4);  // folded once the board has ended
 }
 
 TEST_F(BentoTest, DrawingTheBoardNeverMovesTheWorldsGenerator) {

@@ -10,13 +10,31 @@
 #include "shell/minigames/CDialogBento.h"
 #include "shell/minigames/CDialogBlender.h"
 #include "shell/minigames/CDialogTea.h"
-#include "tests/game/level/FakeLevelObject.h"
+#include "game/actors/cCustomer.h"
+#include "game/proto/cCustomerProto.h"
+#include "gui/data/ProfileStore.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 #include "tests/shell/players/MinigamePlayer.h"
 
 using testing_support::GameHarness;
 
 namespace {
+
+// A customer of a kind of the built data whose wish waits for the minigame; it records the
+// service the level gives it. The level does not move it (it is not among the level's
+// customers), so the board keeps the mood it read when it opened.
+class WishingCustomer : public cCustomer {
+public:
+    WishingCustomer(cCustomerProto* kind, int32_t moodLevel) {
+        mProto = kind;
+        SetMoodPoints(moodLevel * kMoodPerHeart);
+    }
+    bool ReceiveService(int32_t grade, int32_t value, int32_t secondGrade, int32_t reward) override {
+        service = {grade, value, secondGrade, reward};
+        return true;
+    }
+    std::vector<int> service;
+};
 
 class FoodBoardsInLevelTest : public ::testing::Test {
 protected:
@@ -37,20 +55,28 @@ protected:
         game.Step(52);
         return dynamic_cast<CDialogMini*>(level->openMinigame);
     }
-    // Plays the open board perfectly; the customer gets grade 4 and the perfect tip of 20 a
-    // heart (mood level + 1).
-    void PlayPerfectly(CDialogMini* board, level_test::FakeLevelObject& customer) {
+    WishingCustomer* Customer() {
+        auto* cat = dynamic_cast<cCustomerProto*>(FindProtoByName("cat"));
+        EXPECT_NE(cat, nullptr);
+        customers.push_back(std::make_unique<WishingCustomer>(cat, 2));
+        return customers.back().get();
+    }
+    // Plays the open board perfectly: the customer gets grade 4 and the perfect tip, 20 for each
+    // heart of its mood and one more (mood level 2).
+    void PlayPerfectly(CDialogMini* board, WishingCustomer& customer) {
         ASSERT_NE(board, nullptr);
+        EXPECT_EQ(board->GetCustomerProto(0), FindProtoByName("cat"));
         ASSERT_TRUE(minigame_player::PlayToTheEnd(game, *board));
         ASSERT_EQ(customer.service.size(), 4u);
         EXPECT_EQ(customer.service[0], 4);
         EXPECT_EQ(customer.service[1], -1);
-        EXPECT_EQ(customer.service[3], 0);  // no customer to read a mood from: the level pays no tip
+        EXPECT_EQ(customer.service[3], (2 + 1) * 20);
         EXPECT_EQ(level->openMinigame, nullptr);
     }
 
     GameHarness game{game_test::WithPlayer()};
     cGame* level = nullptr;
+    std::vector<std::unique_ptr<WishingCustomer>> customers;
 };
 
 }  // namespace
@@ -70,15 +96,17 @@ TEST_F(FoodBoardsInLevelTest, TheBuiltBoardsCanAllBeFinished) {
 }
 
 TEST_F(FoodBoardsInLevelTest, TheTeaBoardIsPlayedToAPerfectEnd) {
-    level_test::FakeLevelObject customer(kObjCustomer, nullptr);
+    WishingCustomer& customer = *Customer();
+    const int32_t perfectTeas = gCurrentProfile->perfectTeaCount;
     CDialogMini* board = Open(kMiniTea, &customer);
     ASSERT_NE(dynamic_cast<CDialogTea*>(board), nullptr);
     EXPECT_EQ(game.TopDialogId(), 111);
     PlayPerfectly(board, customer);
+    EXPECT_EQ(gCurrentProfile->perfectTeaCount, perfectTeas + 1);
 }
 
 TEST_F(FoodBoardsInLevelTest, TheBentoBoardIsPlayedToAPerfectEnd) {
-    level_test::FakeLevelObject customer(kObjCustomer, nullptr);
+    WishingCustomer& customer = *Customer();
     CDialogMini* board = Open(kMiniBento, &customer);
     ASSERT_NE(dynamic_cast<CDialogBento*>(board), nullptr);
     EXPECT_EQ(game.TopDialogId(), 131);
@@ -86,11 +114,13 @@ TEST_F(FoodBoardsInLevelTest, TheBentoBoardIsPlayedToAPerfectEnd) {
 }
 
 TEST_F(FoodBoardsInLevelTest, TheBlenderBoardIsPlayedToAPerfectEndWhateverItsRecipe) {
+    const int32_t perfectDrinks = gCurrentProfile->perfectBlenderCount;
     for (int round = 0; round < 3; ++round) {
-        level_test::FakeLevelObject customer(kObjCustomer, nullptr);
+        WishingCustomer& customer = *Customer();
         CDialogMini* board = Open(kMiniBlender, &customer);
         ASSERT_NE(dynamic_cast<CDialogBlender*>(board), nullptr);
         EXPECT_EQ(game.TopDialogId(), 121);
         PlayPerfectly(board, customer);
     }
+    EXPECT_EQ(gCurrentProfile->perfectBlenderCount, perfectDrinks + 3);
 }
