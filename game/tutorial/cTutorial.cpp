@@ -10,6 +10,7 @@
 #include "game/tutorial/cTutorialDishBoard.h"
 #include "gui/data/GameFile.h"
 #include "gui/data/ProfileStore.h"
+#include "gui/screens/CBaseDialog.h"
 
 namespace ts = tutorial_step;
 namespace te = tutorial_event;
@@ -38,6 +39,8 @@ std::string Lower(std::string s) {
 }
 
 }  // namespace
+
+cTutorialSubject::cTutorialSubject(CBaseDialog* minigame) : board(dynamic_cast<cTutorialDishBoard*>(minigame)) {}
 
 cTutorial& Tutorial() {
     static cTutorial tutorial;

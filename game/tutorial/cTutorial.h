@@ -14,6 +14,7 @@
 
 #include "game/tutorial/cTutorialStep.h"
 
+class CBaseDialog;
 class Graphics;
 class cGameAction;
 class cTutorialDishBoard;
@@ -59,7 +60,8 @@ enum : int32_t {
 }  // namespace tutorial_event
 
 // What an event is about, beside its numbers: the wish a customer or a want item raised, or
-// the menu board that opened. Either may be missing.
+// the minigame dialog that started (of which the tutorial reads only the menu board's dishes).
+// Either may be missing.
 struct cTutorialSubject {
     const cGameAction* wish = nullptr;
     cTutorialDishBoard* board = nullptr;
@@ -68,6 +70,8 @@ struct cTutorialSubject {
     cTutorialSubject(std::nullptr_t) {}
     cTutorialSubject(const cGameAction* w) : wish(w) {}
     cTutorialSubject(cTutorialDishBoard* b) : board(b) {}
+    // A minigame: its dish board when it has one.
+    cTutorialSubject(CBaseDialog* minigame);
 };
 
 class cTutorial {

@@ -75,7 +75,7 @@ void CDialogMenu::LayOut() {
 
 bool CDialogMenu::IsFinished() { return mChosen; }
 
-void CDialogMenu::OnStart() { Tutorial().FireEvent(tutorial_event::kMiniMenu, 0, 0, 0, this); }
+void CDialogMenu::OnStart() { Tutorial().FireEvent(tutorial_event::kMiniMenu, 0, 0, 0, static_cast<CBaseDialog*>(this)); }
 
 cMenuEntry* CDialogMenu::EntryAt(int32_t x, int32_t y) {
     for (cMenuEntry& entry : mEntries)

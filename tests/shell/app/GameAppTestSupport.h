@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/tutorial/cTutorial.h"
 #include "gui/data/ProfileRecords.h"
 #include "gui/data/ProfileStore.h"
 #include "tests/support/GameHarness.h"
@@ -73,6 +74,18 @@ inline std::string Manifest(const std::vector<std::string>& leaveOut, const std:
     }
     text += "  </Resources>\n  <Resources id=\"Game\">\n" + gameLines + "  </Resources>\n</ResourceManifest>\n";
     return text;
+}
+
+// As a new player reads the tutorial: while a hint waits for its "next" button, the button
+// is clicked (and the step moves on with the next update).
+inline void ReadTutorialHints(testing_support::GameHarness& game) {
+    for (int i = 0; i < 50; ++i) {
+        const cTutorialStep* step = Tutorial().GetActive();
+        if (step == nullptr || !step->next) return;
+        const IntRect& r = step->message.nextButton;
+        game.Click(r.x + r.width / 2, r.y + r.height / 2);
+        game.Step(1);
+    }
 }
 
 }  // namespace game_test
