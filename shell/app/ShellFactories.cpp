@@ -159,22 +159,53 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
         case kMiniTea:
             if (!BoardIsPlayable<cTeaProto>("mini_tea")) return nullptr;
             return MakeMinigame<CDialogTea>(r);
-        case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
-        case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
+        case kMiniKaraoke: {
+            // A disk without a radius has no sector to hit: the level answers the wish without it.
+            const auto* disk = dynamic_cast<cKaraokeProto*>(FindProtoByName("mini_karaoke"));
+            if (disk == nullptr || !disk->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_karaoke\": the disk has no radius, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogKaraoke>(r);
+        }
+        case kMiniFishtank:
+            if (!CDialogFishtank::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_fishtank\": a kind of fish cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
-        case kMiniPelmen: return MakeMinigame<CDialogOrigami>(r);
+        case kMiniPelmen: {
+            const std::string name = "mini_origami" + std::to_string(r.variant);
+            if (!BoardIsPlayable<cOrigamiProto>(name)) return nullptr;
+            return new CDialogOrigami(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
+        }
         case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
-        case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
+        case kMiniFlowers:
+            if (!CDialogFlowers::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_flowers\": no flower to pick, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFlowers>(r);
         case kMiniBlender: {
             const std::string name = "mini_blender" + std::to_string(r.variant);
             if (!BoardIsPlayable<cBlenderProto>(name)) return nullptr;
             return new CDialogBlender(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
-        case kMiniPan: return MakeMinigame<CDialogPan>(r);
-        case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
+        case kMiniPan:
+            if (!BoardIsPlayable<cPanProto>("mini_pan")) return nullptr;
+            return MakeMinigame<CDialogPan>(r);
+        case kMiniCookies:
+            if (!CDialogCookies::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_cookies\": a cutter cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogCookies>(r);
         case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
-        case kMiniShashlik: return MakeMinigame<CDialogShashlik>(r);
+        case kMiniShashlik:
+            if (!BoardIsPlayable<cShashlikProto>("mini_shashlik")) return nullptr;
+            return MakeMinigame<CDialogShashlik>(r);
         case kMiniBento: {
             const std::string name = "mini_bento" + std::to_string(r.variant);
             if (!BoardIsPlayable<cBentoProto>(name)) return nullptr;
