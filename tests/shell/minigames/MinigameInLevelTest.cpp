@@ -4,7 +4,7 @@
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
 #include "shell/minigames/CDialogMenu.h"
-#include "shell/minigames/CDialogTea.h"
+#include "shell/minigames/CDialogKaraoke.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
@@ -61,8 +61,8 @@ TEST_F(MinigameInLevelTest, TheMenuBoardTakesAnOrderByMouse) {
 
 TEST_F(MinigameInLevelTest, AStandInBoardServesOnAClick) {
     level_test::FakeLevelObject customer(kObjCustomer, nullptr);
-    ASSERT_NE(dynamic_cast<CDialogTea*>(Open(kMiniTea, &customer)), nullptr);
-    EXPECT_EQ(game.TopDialogId(), 111);
+    ASSERT_NE(dynamic_cast<CDialogKaraoke*>(Open(kMiniKaraoke, &customer)), nullptr);
+    EXPECT_EQ(game.TopDialogId(), 110);
     game.Click(700, 400);
     ASSERT_TRUE(game.StepUntil([&] { return level->openMinigame == nullptr; }, 500));
     EXPECT_EQ(customer.service, (std::vector<int>{2, -1, 2, 0}));
