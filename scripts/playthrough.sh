@@ -16,7 +16,7 @@ log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
 VORN_PLAYTHROUGH_EPISODES=$episodes build/playthrough/tests/test_shell \
-  --gtest_filter='PlayThrough.*' > "$log" 2>&1 || status=$?
+  --gtest_filter="PlayThrough.*" --gtest_also_run_disabled_tests > "$log" 2>&1 || status=$?
 # The table (header, rows, total); the test's own report only when it failed.
 grep -E '^(level |[0-9]-[0-9]|levels won:)' "$log" || true
 if [ "$status" -ne 0 ]; then

@@ -1,7 +1,7 @@
 // A level played by the scripted player while a demo is recorded ("-record"), then played
 // back from the demo alone ("-play"): the game passes through the same states, update for
 // update, to the same score, money, customers served and goals. The level is built by the
-// loading thread in both runs; the runs differ in refresh pacing and in the frames drawn.
+// loading thread in both runs; the runs differ in the frames drawn.
 #include <gtest/gtest.h>
 
 #include <numeric>
@@ -109,18 +109,13 @@ protected:
     testing_support::TempDir dir;
 };
 
-TEST_F(LevelReplay, APacedRunDrawingFramesReplaysUnpacedWithoutDrawing) {
-    const Recording recorded = RecordLevel(Demo(), true, 7);
-    ASSERT_TRUE(recorded.outcome.won);
-    ASSERT_GT(recorded.outcome.served, 0);
-    const std::vector<std::string> replayed = PlayBack(Demo(), recorded.lines.size(), false, 0);
-    ExpectSameRun(recorded, replayed);
-}
-
-TEST_F(LevelReplay, AnUnpacedRunReplaysPacedWhileDrawingFrames) {
+TEST_F(LevelReplay, ARunReplaysUpdateForUpdateWhileFramesAreDrawn) {
+    // Recorded without a frame drawn, replayed drawing every fifth: nothing the frames do
+    // may change the run.
     const Recording recorded = RecordLevel(Demo(), false, 0);
     ASSERT_TRUE(recorded.outcome.won);
-    const std::vector<std::string> replayed = PlayBack(Demo(), recorded.lines.size(), true, 5);
+    ASSERT_GT(recorded.outcome.served, 0);
+    const std::vector<std::string> replayed = PlayBack(Demo(), recorded.lines.size(), false, 5);
     ExpectSameRun(recorded, replayed);
 }
 

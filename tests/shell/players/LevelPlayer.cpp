@@ -105,7 +105,7 @@ LevelOutcome LevelPlayer::Play() {
                 outcome.failure = "a minigame that is no minigame board";
                 break;
             }
-            if (!minigame_player::PlayToTheEnd(mGame, *board, 20000)) {
+            if (!PlayBoard(*board)) {
                 outcome.failure = "a minigame did not end";
                 break;
             }
@@ -143,6 +143,22 @@ LevelOutcome LevelPlayer::Play() {
     }
     outcome.updates = mGame.app->mUpdateCount - start;
     return outcome;
+}
+
+bool LevelPlayer::PlayBoard(CDialogMini& board) {
+    // As the minigame player's PlayToTheEnd, with the tutorial's bubbles answered first: one
+    // with a "next" button holds the board's clicks.
+    CBaseDialog* const open = mGame.TopDialog();
+    for (int i = 0; i < 20000; ++i) {
+        if (mGame.TopDialog() != open) return true;
+        if (i % kDialogRetryUpdates == 0 && AnswerTutorial(mGame)) {
+            mGame.Step(1);
+            continue;
+        }
+        if (!board.IsClosing()) minigame_player::PlayMove(mGame, board);
+        mGame.Step(1);
+    }
+    return mGame.TopDialog() != open;
 }
 
 bool LevelPlayer::HandleDialog(cGame& level, LevelOutcome& outcome) {

@@ -15,6 +15,7 @@
 
 #include "tests/support/GameHarness.h"
 
+class CDialogMini;
 class cGame;
 class cGameAction;
 class cObject;
@@ -77,6 +78,8 @@ private:
     int ServeWaiting(cGame& level);
     // Moves the mouse over the object's bubble and clicks it when the level picks it there.
     bool ClickObject(cGame& level, cObject* object);
+    // Plays the open minigame board to its end; false when it does not end.
+    bool PlayBoard(CDialogMini& board);
     // Handles the dialog on top of the level; false when it is the result dialog.
     bool HandleDialog(cGame& level, LevelOutcome& outcome);
     void ReadOutcome(cGame& level, LevelOutcome& outcome) const;

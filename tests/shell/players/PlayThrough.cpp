@@ -69,7 +69,8 @@ private:
             case SCREEN_LOADING: return Press("btnClickHere");
             case SCREEN_MAIN_MENU:
                 mResult.sawMainMenu = true;
-                return gCurrentProfile != nullptr && Press("btnStart");
+                if (gCurrentProfile == nullptr) return false;
+                return Press("btnStart");
             case SCREEN_SLIDE: return WatchSlide();
             case SCREEN_MAP: return LeaveMap();
             case SCREEN_SHOP: return Shop();
@@ -213,8 +214,7 @@ private:
         if (!row.outcome.won && row.attempts >= mOptions.attemptsPerLevel) {
             Fail("level " + std::to_string(key.first + 1) + "-" + std::to_string(key.second + 1) + " lost " +
                  std::to_string(row.attempts) + " times");
-        } else if (row.outcome.won && key.second == 9 && key.first + 1 >= mOptions.firstEpisode + mOptions.episodes &&
-                   key.first < 3) {
+        } else if (row.outcome.won && key.second == 9 && key.first + 1 >= mOptions.episodes && key.first < 3) {
             mStopAfterLevel = true;
         }
         return true;
