@@ -73,7 +73,7 @@ void CDialogBento::SetupField() {
     }
 }
 
-void CDialogBento::OnStart() { Tutorial().FireEvent(kTutorialEvent, 0, 0, 0, this); }
+void CDialogBento::OnStart() { Tutorial().FireEvent(kTutorialEvent, 0); }
 
 const cBentoField* CDialogBento::GetCurrentField() const {
     if (mBentoProto == nullptr || mNextCell >= mBentoProto->fields.size()) return nullptr;

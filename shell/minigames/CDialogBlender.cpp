@@ -72,7 +72,7 @@ void CDialogBlender::OnStart() {
     std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     for (int32_t variant = 0; variant <= 3; ++variant)
         if (path == "data\\mini\\blender" + std::to_string(variant) + ".ini")
-            Tutorial().FireEvent(kTutorialEvent, variant, 0, 0, this);
+            Tutorial().FireEvent(kTutorialEvent, variant);
 }
 
 const cBlenderPiece* CDialogBlender::PieceAt(int32_t x, int32_t y) const {

@@ -60,7 +60,7 @@ bool CDialogCookies::IsWanted(int32_t shape) const {
     return std::find(mWanted.begin(), mWanted.end(), shape) != mWanted.end();
 }
 
-void CDialogCookies::OnStart() { Tutorial().FireEvent(kCookiesTutorialEvent, 0, 0, 0, this); }
+void CDialogCookies::OnStart() { Tutorial().FireEvent(kCookiesTutorialEvent, 0); }
 
 void CDialogCookies::OnMouseMove(int32_t x, int32_t y) {
     if (mFinished || mPaused) return;

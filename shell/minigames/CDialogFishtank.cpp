@@ -116,7 +116,7 @@ bool CDialogFishtank::IsWantedKind(int32_t kind) const {
                        [kind](const cFishSpot& s) { return s.state == cFishSpot::kEmpty && s.kind == kind; });
 }
 
-void CDialogFishtank::OnStart() { Tutorial().FireEvent(kFishtankTutorialEvent, 0, 0, 0, this); }
+void CDialogFishtank::OnStart() { Tutorial().FireEvent(kFishtankTutorialEvent, 0); }
 
 const cTankFish* CDialogFishtank::FishAt(float x, float y) const {
     const cTankFish* found = nullptr;

@@ -52,7 +52,7 @@ CDialogFlowers::CDialogFlowers(const std::string& layoutName, int32_t dialogId, 
     mWanted = gRand.Next(int(records.size()));
 }
 
-void CDialogFlowers::OnStart() { Tutorial().FireEvent(kFlowersTutorialEvent, 0, 0, 0, this); }
+void CDialogFlowers::OnStart() { Tutorial().FireEvent(kFlowersTutorialEvent, 0); }
 
 bool CDialogFlowers::IsLastMoveDone() {
     if (mResult == -1) return mPicked != nullptr && mPicked->state == cFlowerItem::kWrongDone;

@@ -90,9 +90,9 @@ void CDialogOrigami::OnStart() {
     const std::string& path = mProto->LowerPath();
     for (int32_t sheet = 0; sheet < 3; ++sheet)
         if (path == "data\\mini\\origami" + std::to_string(sheet) + ".ini")
-            Tutorial().FireEvent(kOrigamiEvent, sheet, 0, 0, this);
-    if (path == "data\\mini\\pelmen0.ini") Tutorial().FireEvent(kDumplingsEvent, 0, 0, 0, this);
-    if (path == "data\\mini\\carver0.ini") Tutorial().FireEvent(kCarvingEvent, 0, 0, 0, this);
+            Tutorial().FireEvent(kOrigamiEvent, sheet);
+    if (path == "data\\mini\\pelmen0.ini") Tutorial().FireEvent(kDumplingsEvent, 0);
+    if (path == "data\\mini\\carver0.ini") Tutorial().FireEvent(kCarvingEvent, 0);
 }
 
 void CDialogOrigami::OnMouseMove(int32_t x, int32_t y) {

@@ -114,7 +114,7 @@ bool CDialogPan::IsFinished() { return mResult != 0 || mProto == nullptr; }
 
 bool CDialogPan::IsLastMoveDone() { return mPhase == kDone || mProto == nullptr; }
 
-void CDialogPan::OnStart() { Tutorial().FireEvent(kPancakeEvent, 0, 0, 0, this); }
+void CDialogPan::OnStart() { Tutorial().FireEvent(kPancakeEvent, 0); }
 
 void CDialogPan::OnMouseMove(int32_t x, int32_t y) {
     if (mFinished || mPhase != kChoosing) return;

@@ -84,7 +84,7 @@ bool CDialogShashlik::IsLastMoveDone() {
     return true;
 }
 
-void CDialogShashlik::OnStart() { Tutorial().FireEvent(kShashlikEvent, 0, 0, 0, this); }
+void CDialogShashlik::OnStart() { Tutorial().FireEvent(kShashlikEvent, 0); }
 
 void CDialogShashlik::OnMouseMove(int32_t x, int32_t y) {
     if (mFinished || mPaused) return;

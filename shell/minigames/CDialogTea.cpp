@@ -108,7 +108,7 @@ void CDialogTea::NewOrder() {
     }
 }
 
-void CDialogTea::OnStart() { Tutorial().FireEvent(kTutorialEvent, 0, 0, 0, this); }
+void CDialogTea::OnStart() { Tutorial().FireEvent(kTutorialEvent, 0); }
 
 const cTeaItem* CDialogTea::ItemAt(int32_t x, int32_t y) const {
     for (const cTeaItem& item : mItems)

@@ -260,3 +260,17 @@ TEST_F(FishtankTest, ABoardWithAFishThatCannotBeClickedIsNotOpened) {
     request.dialogId = kFishtankId;
     EXPECT_EQ(CreateMinigame(request), nullptr);
 }
+
+TEST_F(FishtankTest, TheTankHoldsOneWantedFishAndAtMostTwentyFish) {
+    struct Case {
+        int32_t fish, wanted;
+        size_t expectedFish;
+    };
+    for (const Case& c : {Case{0, 0, 1}, Case{5, 3, 5}, Case{100, 1, 20}, Case{-7, -1, 1}}) {
+        SCOPED_TRACE(c.fish);
+        CDialogFishtank d("dlgFishtank", kFishtankId, c.fish, c.wanted, nullptr, nullptr, nullptr);
+        EXPECT_EQ(d.GetFish().size(), c.expectedFish);
+        ASSERT_EQ(d.GetSpots().size(), 1u);
+        EXPECT_EQ(d.GetFish().front().kind, d.GetSpots()[0].kind);
+    }
+}
