@@ -51,7 +51,7 @@ bool CDialogIcecreem::IsFinished() { return mResult != kPlaying; }
 
 bool CDialogIcecreem::IsLastMoveDone() { return mStations[size_t(mLit)].state == cIceStation::kServed; }
 
-void CDialogIcecreem::OnStart() { Tutorial().FireEvent(kIcecreemTutorialEvent, 0, 0, 0, this); }
+void CDialogIcecreem::OnStart() { Tutorial().FireEvent(kIcecreemTutorialEvent, 0); }
 
 float CDialogIcecreem::ArrowOffset() const {
     if (mIceProto == nullptr || mIceProto->bar == nullptr) return 0.0f;

@@ -80,7 +80,7 @@ void CDialogMoney::SetCustomers(cCustomerProto* first, cCustomerProto* second) {
 
 bool CDialogMoney::IsFinished() { return mSpawned >= kCoinCount && mFalling == 0; }
 
-void CDialogMoney::OnStart() { Tutorial().FireEvent(kMoneyTutorialEvent, 0, 0, 0, this); }
+void CDialogMoney::OnStart() { Tutorial().FireEvent(kMoneyTutorialEvent, 0); }
 
 void CDialogMoney::MouseMove(int32_t x, int32_t y) {
     mHookX = float(x);

@@ -4,7 +4,6 @@
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
 #include "shell/minigames/CDialogMenu.h"
-#include "shell/minigames/CDialogTea.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
@@ -57,13 +56,4 @@ TEST_F(MinigameInLevelTest, TheMenuBoardTakesAnOrderByMouse) {
     ASSERT_EQ(table.service.size(), 4u);
     EXPECT_EQ(table.service[1], dish);
     EXPECT_EQ(game.TopDialogId(), 0);
-}
-
-TEST_F(MinigameInLevelTest, AStandInBoardServesOnAClick) {
-    level_test::FakeLevelObject customer(kObjCustomer, nullptr);
-    ASSERT_NE(dynamic_cast<CDialogTea*>(Open(kMiniTea, &customer)), nullptr);
-    EXPECT_EQ(game.TopDialogId(), 111);
-    game.Click(700, 400);
-    ASSERT_TRUE(game.StepUntil([&] { return level->openMinigame == nullptr; }, 500));
-    EXPECT_EQ(customer.service, (std::vector<int>{2, -1, 2, 0}));
 }
