@@ -177,7 +177,6 @@ public:
         if (!options.manifest.empty()) app->mManifestPath = options.manifest;
         app->mMainThreadId = platform::CurrentThreadId();
         app->mRandomSeed = options.randomSeed;
-        app->mRefreshPaced = options.refreshPaced;
         if (!options.recordDemo.empty()) {
             app->mRecordingDemo = true;
             app->mDemoFileName = options.recordDemo;
@@ -191,6 +190,11 @@ public:
             app->ReadDemoDisplayMode();
         }
         app->CreateMainWindow();  // no event system: a display without a window
+        if (options.refreshPaced) {
+            // A 60 Hz display: some frames carry two fixed updates.
+            app->mRefreshPaced = true;
+            if (app->mRefreshRate <= 0) app->mRefreshRate = 60;
+        }
         app->mSoundManager = CreateAppSoundManager(app->mProductName);
         music = new RecordingGameMusic();
         app->mMusicInterface = music;

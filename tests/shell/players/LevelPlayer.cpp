@@ -10,10 +10,12 @@
 #include "game/level/cGameAction.h"
 #include "game/level/cGoalProgress.h"
 #include "game/stations/cWantItem.h"
+#include "game/tutorial/cTutorial.h"
 #include "game/world/ObjectTypes.h"
 #include "game/world/WorldView.h"
 #include "game/world/cWorld.h"
 #include "shell/dialogs/CDialogLevelUp.h"
+#include "shell/dialogs/CDialogStartLevel.h"
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/minigames/CDialogMini.h"
 #include "tests/shell/players/MinigamePlayer.h"
@@ -56,6 +58,30 @@ int Rank(cObject* object) {
 
 }  // namespace
 
+bool AnswerTutorial(testing_support::GameHarness& game) {
+    const cTutorialStep* step = Tutorial().GetActive();
+    if (step == nullptr || !step->message.hasNext) return false;
+    const IntRect& r = step->message.nextButton;
+    game.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    game.Click(r.x + r.width / 2, r.y + r.height / 2);
+    return true;
+}
+
+bool GiveStar(testing_support::GameHarness& game) {
+    auto* start = dynamic_cast<CDialogStartLevel*>(game.TopDialog());
+    if (start == nullptr || start->IsClosing() || start->GetStarsLeft() <= 0) return false;
+    std::vector<const cStartDishSlot*> dishes;
+    for (const cStartDishSlot& slot : start->DishSlots())
+        if (slot.dish != nullptr && !slot.disabled && slot.width > 0.0f) dishes.push_back(&slot);
+    if (dishes.empty()) return false;
+    const int given = start->GetTotalStars() - start->GetStarsLeft();
+    const cStartDishSlot& slot = *dishes[size_t(given) % dishes.size()];
+    const int x = int(slot.x + slot.offsetX + slot.width / 2), y = int(slot.y + slot.offsetY + slot.height / 2);
+    game.MouseMove(x, y);
+    game.Click(x, y);
+    return start->GetTotalStars() - start->GetStarsLeft() != given;
+}
+
 cGame* LevelPlayer::Level() const { return dynamic_cast<cGame*>(mGame.app->GetRunningLevel()); }
 
 LevelOutcome LevelPlayer::Play() {
@@ -67,6 +93,11 @@ LevelOutcome LevelPlayer::Play() {
         if (level == nullptr) {
             outcome.failure = "no level screen";
             break;
+        }
+        if (mGame.app->mUpdateCount - mLastTutorialClick >= kDialogRetryUpdates && AnswerTutorial(mGame)) {
+            mLastTutorialClick = mGame.app->mUpdateCount;
+            mGame.Step(1);
+            continue;
         }
         if (level->openMinigame != nullptr && mGame.TopDialog() == level->openMinigame) {
             auto* board = dynamic_cast<CDialogMini*>(level->openMinigame);
@@ -130,6 +161,7 @@ bool LevelPlayer::HandleDialog(cGame& level, LevelOutcome& outcome) {
         mGame.Click(512, 384);  // the photo goes away on a click
         return true;
     }
+    if (GiveStar(mGame)) return true;
     // The level-start dialog, a trophy, the goals or the game menu opened by a stray click.
     for (const char* button : {"btnPlay", "btnOK", "btnResume", "btnDone", "btnClose"})
         if (mGame.ClickObject(button)) return true;

@@ -21,6 +21,14 @@ class cObject;
 
 namespace level_player {
 
+// A tutorial bubble with a "next" button holds every click until it is pressed: presses it
+// and returns true. A step that waits for something the player does is left alone.
+bool AnswerTutorial(testing_support::GameHarness& game);
+
+// On the level-start dialog: gives one of the cook's stars to a dish (the dishes in turn, so
+// that a plate of each is ready when the doors open). False when no star is left to give.
+bool GiveStar(testing_support::GameHarness& game);
+
 // What a played level ended with, read when its result dialog has shown every row.
 struct LevelOutcome {
     bool reachedResult = false;  // the result dialog opened
@@ -78,6 +86,7 @@ private:
     testing_support::GameHarness& mGame;
     Options mOptions;
     int32_t mLastDialogClick = -1000;
+    int32_t mLastTutorialClick = -1000;
     // The wish each object showed when it was last clicked, and the level clock then.
     std::map<const cObject*, std::pair<const cGameAction*, int>> mLastClicks;
 };

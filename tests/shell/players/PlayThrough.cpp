@@ -59,6 +59,11 @@ private:
             return false;
         }
         if (!mGame.app->IsScreenFadeFinished()) return false;
+        if (mGame.CurrentScreenSlot() != SCREEN_GAME && mGame.app->mUpdateCount - mLastPress >= kRetryUpdates &&
+            level_player::AnswerTutorial(mGame)) {
+            mLastPress = mGame.app->mUpdateCount;
+            return false;
+        }
         if (mGame.TopDialog() != nullptr && mGame.CurrentScreenSlot() != SCREEN_GAME) return HandleMenuDialog();
         switch (mGame.CurrentScreenSlot()) {
             case SCREEN_LOADING: return Press("btnClickHere");
@@ -97,7 +102,13 @@ private:
                 mDone = true;
                 return true;
             case DialogId::kLevelGoal:
-                // Opened by the shop: its first button opens the restaurant.
+                // Opened by the shop: the cook's stars first, then its first button opens the
+                // restaurant.
+                if (mGame.app->mUpdateCount - mLastPress < kRetryUpdates) return false;
+                if (level_player::GiveStar(mGame)) {
+                    mLastPress = mGame.app->mUpdateCount - kRetryUpdates + 5;
+                    return false;
+                }
                 return Press("btnMenu");
             case DialogId::kTrophy:
                 if (auto* trophy = dynamic_cast<CDialogTrophy*>(dialog); trophy && trophy->GetView() != nullptr) {
@@ -202,7 +213,8 @@ private:
         if (!row.outcome.won && row.attempts >= mOptions.attemptsPerLevel) {
             Fail("level " + std::to_string(key.first + 1) + "-" + std::to_string(key.second + 1) + " lost " +
                  std::to_string(row.attempts) + " times");
-        } else if (row.outcome.won && key.second == 9 && key.first + 1 >= mOptions.episodes && key.first < 3) {
+        } else if (row.outcome.won && key.second == 9 && key.first + 1 >= mOptions.firstEpisode + mOptions.episodes &&
+                   key.first < 3) {
             mStopAfterLevel = true;
         }
         return true;

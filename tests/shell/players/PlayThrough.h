@@ -26,6 +26,7 @@ struct LevelRow {
 };
 
 struct Options {
+    int firstEpisode = 0;      // the episode the player's profile starts in
     int episodes = 4;          // episodes to play from the first
     int attemptsPerLevel = 2;  // a lost level is played again this often before the run stops
     bool buyUpgrades = true;
