@@ -108,14 +108,22 @@ TEST_F(TutorialTest, StepFilesLoadInNameOrderAndLinkTheirChains) {
     EXPECT_TRUE(happy->next);
     EXPECT_EQ(happy->nextStep, Tutorial().FindStep(ts::kGameAngry));
     EXPECT_EQ(Tutorial().FindStep(ts::kGameAngry)->previousStep, happy);
-    // The unknown step loads but links nothing and never starts.
-    EXPECT_EQ(Tutorial().GetSteps()[2].index, kTutorialNoStep);
-    EXPECT_EQ(Tutorial().GetSteps()[2].nextStep, nullptr);
+    // The unknown step loads and never starts; chained before a known step, it ends with that
+    // step's chain, and the byte after the flags, which it would index, stays reserved.
+    const cTutorialStep& mystery = Tutorial().GetSteps()[2];
+    EXPECT_EQ(mystery.index, kTutorialNoStep);
     for (int32_t code = 0; code <= 33; ++code)
         for (int32_t argument = -2; argument <= 17; ++argument) {
-            Tutorial().FireEvent(code, argument, 0, 0);
+            const cTutorialStep* started = Tutorial().FireEvent(code, argument, 0, 0);
+            EXPECT_TRUE(started == nullptr || started->index != kTutorialNoStep);
             Tutorial().Reset();
         }
+    EXPECT_EQ(happy->previousStep, &mystery);
+    ASSERT_EQ(Tutorial().FireEvent(te::kServiceGraded, 2), happy);
+    Tutorial().FireEvent(te::kNext);
+    Tutorial().FireEvent(te::kNext);
+    EXPECT_EQ(Tutorial().GetActive(), nullptr);
+    EXPECT_TRUE(SeenFlag(ts::kGameHappy) && SeenFlag(ts::kGameAngry));
     std::array<uint8_t, kProfileRecordSize> bytes{};
     EncodeProfile(profile, bytes.data());
     EXPECT_EQ(bytes[586 + kTutorialStepNames], 0) << "the byte after the flags stays reserved";
