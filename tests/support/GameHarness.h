@@ -154,8 +154,6 @@ public:
         // randomSeed and live input no longer reaches the game.
         std::string recordDemo;
         std::string playDemo;
-        // Updates with refresh pacing (fractional updates between fixed ones).
-        bool refreshPaced = false;
     };
 
     GameHarness() : GameHarness(Options()) {}
@@ -190,11 +188,6 @@ public:
             app->ReadDemoDisplayMode();
         }
         app->CreateMainWindow();  // no event system: a display without a window
-        if (options.refreshPaced) {
-            // A 60 Hz display: some frames carry two fixed updates.
-            app->mRefreshPaced = true;
-            if (app->mRefreshRate <= 0) app->mRefreshRate = 60;
-        }
         app->mSoundManager = CreateAppSoundManager(app->mProductName);
         music = new RecordingGameMusic();
         app->mMusicInterface = music;
