@@ -123,6 +123,7 @@ cTutorialStep* cTutorial::FireEvent(int32_t code, int32_t argument, int32_t x, i
     for (cTutorialStep& step : mSteps) {
         if (!Starts(step, code, argument, x, y, subject)) continue;
         if (step.index == ts::kPreIntro) gTutorialIntro = 1;
+        mTrail.clear();
         Show(&step);
         return mActive;
     }
@@ -286,6 +287,7 @@ cTutorialStep* cTutorial::ChooseMenuStep(cTutorialDishBoard* board, int32_t from
 void cTutorial::Show(cTutorialStep* step) {
     mActive = step;
     if (step == nullptr) return;
+    if (mTrail.size() < mSteps.size() * 4) mTrail.push_back(step);
     cTutorialMessage& m = step->message;
     m.nextHovered = m.nextPressed = false;
     LayOutMessage(m);
@@ -301,6 +303,7 @@ void cTutorial::MarkSeen(int32_t index) {
 }
 
 void cTutorial::MarkChainEnded(cTutorialStep& step) {
+    for (const cTutorialStep* shown : mTrail) MarkSeen(shown->index);
     // Chains may loop back on themselves: no walk is longer than the list.
     const cTutorialStep* s = &step;
     for (size_t n = 0; s != nullptr && n <= mSteps.size(); ++n, s = s->previousStep) MarkSeen(s->index);
@@ -362,6 +365,7 @@ bool cTutorial::HandleClick() {
 
 void cTutorial::Reset() {
     mActive = nullptr;
+    mTrail.clear();
     mPaused = false;
     mPendingNext = false;
     gTutorialIntro = 0;

@@ -131,6 +131,9 @@ private:
 
     std::vector<cTutorialStep> mSteps;
     cTutorialStep* mActive = nullptr;
+    // Every step shown since the last one started on its own event: a step a finishing rule
+    // chose is no link of the chain, yet it ends with it.
+    std::vector<cTutorialStep*> mTrail;
     int32_t mMouseX = 0, mMouseY = 0;
     int32_t mTimer = 0;
     bool mPaused = false;

@@ -156,8 +156,6 @@ public:
         // randomSeed and live input no longer reaches the game.
         std::string recordDemo;
         std::string playDemo;
-        // Updates with refresh pacing (fractional updates between fixed ones).
-        bool refreshPaced = false;
     };
 
     GameHarness() : GameHarness(Options()) {}
@@ -179,7 +177,6 @@ public:
         if (!options.manifest.empty()) app->mManifestPath = options.manifest;
         app->mMainThreadId = platform::CurrentThreadId();
         app->mRandomSeed = options.randomSeed;
-        app->mRefreshPaced = options.refreshPaced;
         if (!options.recordDemo.empty()) {
             app->mRecordingDemo = true;
             app->mDemoFileName = options.recordDemo;

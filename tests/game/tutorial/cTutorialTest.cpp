@@ -377,6 +377,8 @@ TEST_F(TutorialTest, TheMenuStepsFollowTheBoardsDishes) {
             Tutorial().FireEvent(te::kNext);
         }
         EXPECT_EQ(shown, c.shown);
+        // The chosen steps are no links of the menu step's chain; all that was shown is seen.
+        for (int32_t index : c.shown) EXPECT_TRUE(SeenFlag(index)) << index;
     }
 }
 

@@ -214,12 +214,14 @@ TEST_F(NewPlayer, TheShopShowsItsStarsThenWaitsForAnUpgradeClick) {
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopBuy], 1);
 }
 
-TEST_F(NewPlayer, TheMenuBoardsStepsPointAtItsDishesAndForgetTheBoardWhenItCloses) {
+TEST_F(NewPlayer, TheMenuBoardsStepsPointAtItsDishesAndLetGoOfItWhenItCloses) {
     cGame* level = StartLevel();
     ASSERT_NE(level, nullptr);
     Tutorial().Close();  // past the introduction
     Play(level);
-    while (Tutorial().GetActive() != nullptr) ClickNext(game());
+    game().Step(2);
+    game_test::ReadTutorialHints(game());
+    ASSERT_EQ(Tutorial().GetActive(), nullptr);
 
     level_test::FakeLevelObject table(kObjTable, nullptr);
     level->tasks.minigameRequests.push_back({kMiniMenu, &table});
@@ -244,13 +246,15 @@ TEST_F(NewPlayer, TheMenuBoardsStepsPointAtItsDishesAndForgetTheBoardWhenItClose
     EXPECT_FLOAT_EQ(Tutorial().GetActive()->points.at(0).x, float(x));
     EXPECT_FLOAT_EQ(Tutorial().GetActive()->points.at(0).y, float(y - 20));
 
-    // The board goes away (its guest left) while the step is still up: the step lets go of it.
-    menu->ForceFinish();
-    ASSERT_TRUE(game().StepUntil([&] { return level->openMinigame == nullptr; }, 1000));
-    game().Step(5);
-    ASSERT_NE(Tutorial().GetActive(), nullptr);
-    EXPECT_EQ(Tutorial().GetActive()->board, nullptr);
-    ClickNext(game());
+    // Read to the end, the board takes its order; once it has closed no step points into it.
+    game_test::ReadTutorialHints(game());
     EXPECT_EQ(Tutorial().GetActive(), nullptr);
+    EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kMiniMenu], 1);
+    const cMenuEntry& dish = menu->GetEntries()[0];
+    game().MouseMove(int(dish.x), int(dish.y));
+    game().Click(int(dish.x), int(dish.y));
+    ASSERT_TRUE(menu->IsChosen());
+    ASSERT_TRUE(game().StepUntil([&] { return level->openMinigame == nullptr; }, 1000));
+    for (const cTutorialStep& s : Tutorial().GetSteps()) EXPECT_EQ(s.board, nullptr) << s.name;
     EXPECT_EQ(level->minigameTutorialHold, 0);
 }

@@ -96,7 +96,8 @@ TEST_F(IcecreemTest, AClickOnTheWantedFlavourEarnsTheTip) {
     EXPECT_TRUE(ice->ResultsSet());
     EXPECT_EQ(ice->GetGrade(0), 4);
     ASSERT_GT(RunUntilClosed(*ice, kIceId), 0);
-    EXPECT_EQ(customer.service, (std::vector<int>{4, -1, 1, (2 + 1) * 20}));
+    // Both grades are set; only the present customer's is folded.
+    EXPECT_EQ(customer.service, (std::vector<int>{4, -1, 3, (2 + 1) * 20}));
 }
 
 TEST_F(IcecreemTest, AClickOnAnotherFlavourEndsWithoutATipAndASecondClickChangesNothing) {

@@ -86,7 +86,9 @@ TEST_F(MoneyTest, CaughtCoinsScoreIntoTheLevelAndTheTotal) {
     EXPECT_EQ(level->levelScore, 200);
     EXPECT_EQ(m->GetCaught(0), 2);
     EXPECT_EQ(m->GetCaught(1), 1);
-    // The caught coins hang on the hook, near it, in the order of their kind.
+    // The caught coins hang on the hook (from the next update on), near it, in the order of
+    // their kind.
+    m->Update();
     int hanging = 0;
     for (const cMoneyCoin& c : m->GetCoins()) {
         if (c.state <= 0) continue;

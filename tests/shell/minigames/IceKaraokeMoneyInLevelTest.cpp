@@ -4,9 +4,13 @@
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
 #include "game/level/cGoalProgress.h"
+#include "game/proto/cIcecreemProto.h"
+#include "game/proto/cKaraokeProto.h"
+#include "game/proto/cMoneyProto.h"
 #include "shell/minigames/CDialogIcecreem.h"
 #include "shell/minigames/CDialogKaraoke.h"
 #include "shell/minigames/CDialogMoney.h"
+#include "graphics/memory/MemoryImage.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 #include "tests/shell/players/MinigamePlayer.h"
@@ -46,11 +50,17 @@ TEST_F(IceKaraokeMoneyInLevelTest, TheIceCreamBoardIsPlayedPerfectly) {
     auto* ice = dynamic_cast<CDialogIcecreem*>(Open(kMiniIcecreem, &customer));
     ASSERT_NE(ice, nullptr);
     EXPECT_EQ(game.TopDialogId(), 125);
-    ASSERT_NE(ice->GetProto(), nullptr);
+    // Every picture of the built data is there.
+    const cIcecreemProto* p = ice->GetProto();
+    ASSERT_NE(p, nullptr);
+    for (const cIceColour& c : p->colours) EXPECT_TRUE(c.icon != nullptr && c.ball != nullptr);
+    for (const MemoryImage* image : {p->back, p->shell, p->button, p->cloud, p->bar, p->arrow}) EXPECT_NE(image, nullptr);
+    EXPECT_EQ(p->colours[3].pos, p->bar->GetCellWidth());
     ASSERT_TRUE(minigame_player::PlayToTheEnd(game, *ice));
     EXPECT_EQ(level->openMinigame, nullptr);
     ASSERT_EQ(customer.service.size(), 4u);
-    EXPECT_EQ(customer.service[0], 4);
+    // The right flavour (the object is no customer of the dialog, so the grade is not folded).
+    EXPECT_EQ(customer.service[0], 3);
 }
 
 TEST_F(IceKaraokeMoneyInLevelTest, TheKaraokeBoardIsPlayedPerfectly) {
@@ -58,7 +68,12 @@ TEST_F(IceKaraokeMoneyInLevelTest, TheKaraokeBoardIsPlayedPerfectly) {
     auto* karaoke = dynamic_cast<CDialogKaraoke*>(Open(kMiniKaraoke, &customer));
     ASSERT_NE(karaoke, nullptr);
     EXPECT_EQ(game.TopDialogId(), 110);
-    ASSERT_NE(karaoke->GetProto(), nullptr);
+    const cKaraokeProto* p = karaoke->GetProto();
+    ASSERT_NE(p, nullptr);
+    ASSERT_NE(p->disk, nullptr);
+    EXPECT_EQ(float(p->disk->GetCellWidth()), 2.0f * p->radius);
+    for (int32_t i = 0; i < cKaraokeProto::kSectors; ++i)
+        EXPECT_TRUE(p->right[size_t(i)] != nullptr && p->active[size_t(i)] != nullptr && p->wrong[size_t(i)] != nullptr);
     ASSERT_TRUE(minigame_player::PlayToTheEnd(game, *karaoke));
     ASSERT_EQ(customer.service.size(), 4u);
     EXPECT_EQ(customer.service[0], 4);
@@ -71,6 +86,7 @@ TEST_F(IceKaraokeMoneyInLevelTest, TheMoneyBoardCatchesEveryCoinForATable) {
     ASSERT_NE(money, nullptr);
     EXPECT_EQ(game.TopDialogId(), 118);
     ASSERT_NE(money->GetProto(), nullptr);
+    EXPECT_TRUE(money->GetProto()->front != nullptr && money->GetProto()->back != nullptr);
     ASSERT_TRUE(minigame_player::PlayToTheEnd(game, *money));
     EXPECT_GT(level->levelScore, scoreBefore);
     ASSERT_EQ(table.service.size(), 4u);

@@ -10,10 +10,12 @@
 #include "game/level/cGameAction.h"
 #include "game/level/cGoalProgress.h"
 #include "game/stations/cWantItem.h"
+#include "game/tutorial/cTutorial.h"
 #include "game/world/ObjectTypes.h"
 #include "game/world/WorldView.h"
 #include "game/world/cWorld.h"
 #include "shell/dialogs/CDialogLevelUp.h"
+#include "shell/dialogs/CDialogStartLevel.h"
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/minigames/CDialogMini.h"
 #include "tests/shell/players/MinigamePlayer.h"
@@ -56,6 +58,30 @@ int Rank(cObject* object) {
 
 }  // namespace
 
+bool AnswerTutorial(testing_support::GameHarness& game) {
+    const cTutorialStep* step = Tutorial().GetActive();
+    if (step == nullptr || !step->message.hasNext) return false;
+    const IntRect& r = step->message.nextButton;
+    game.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    game.Click(r.x + r.width / 2, r.y + r.height / 2);
+    return true;
+}
+
+bool GiveStar(testing_support::GameHarness& game) {
+    auto* start = dynamic_cast<CDialogStartLevel*>(game.TopDialog());
+    if (start == nullptr || start->IsClosing() || start->GetStarsLeft() <= 0) return false;
+    std::vector<const cStartDishSlot*> dishes;
+    for (const cStartDishSlot& slot : start->DishSlots())
+        if (slot.dish != nullptr && !slot.disabled && slot.width > 0.0f) dishes.push_back(&slot);
+    if (dishes.empty()) return false;
+    const int given = start->GetTotalStars() - start->GetStarsLeft();
+    const cStartDishSlot& slot = *dishes[size_t(given) % dishes.size()];
+    const int x = int(slot.x + slot.offsetX + slot.width / 2), y = int(slot.y + slot.offsetY + slot.height / 2);
+    game.MouseMove(x, y);
+    game.Click(x, y);
+    return start->GetTotalStars() - start->GetStarsLeft() != given;
+}
+
 cGame* LevelPlayer::Level() const { return dynamic_cast<cGame*>(mGame.app->GetRunningLevel()); }
 
 LevelOutcome LevelPlayer::Play() {
@@ -68,13 +94,18 @@ LevelOutcome LevelPlayer::Play() {
             outcome.failure = "no level screen";
             break;
         }
+        if (mGame.app->mUpdateCount - mLastTutorialClick >= kDialogRetryUpdates && AnswerTutorial(mGame)) {
+            mLastTutorialClick = mGame.app->mUpdateCount;
+            mGame.Step(1);
+            continue;
+        }
         if (level->openMinigame != nullptr && mGame.TopDialog() == level->openMinigame) {
             auto* board = dynamic_cast<CDialogMini*>(level->openMinigame);
             if (board == nullptr) {
                 outcome.failure = "a minigame that is no minigame board";
                 break;
             }
-            if (!minigame_player::PlayToTheEnd(mGame, *board, 20000)) {
+            if (!PlayBoard(*board)) {
                 outcome.failure = "a minigame did not end";
                 break;
             }
@@ -114,6 +145,22 @@ LevelOutcome LevelPlayer::Play() {
     return outcome;
 }
 
+bool LevelPlayer::PlayBoard(CDialogMini& board) {
+    // As the minigame player's PlayToTheEnd, with the tutorial's bubbles answered first: one
+    // with a "next" button holds the board's clicks.
+    CBaseDialog* const open = mGame.TopDialog();
+    for (int i = 0; i < 20000; ++i) {
+        if (mGame.TopDialog() != open) return true;
+        if (i % kDialogRetryUpdates == 0 && AnswerTutorial(mGame)) {
+            mGame.Step(1);
+            continue;
+        }
+        if (!board.IsClosing()) minigame_player::PlayMove(mGame, board);
+        mGame.Step(1);
+    }
+    return mGame.TopDialog() != open;
+}
+
 bool LevelPlayer::HandleDialog(cGame& level, LevelOutcome& outcome) {
     CBaseDialog* dialog = mGame.TopDialog();
     const int32_t now = mGame.app->mUpdateCount;
@@ -130,6 +177,7 @@ bool LevelPlayer::HandleDialog(cGame& level, LevelOutcome& outcome) {
         mGame.Click(512, 384);  // the photo goes away on a click
         return true;
     }
+    if (GiveStar(mGame)) return true;
     // The level-start dialog, a trophy, the goals or the game menu opened by a stray click.
     for (const char* button : {"btnPlay", "btnOK", "btnResume", "btnDone", "btnClose"})
         if (mGame.ClickObject(button)) return true;

@@ -15,11 +15,20 @@
 
 #include "tests/support/GameHarness.h"
 
+class CDialogMini;
 class cGame;
 class cGameAction;
 class cObject;
 
 namespace level_player {
+
+// A tutorial bubble with a "next" button holds every click until it is pressed: presses it
+// and returns true. A step that waits for something the player does is left alone.
+bool AnswerTutorial(testing_support::GameHarness& game);
+
+// On the level-start dialog: gives one of the cook's stars to a dish (the dishes in turn, so
+// that a plate of each is ready when the doors open). False when no star is left to give.
+bool GiveStar(testing_support::GameHarness& game);
 
 // What a played level ended with, read when its result dialog has shown every row.
 struct LevelOutcome {
@@ -69,6 +78,8 @@ private:
     int ServeWaiting(cGame& level);
     // Moves the mouse over the object's bubble and clicks it when the level picks it there.
     bool ClickObject(cGame& level, cObject* object);
+    // Plays the open minigame board to its end; false when it does not end.
+    bool PlayBoard(CDialogMini& board);
     // Handles the dialog on top of the level; false when it is the result dialog.
     bool HandleDialog(cGame& level, LevelOutcome& outcome);
     void ReadOutcome(cGame& level, LevelOutcome& outcome) const;
@@ -78,6 +89,7 @@ private:
     testing_support::GameHarness& mGame;
     Options mOptions;
     int32_t mLastDialogClick = -1000;
+    int32_t mLastTutorialClick = -1000;
     // The wish each object showed when it was last clicked, and the level clock then.
     std::map<const cObject*, std::pair<const cGameAction*, int>> mLastClicks;
 };

@@ -59,12 +59,18 @@ private:
             return false;
         }
         if (!mGame.app->IsScreenFadeFinished()) return false;
+        if (mGame.CurrentScreenSlot() != SCREEN_GAME && mGame.app->mUpdateCount - mLastPress >= kRetryUpdates &&
+            level_player::AnswerTutorial(mGame)) {
+            mLastPress = mGame.app->mUpdateCount;
+            return false;
+        }
         if (mGame.TopDialog() != nullptr && mGame.CurrentScreenSlot() != SCREEN_GAME) return HandleMenuDialog();
         switch (mGame.CurrentScreenSlot()) {
             case SCREEN_LOADING: return Press("btnClickHere");
             case SCREEN_MAIN_MENU:
                 mResult.sawMainMenu = true;
-                return gCurrentProfile != nullptr && Press("btnStart");
+                if (gCurrentProfile == nullptr) return false;
+                return Press("btnStart");
             case SCREEN_SLIDE: return WatchSlide();
             case SCREEN_MAP: return LeaveMap();
             case SCREEN_SHOP: return Shop();
@@ -97,7 +103,13 @@ private:
                 mDone = true;
                 return true;
             case DialogId::kLevelGoal:
-                // Opened by the shop: its first button opens the restaurant.
+                // Opened by the shop: the cook's stars first, then its first button opens the
+                // restaurant.
+                if (mGame.app->mUpdateCount - mLastPress < kRetryUpdates) return false;
+                if (level_player::GiveStar(mGame)) {
+                    mLastPress = mGame.app->mUpdateCount - kRetryUpdates + 5;
+                    return false;
+                }
                 return Press("btnMenu");
             case DialogId::kTrophy:
                 if (auto* trophy = dynamic_cast<CDialogTrophy*>(dialog); trophy && trophy->GetView() != nullptr) {
