@@ -6,10 +6,10 @@
 // splits: the level's update, its drawing, and the main parts of the drawing timed one by one.
 //   bench_level [rounds]
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +33,7 @@
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/memory/MemoryImage.h"
+#include "gui/GuiServices.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/layout/LayoutFile.h"
 #include "gui/math/GameRandom.h"
@@ -44,7 +45,6 @@
 namespace {
 
 constexpr int kCustomers = 12;
-using Clock = std::chrono::steady_clock;
 
 // Keeps the level busy the way a player would: arrivals come at once while fewer than twelve
 // customers are in, and a queued group whose table wish shows is led to a table as a click on
@@ -66,7 +66,9 @@ public:
             mGame.OnCustomerServed(0, 3, 1, c->GetPosition());
             for (cGoalProgress& goal : mGame.goals) goal.count = goal.shown = 0;  // no goal closes the level
         }
-        mGame.elapsedMs = 1000;  // the clock never runs out
+        // Neither the clock nor a goal ends the level (customers who leave angry fail no goal).
+        for (cGoalProgress& goal : mGame.goals) goal.status = kGoalRunning;
+        mGame.elapsedMs = 1000;
         mGame.Update();
     }
 
@@ -89,7 +91,30 @@ private:
     long mTick = 0;
 };
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+// This thread's processor time in seconds: on a shared machine a frame's cost is what the
+// thread spent on it, not the wall-clock time it waited for a core.
+double CpuNow() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Processor seconds a call of `op`, the median of `reps` turns of about `seconds` each.
+double CpuSecondsPerCall(const std::function<void()>& op, int reps, double seconds) {
+    std::vector<double> turns;
+    for (int r = 0; r < reps; ++r) {
+        const double start = CpuNow();
+        long calls = 0;
+        double spent = 0;
+        do {
+            op();
+            ++calls;
+            spent = CpuNow() - start;
+        } while (spent < seconds);
+        turns.push_back(spent / double(calls));
+    }
+    return bench::Median(turns);
+}
 
 // Medians over `frames` frames of the update, the whole drawing, and each main part of the
 // drawing drawn on its own in the order the level draws them.
@@ -134,33 +159,40 @@ void PrintFrameSplit(cGame& game, BusyLevel& busy, DDInterface& display, int fra
                             game.tasks.chainReward);
              game.DrawHud(&g);
          }, {}},
+        {"goal panel", [&](Graphics& g) {
+             g.SetFont(Services().GetFont("FONT_GENERAL"));
+             for (cGoalProgress& p : game.goals) {
+                 const int state = p.status == kGoalDone ? 1 : p.status == kGoalFailed ? -1 : 0;
+                 cGoalProgress::Draw(*p.goal, g, p.x, p.y, p.shown, p.timerMs, 255, state, game.customerKinds);
+             }
+         }, {}},
         {"flying items", [&](Graphics& g) { game.DrawFlyObjects(&g); }, {}},
         {"particles", [&](Graphics& g) { game.particles->Draw(&g); }, {}},
         {"glows", [&](Graphics& g) { game.glows->Draw(&g); }, {}},
     };
     std::vector<double> update, draw;
     for (int f = 0; f < frames; ++f) {
-        const auto t0 = Clock::now();
+        const double t0 = CpuNow();
         busy.Step();
-        const auto t1 = Clock::now();
+        const double t1 = CpuNow();
         {
             Graphics g(display.GetScreenImage());
             game.Draw(&g);
             display.mD3DInterface->Flush();
         }
-        const auto t2 = Clock::now();
-        update.push_back(Seconds(t0, t1));
-        draw.push_back(Seconds(t1, t2));
+        const double t2 = CpuNow();
+        update.push_back(t1 - t0);
+        draw.push_back(t2 - t1);
         for (Part& p : parts) {
             Graphics g(display.GetScreenImage());
-            const auto a = Clock::now();
+            const double a = CpuNow();
             p.draw(g);
             display.mD3DInterface->Flush();
-            p.seconds.push_back(Seconds(a, Clock::now()));
+            p.seconds.push_back(CpuNow() - a);
         }
     }
     const double u = bench::Median(update), d = bench::Median(draw), frame = u + d;
-    std::printf("where a frame goes (medians of %d frames, share of update + draw):\n", frames);
+    std::printf("where a frame goes (processor time, medians of %d frames, share of update + draw):\n", frames);
     std::printf("  update                      %7.3f ms  %5.1f %%\n", u * 1e3, 100 * u / frame);
     std::printf("  draw                        %7.3f ms  %5.1f %%\n", d * 1e3, 100 * d / frame);
     double parted = 0;
@@ -169,7 +201,7 @@ void PrintFrameSplit(cGame& game, BusyLevel& busy, DDInterface& display, int fra
         parted += s;
         std::printf("    %-26s%7.3f ms  %5.1f %%\n", p.name, s * 1e3, 100 * s / frame);
     }
-    std::printf("    %-26s%7.3f ms  %5.1f %%\n", "the rest (popups, texts)", std::max(0.0, d - parted) * 1e3,
+    std::printf("    %-26s%7.3f ms  %5.1f %%\n", "the rest (popups, messages)", std::max(0.0, d - parted) * 1e3,
                 100 * std::max(0.0, d - parted) / frame);
 }
 
@@ -219,8 +251,11 @@ int main(int argc, char** argv) {
             game.Draw(&g);
             display.mD3DInterface->Flush();
         };
+        const double cpuSeconds = CpuSecondsPerCall(frame, rounds, 0.3);
         const bench::Comparison times = bench::CompareInTurns(frame, bench::FullWindowPicture(display), rounds);
-        std::printf("busy level: %.0f frames/s\n", 1.0 / times.sideSeconds);
+        std::printf("busy level: %.0f frames/s\n", 1.0 / cpuSeconds);
+        std::printf("  (this thread's processor time a frame; by the wall clock %.0f frames/s)\n",
+                    1.0 / times.sideSeconds);
         std::printf("  %d customers (%d seated), %zu popups, %d flying items, %d particles\n", busy.LiveCustomers(),
                     busy.SeatedCustomers(), game.popups.size(), game.FlyObjectCount(), game.particles->LiveCount());
         std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / times.anchorSeconds);
