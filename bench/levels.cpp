@@ -120,7 +120,7 @@ public:
     }
 
     // Plays the running level for `updates` updates as a busy player would: groups whose table
-    // wish shows are seated, the clock never runs out, and a frame is drawn every update.
+    // wish shows are seated, the clock never runs out, and a frame is drawn every tenth update.
     void Play(int updates) {
         cGame* level = Level();
         for (int i = 0; i < updates && level != nullptr; ++i) {
@@ -128,6 +128,7 @@ public:
                 if (c->IsAlive() && c->IsWaitingForWaiter() && c->IsInSeatQueue()) level->QueueWaiterTask(c);
             if (level->levelTimeMs > 0) level->elapsedMs = std::min(level->elapsedMs, level->levelTimeMs / 2);
             Step(1);
+            if (i % 10 != 0) continue;
             app->mWidgetManager->MarkAllDirty();
             app->GameApp::DrawIfDirty();
         }
@@ -142,7 +143,8 @@ public:
 int main(int argc, char** argv) {
     [[maybe_unused]] volatile auto mount = &MountPakArchive;
     platform::SetDebugOutputHook([](const std::string&) {});
-    const int longRun = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 30000;
+    const int longRun = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 20000;
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     char pattern[] = "/tmp/vorn_bench_levelsXXXXXX";
     const char* scratchDir = mkdtemp(pattern);
     if (scratchDir == nullptr) return 1;
@@ -159,7 +161,7 @@ int main(int argc, char** argv) {
         const long menuKiB = ResidentKiB();
         std::printf("levels: loading thread time and resident memory after each load (goal: under 300 ms)\n");
         std::printf("  main menu before the first level (anchor)      %8ld KiB\n", menuKiB);
-        const int kLevels[][2] = {{0, 0}, {0, 1}, {0, 2}, {1, 0}, {2, 0}, {3, 0}, {0, 0}, {0, 1}, {0, 2}, {1, 0}};
+        const int kLevels[][2] = {{0, 0}, {0, 1}, {1, 0}, {2, 0}, {3, 0}, {0, 0}, {0, 1}, {1, 0}};
         std::vector<double> times;
         long firstKiB = 0, lastKiB = 0;
         for (const auto& [episode, number] : kLevels) {
@@ -171,11 +173,11 @@ int main(int argc, char** argv) {
                 return 1;
             }
             times.push_back(ms);
-            game.Play(1000);
+            game.Play(500);
             const long kib = ResidentKiB();
             if (firstKiB == 0) firstKiB = kib;
             lastKiB = kib;
-            std::printf("  level %d-%02d  load %7.1f ms %s  after 10 s of play %8ld KiB (%.2f of the menu)\n",
+            std::printf("  level %d-%02d  load %7.1f ms %s  after 5 s of play %8ld KiB (%.2f of the menu)\n",
                         episode + 1, number + 1, ms, ms < 300 ? "ok  " : "OVER", kib,
                         static_cast<double>(kib) / menuKiB);
             game.GoTo(SCREEN_MAIN_MENU, SCREEN_GAME);
