@@ -460,6 +460,7 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     }
 
     mWidened.ready = false;
+    mWidened.planesReady = false;
     st.widened = &mWidened;
 
     if (strips > 0) {
