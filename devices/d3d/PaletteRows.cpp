@@ -8,6 +8,7 @@
 #if defined(__GNUC__) && !defined(__clang__)
 // GCC's AVX-512 headers start some results from a deliberately undefined vector.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#pragma GCC diagnostic ignored "-Wuninitialized"
 #endif
 #endif
 
@@ -135,6 +136,31 @@ VBMI_TARGET void DrawVbmi(uint32_t* dst, const uint8_t* indices, int32_t n, cons
     }
 }
 
+// The channel bytes of 16 entries at a time, each scaled by its channel's tint weight
+// (t + t / 128, so that white leaves them as they are).
+VBMI_TARGET void SplitVbmi(const uint32_t* palette, uint32_t tint, PalettePlanes& out) {
+    const __m512i zero = _mm512_setzero_si512();
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t t = (tint >> (8 * c)) & 0xFF;
+        const __m512i weight = _mm512_set1_epi16(static_cast<short>(t + (t >> 7)));
+        for (int q = 0; q < 4; ++q) {
+            alignas(64) uint8_t bytes[64];
+            for (int k = 0; k < 4; ++k) {
+                const __m512i entries = _mm512_loadu_si512(palette + 64 * q + 16 * k);
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 16 * k),
+                                _mm512_cvtepi32_epi8(_mm512_srli_epi32(entries, 8 * c)));
+            }
+            __m512i v = _mm512_load_si512(bytes);
+            if (t != 255) {
+                const __m512i lo = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(v, zero), weight), 8);
+                const __m512i hi = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(v, zero), weight), 8);
+                v = _mm512_packus_epi16(lo, hi);
+            }
+            _mm512_store_si512(out.channel[c] + 64 * q, v);
+        }
+    }
+}
+
 bool HasVbmi() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
@@ -185,6 +211,31 @@ VBMI_TARGET void DrawVbmi(uint32_t* dst, const uint8_t* indices, int32_t n, cons
     }
 }
 
+// The channel bytes of 16 entries at a time, each scaled by its channel's tint weight
+// (t + t / 128, so that white leaves them as they are).
+VBMI_TARGET void SplitVbmi(const uint32_t* palette, uint32_t tint, PalettePlanes& out) {
+    const __m512i zero = _mm512_setzero_si512();
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t t = (tint >> (8 * c)) & 0xFF;
+        const __m512i weight = _mm512_set1_epi16(static_cast<short>(t + (t >> 7)));
+        for (int q = 0; q < 4; ++q) {
+            alignas(64) uint8_t bytes[64];
+            for (int k = 0; k < 4; ++k) {
+                const __m512i entries = _mm512_loadu_si512(palette + 64 * q + 16 * k);
+                _mm_store_si128(reinterpret_cast<__m128i*>(bytes + 16 * k),
+                                _mm512_cvtepi32_epi8(_mm512_srli_epi32(entries, 8 * c)));
+            }
+            __m512i v = _mm512_load_si512(bytes);
+            if (t != 255) {
+                const __m512i lo = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpacklo_epi8(v, zero), weight), 8);
+                const __m512i hi = _mm512_srli_epi16(_mm512_mullo_epi16(_mm512_unpackhi_epi8(v, zero), weight), 8);
+                v = _mm512_packus_epi16(lo, hi);
+            }
+            _mm512_store_si512(out.channel[c] + 64 * q, v);
+        }
+    }
+}
+
 bool HasVbmi() { return false; }
 #endif
 
@@ -192,9 +243,22 @@ std::atomic<bool> gVectors{HasVbmi()};
 
 }  // namespace
 
-void MakePalettePlanes(const uint32_t* palette, PalettePlanes& out) {
-    for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 4; ++c) out.channel[c][i] = static_cast<uint8_t>(palette[i] >> (8 * c));
+void MakePalettePlanes(const uint32_t* palette, PalettePlanes& out) { MakeTintedPalettePlanes(palette, 0xFFFFFFFF, out); }
+
+void MakeTintedPalettePlanes(const uint32_t* palette, uint32_t tint, PalettePlanes& out) {
+#if VORN_PALETTE_VBMI
+    if (gVectors.load(std::memory_order_relaxed)) {
+        SplitVbmi(palette, tint, out);
+        return;
+    }
+#endif
+    for (int c = 0; c < 4; ++c) {
+        const uint32_t t = (tint >> (8 * c)) & 0xFF;
+        for (int i = 0; i < 256; ++i) {
+            const uint32_t v = (palette[i] >> (8 * c)) & 0xFF;
+            out.channel[c][i] = static_cast<uint8_t>((v * (t + (t >> 7))) >> 8);
+        }
+    }
 }
 
 void WidenIndexedRow(uint32_t* out, const uint8_t* indices, int32_t n, const uint32_t* palette,

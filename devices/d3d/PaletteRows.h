@@ -12,6 +12,10 @@ struct PalettePlanes {
 };
 
 void MakePalettePlanes(const uint32_t* palette, PalettePlanes& out);
+// The planes of the palette with every entry modulated by `tint` (each channel a·t / 255 as
+// the device modulates a texel by its diffuse colour): what a one-to-one copy of a tinted
+// palette texture reads.
+void MakeTintedPalettePlanes(const uint32_t* palette, uint32_t tint, PalettePlanes& out);
 
 // out[k] = palette[indices[k]] for k < n. `planes` holds the same palette split by channel,
 // or is null (then the plain loop runs).

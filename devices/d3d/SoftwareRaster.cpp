@@ -128,7 +128,7 @@ const TextureView& WidenedTexture::For(const TextureView& source) {
     view.pitch = source.width * 4;
     view.format = kTexel8888;
     view.palette = nullptr;
-    view.planes = nullptr;
+    view.planes = view.tintedPlanes = nullptr;
     return view;
 }
 
@@ -139,6 +139,16 @@ const PalettePlanes* WidenedTexture::PlanesFor(const TextureView& source) {
         planesReady = true;
     }
     return &planes;
+}
+
+const PalettePlanes* WidenedTexture::TintedPlanesFor(const TextureView& source, uint32_t tint) {
+    if (source.format != kTexelP8 || source.palette == nullptr || !IndexedVectors()) return nullptr;
+    if (!tintedReady || tintedFor != tint) {
+        MakeTintedPalettePlanes(source.palette, tint, tinted);
+        tintedReady = true;
+        tintedFor = tint;
+    }
+    return &tinted;
 }
 
 namespace {
@@ -199,7 +209,10 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
         if (g.alphaOp == D3DTOP_SELECTARG1) out.tint |= 0xFF000000u;
         out.texture = g.texture;
         out.oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
-        if (st.widened != nullptr) out.texture.planes = st.widened->PlanesFor(g.texture);
+        if (st.widened != nullptr && g.texture.format == kTexelP8) {
+            out.texture.planes = st.widened->PlanesFor(g.texture);
+            if (out.tint != 0xFFFFFFFF && out.oneToOne) out.texture.tintedPlanes = st.widened->TintedPlanesFor(g.texture, out.tint);
+        }
         // Slanted spans, and triangles that cover much of the texture (half a picture's quad
         // covering a quarter of it) other than one texel per pixel, read the draw's widened
         // texture; other spans widen their own texels, a piece of a row at a time.

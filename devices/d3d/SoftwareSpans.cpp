@@ -144,12 +144,15 @@ bool WidenedSpan(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, in
 template <int F, int B, bool Tint>
 void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds,
                       int64_t t, int64_t dt, uint32_t tint, SpanFilter filter) {
-    if constexpr (F == kTexelP8 && !Tint && B != kBlendAdd) {
-        // A run of palette texels inside the texture, one per pixel, looked up onto the frame.
+    if constexpr (F == kTexelP8 && B != kBlendAdd) {
+        // A run of palette texels inside the texture, one per pixel, looked up onto the frame;
+        // a tinted run reads the entries modulated by the tint, which is what modulating each
+        // looked-up texel gives.
         if (filter == kSpanTexelCopy) {
             const int64_t i = (s + 0x80) >> 16, j = (t + 0x80) >> 16;
             if (i >= 0 && i + n <= tex.width && j >= 0 && j < tex.height &&
-                DrawIndexedRow(dst, tex.pixels + static_cast<size_t>(j) * tex.pitch + i, n, tex.planes, B == kBlendAlpha))
+                DrawIndexedRow(dst, tex.pixels + static_cast<size_t>(j) * tex.pitch + i, n,
+                               Tint ? tex.tintedPlanes : tex.planes, B == kBlendAlpha))
                 return;
         }
     }

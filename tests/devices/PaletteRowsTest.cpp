@@ -101,4 +101,27 @@ TEST(PaletteRows, DrawnRowsGiveTheBitsOfThePerPixelBlend) {
     EXPECT_EQ(dst, std::vector<uint32_t>(8, kCanary));
 }
 
+// Planes of a tinted palette hold each entry modulated as the device modulates a texel, by
+// the vector builder and the plain one alike.
+TEST(PaletteRows, TintedPlanesHoldTheModulatedEntries) {
+    VectorsGuard guard;
+    std::mt19937 random(8);
+    std::vector<uint32_t> palette(256);
+    for (uint32_t& e : palette) e = static_cast<uint32_t>(random());
+    palette[0] = 0xFFFFFFFF, palette[1] = 0;
+    for (bool vectors : {false, true}) {
+        if (!UseIndexedVectors(vectors)) continue;
+        for (uint32_t tint : {0xFFFFFFFFu, 0xFFF0C880u, 0x80FFFFFFu, 0x00000000u, 0x7F01FE80u}) {
+            PalettePlanes planes;
+            MakeTintedPalettePlanes(palette.data(), tint, planes);
+            for (int i = 0; i < 256; ++i) {
+                const uint32_t want = Modulate(palette[static_cast<size_t>(i)], tint);
+                const uint32_t got = static_cast<uint32_t>(planes.channel[3][i]) << 24 | planes.channel[2][i] << 16 |
+                                     planes.channel[1][i] << 8 | planes.channel[0][i];
+                ASSERT_EQ(got, want) << (vectors ? "vectors" : "plain") << ", tint " << std::hex << tint << ", entry " << i;
+            }
+        }
+    }
+}
+
 }  // namespace

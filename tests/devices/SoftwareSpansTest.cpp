@@ -126,6 +126,13 @@ void CheckEveryPath(TexelFormat format) {
         for (uint32_t tint : tints) {
             const bool tinted = tint != 0xFFFFFFFF;
             const TexturedSpan span = SelectTexturedSpan(format, blend, tinted);
+            // A tinted palette texture's runs read its entries modulated by the tint.
+            PalettePlanes tintedPlanes;
+            TextureView drawn = view;
+            if (format == kTexelP8 && tinted) {
+                MakeTintedPalettePlanes(texture.palette.data(), tint, tintedPlanes);
+                drawn.tintedPlanes = &tintedPlanes;
+            }
             for (const auto& c : spans) {
                 // Long spans run in several pieces where the texels are widened first.
                 for (int n : {1, 3, 4, 7, 9, 45, 61, 90, 130, 300, 600}) {
@@ -137,7 +144,7 @@ void CheckEveryPath(TexelFormat format) {
                         const int64_t t = c.filter == kSpanTexelCopy ? c.t : c.t + k * c.dt;
                         want[static_cast<size_t>(k)] = Reference(view, s, t, tint, tinted, c.filter, blend, dst[static_cast<size_t>(k)]);
                     }
-                    span(dst.data(), n, view, c.s, c.ds, c.t, c.dt, tint, c.filter);
+                    span(dst.data(), n, drawn, c.s, c.ds, c.t, c.dt, tint, c.filter);
                     for (int k = 0; k < n; ++k)
                         ASSERT_EQ(dst[static_cast<size_t>(k)], want[static_cast<size_t>(k)])
                             << c.what << ", format " << format << ", blend " << blend << ", tint " << std::hex << tint
