@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #if __has_include(<pixman.h>)
@@ -24,16 +26,24 @@ namespace bench {
 // The calling thread's processor time. On a shared, loaded machine wall-clock time also counts
 // the slices the scheduler gives other processes, in bursts that land on one side of a
 // comparison or the other; the thread's own time counts only the work measured (the drawing
-// here never sleeps or waits).
+// here never sleeps or waits). VORN_BENCH_CLOCK=wall times by the wall clock instead.
 struct ThreadClock {
     using duration = std::chrono::nanoseconds;
     using rep = duration::rep;
     using period = duration::period;
     using time_point = std::chrono::time_point<ThreadClock>;
     static constexpr bool is_steady = true;
+    static bool Wall() {
+        static const bool wall = [] {
+            const char* v = std::getenv("VORN_BENCH_CLOCK");
+            return v != nullptr && std::string(v) == "wall";
+        }();
+        return wall;
+    }
+    static const char* Name() { return Wall() ? "wall-clock time" : "the thread's processor time"; }
     static time_point now() {
         timespec t{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        clock_gettime(Wall() ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
         return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
     }
 };

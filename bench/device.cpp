@@ -413,6 +413,7 @@ int main(int argc, char** argv) {
                 platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
                 platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
+    std::printf("Timed by %s.\n", bench::ThreadClock::Name());
     if (which != "screen") {
         const auto sprite128 = bench::MakeSprite(128, 128), clear128 = bench::MakeTranslucent(128, 128);
         const auto sprite256 = bench::MakeSprite(256, 256), clear256 = bench::MakeTranslucent(256, 256);

@@ -164,7 +164,8 @@ int main(int argc, char** argv) {
                 IsaName(blend::CurrentIsa()), platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
                 platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
-    std::printf("Medians of %d interleaved repetitions of the thread's processor time; ratios are medians of per-repetition ratios.\n", reps);
+    std::printf("Medians of %d interleaved repetitions of %s; ratios are medians of per-repetition ratios.\n", reps,
+                bench::ThreadClock::Name());
     const Case cases[] = {
         {Kind::kOpaque, "opaque-256", 256, 256},
         {Kind::kSprite, "sprite-256", 256, 256},

@@ -46,6 +46,14 @@ TEST(PaletteRows, VectorLookupsGiveThePaletteEntries) {
                     ASSERT_EQ(out[k], kCanary) << "written past the row: start " << start << ", n " << n;
             }
         }
+        // Rows that end where their allocation ends: nothing past the last index is read.
+        for (int32_t n = 1; n <= 70; ++n) {
+            const std::vector<uint8_t> exact(indices.begin(), indices.begin() + n);
+            std::vector<uint32_t> out(static_cast<size_t>(n)), drawn(static_cast<size_t>(n), 0xFF000000u);
+            WidenIndexedRow(out.data(), exact.data(), n, palette.data(), &planes);
+            for (int32_t k = 0; k < n; ++k) ASSERT_EQ(out[static_cast<size_t>(k)], palette[exact[static_cast<size_t>(k)]]);
+            if (vectors) ASSERT_TRUE(DrawIndexedRow(drawn.data(), exact.data(), n, &planes, false));
+        }
         // Without planes the plain loop runs whatever is chosen.
         std::vector<uint32_t> out(100);
         WidenIndexedRow(out.data(), indices.data(), 100, palette.data(), nullptr);
