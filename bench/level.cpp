@@ -99,23 +99,6 @@ double CpuNow() {
     return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
-// Processor seconds a call of `op`, the median of `reps` turns of about `seconds` each.
-double CpuSecondsPerCall(const std::function<void()>& op, int reps, double seconds) {
-    std::vector<double> turns;
-    for (int r = 0; r < reps; ++r) {
-        const double start = CpuNow();
-        long calls = 0;
-        double spent = 0;
-        do {
-            op();
-            ++calls;
-            spent = CpuNow() - start;
-        } while (spent < seconds);
-        turns.push_back(spent / double(calls));
-    }
-    return bench::Median(turns);
-}
-
 // Medians over `frames` frames of the update, the whole drawing, and each main part of the
 // drawing drawn on its own in the order the level draws them.
 void PrintFrameSplit(cGame& game, BusyLevel& busy, DDInterface& display, int frames) {
@@ -251,11 +234,8 @@ int main(int argc, char** argv) {
             game.Draw(&g);
             display.mD3DInterface->Flush();
         };
-        const double cpuSeconds = CpuSecondsPerCall(frame, rounds, 0.3);
         const bench::Comparison times = bench::CompareInTurns(frame, bench::FullWindowPicture(display), rounds);
-        std::printf("busy level: %.0f frames/s\n", 1.0 / cpuSeconds);
-        std::printf("  (this thread's processor time a frame; by the wall clock %.0f frames/s)\n",
-                    1.0 / times.sideSeconds);
+        std::printf("busy level: %.0f frames/s\n", 1.0 / times.sideSeconds);
         std::printf("  %d customers (%d seated), %zu popups, %d flying items, %d particles\n", busy.LiveCustomers(),
                     busy.SeatedCustomers(), game.popups.size(), game.FlyObjectCount(), game.particles->LiveCount());
         std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / times.anchorSeconds);
