@@ -52,7 +52,9 @@ TEST(PaletteRows, VectorLookupsGiveThePaletteEntries) {
             std::vector<uint32_t> out(static_cast<size_t>(n)), drawn(static_cast<size_t>(n), 0xFF000000u);
             WidenIndexedRow(out.data(), exact.data(), n, palette.data(), &planes);
             for (int32_t k = 0; k < n; ++k) ASSERT_EQ(out[static_cast<size_t>(k)], palette[exact[static_cast<size_t>(k)]]);
-            if (vectors) ASSERT_TRUE(DrawIndexedRow(drawn.data(), exact.data(), n, &planes, false));
+            if (vectors) {
+                ASSERT_TRUE(DrawIndexedRow(drawn.data(), exact.data(), n, &planes, false));
+            }
         }
         // Without planes the plain loop runs whatever is chosen.
         std::vector<uint32_t> out(100);
