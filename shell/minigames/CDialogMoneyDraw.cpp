@@ -5,6 +5,7 @@
 
 #include "game/anim/cAnimDef.h"
 #include "game/proto/cMoneyProto.h"
+#include "game/tutorial/cTutorial.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
@@ -53,10 +54,12 @@ void CDialogMoney::DrawGame(Graphics* g) {
     g->SetTintImages(true);
     g->SetDrawMode(0);
     g->SetColor(RgbaColor(255, 255, 255, alpha));
-    if (mMoneyProto != nullptr)
+    // A tutorial step shows the board without the hook.
+    const bool hook = mMoneyProto != nullptr && Tutorial().GetActive() == nullptr;
+    if (hook)
         DrawPictureAt(g, mMoneyProto->back, mHookX + mMoneyProto->backX, mHookY + mMoneyProto->backY, alpha);
     for (const cMoneyCoin& coin : mCoins) DrawCoin(g, coin, alpha);
-    if (mMoneyProto != nullptr)
+    if (hook)
         DrawPictureAt(g, mMoneyProto->front, mHookX + mMoneyProto->frontX, mHookY + mMoneyProto->frontY, alpha);
     if (!mTotalText.empty() && HasGuiServices()) {
         g->SetFont(Services().GetFont("FONT_NUMBERS"));
