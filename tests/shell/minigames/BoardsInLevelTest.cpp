@@ -11,24 +11,13 @@
 #include "shell/minigames/CDialogFlowers.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
+#include "tests/shell/minigames/RunningLevelFixture.h"
 #include "tests/shell/players/MinigamePlayer.h"
-
-using testing_support::GameHarness;
 
 namespace {
 
-class BoardsInLevelTest : public ::testing::Test {
+class BoardsInLevelTest : public RunningLevelFixture {
 protected:
-    void SetUp() override {
-        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        ASSERT_TRUE(game.FinishFade());
-        level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
-        ASSERT_NE(level, nullptr);
-    }
     // The level opens the board the object wished for; the dialog has faded in.
     CDialogMini* Open(int type, cObject* object) {
         level->tasks.minigameRequests.push_back({type, object});
@@ -51,14 +40,6 @@ protected:
         EXPECT_EQ(game.TopDialogId(), 0);
     }
 
-    cCustomer* FirstCustomer() const {
-        for (cCustomer* c : level->customers)
-            if (c->IsAlive()) return c;
-        return nullptr;
-    }
-
-    GameHarness game{game_test::WithPlayer()};
-    cGame* level = nullptr;
 };
 
 }  // namespace

@@ -14,9 +14,8 @@
 #include "game/proto/cCustomerProto.h"
 #include "gui/data/ProfileStore.h"
 #include "tests/shell/app/GameAppTestSupport.h"
+#include "tests/shell/minigames/RunningLevelFixture.h"
 #include "tests/shell/players/MinigamePlayer.h"
-
-using testing_support::GameHarness;
 
 namespace {
 
@@ -36,18 +35,8 @@ public:
     std::vector<int> service;
 };
 
-class FoodBoardsInLevelTest : public ::testing::Test {
+class FoodBoardsInLevelTest : public RunningLevelFixture {
 protected:
-    void SetUp() override {
-        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        ASSERT_TRUE(game.FinishFade());
-        level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
-        ASSERT_NE(level, nullptr);
-    }
     // The level opens the minigame the object waits for; its dialog has faded in.
     CDialogMini* Open(int type, cObject* object) {
         level->tasks.minigameRequests.push_back({type, object});
@@ -74,8 +63,6 @@ protected:
         EXPECT_EQ(level->openMinigame, nullptr);
     }
 
-    GameHarness game{game_test::WithPlayer()};
-    cGame* level = nullptr;
     std::vector<std::unique_ptr<WishingCustomer>> customers;
 };
 

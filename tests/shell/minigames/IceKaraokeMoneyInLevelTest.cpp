@@ -13,24 +13,13 @@
 #include "graphics/memory/MemoryImage.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
+#include "tests/shell/minigames/RunningLevelFixture.h"
 #include "tests/shell/players/MinigamePlayer.h"
-
-using testing_support::GameHarness;
 
 namespace {
 
-class IceKaraokeMoneyInLevelTest : public ::testing::Test {
+class IceKaraokeMoneyInLevelTest : public RunningLevelFixture {
 protected:
-    void SetUp() override {
-        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        ASSERT_TRUE(game.FinishFade());
-        level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
-        ASSERT_NE(level, nullptr);
-    }
     // The level opens the minigame the object waits for; its dialog has faded in.
     CBaseDialog* Open(int type, cObject* object) {
         level->tasks.minigameRequests.push_back({type, object});
@@ -39,8 +28,6 @@ protected:
         return level->openMinigame;
     }
 
-    GameHarness game{game_test::WithPlayer()};
-    cGame* level = nullptr;
 };
 
 }  // namespace

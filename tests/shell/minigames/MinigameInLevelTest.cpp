@@ -6,23 +6,12 @@
 #include "shell/minigames/CDialogMenu.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
-
-using testing_support::GameHarness;
+#include "tests/shell/minigames/RunningLevelFixture.h"
 
 namespace {
 
-class MinigameInLevelTest : public ::testing::Test {
+class MinigameInLevelTest : public RunningLevelFixture {
 protected:
-    void SetUp() override {
-        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        ASSERT_TRUE(game.FinishFade());
-        level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
-        ASSERT_NE(level, nullptr);
-    }
     // The level opens the minigame the object waits for; its dialog has faded in.
     CBaseDialog* Open(int type, cObject* object) {
         level->tasks.minigameRequests.push_back({type, object});
@@ -31,8 +20,6 @@ protected:
         return level->openMinigame;
     }
 
-    GameHarness game{game_test::WithPlayer()};
-    cGame* level = nullptr;
 };
 
 }  // namespace

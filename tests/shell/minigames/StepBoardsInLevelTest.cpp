@@ -9,24 +9,13 @@
 #include "shell/minigames/CDialogShashlik.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
+#include "tests/shell/minigames/RunningLevelFixture.h"
 #include "tests/shell/players/MinigamePlayer.h"
-
-using testing_support::GameHarness;
 
 namespace {
 
-class StepBoardsInLevelTest : public ::testing::Test {
+class StepBoardsInLevelTest : public RunningLevelFixture {
 protected:
-    void SetUp() override {
-        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        ASSERT_TRUE(game.FinishFade());
-        level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
-        ASSERT_NE(level, nullptr);
-    }
     // The level opens the minigame the customer waits for; its dialog has faded in.
     CDialogMini* Open(int type, cObject* customer) {
         level->tasks.minigameRequests.push_back({type, customer});
@@ -46,8 +35,6 @@ protected:
         EXPECT_EQ(customer.service, (std::vector<int>{3, -1, 3, 0}));
     }
 
-    GameHarness game{game_test::WithPlayer()};
-    cGame* level = nullptr;
 };
 
 }  // namespace
