@@ -68,11 +68,13 @@ CDialogFishtank::CDialogFishtank(const std::string& layoutName, int32_t dialogId
 void CDialogFishtank::Stock(int32_t fishCount, int32_t wantedCount) {
     // Fish keep pointers to their slots: the list never grows after this.
     mSpots.reserve(size_t(wantedCount));
-    std::vector<int32_t> freePlaces = {0};
+    // The bag has one place: the draw that picks it is kept (the generator's sequence), the
+    // place itself is always the same one.
+    int32_t freePlaces = 1;
     for (int32_t i = 0; i < wantedCount; ++i) {
         const int32_t kind = int32_t(gRand.Step() * 4 >> 15);
-        const size_t place = size_t(gRand.Next(int(freePlaces.size())));
-        freePlaces.erase(freePlaces.begin() + std::ptrdiff_t(place));
+        (void)gRand.Next(freePlaces);
+        if (freePlaces > 0) --freePlaces;
         cFishSpot spot;
         spot.kind = kind;
         spot.x = mBagX + mTank->spotX;
