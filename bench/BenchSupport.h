@@ -7,7 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #if __has_include(<pixman.h>)
@@ -17,7 +19,34 @@
 #define HAVE_PIXMAN 0
 #endif
 
+#include <time.h>
+
 namespace bench {
+
+// The calling thread's processor time. On a shared, loaded machine wall-clock time also counts
+// the slices the scheduler gives other processes, in bursts that land on one side of a
+// comparison or the other; the thread's own time counts only the work measured (the drawing
+// here never sleeps or waits). VORN_BENCH_CLOCK=wall times by the wall clock instead.
+struct ThreadClock {
+    using duration = std::chrono::nanoseconds;
+    using rep = duration::rep;
+    using period = duration::period;
+    using time_point = std::chrono::time_point<ThreadClock>;
+    static constexpr bool is_steady = true;
+    static bool Wall() {
+        static const bool wall = [] {
+            const char* v = std::getenv("VORN_BENCH_CLOCK");
+            return v != nullptr && std::string(v) == "wall";
+        }();
+        return wall;
+    }
+    static const char* Name() { return Wall() ? "wall-clock time" : "the thread's processor time"; }
+    static time_point now() {
+        timespec t{};
+        clock_gettime(Wall() ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(static_cast<rep>(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
 
 // A sprite: an opaque disc with a soft edge and a translucent ring, transparent corners.
 inline std::vector<uint32_t> MakeSprite(int w, int h) {
@@ -54,10 +83,10 @@ inline std::vector<uint32_t> MakeOpaque(int w, int h) {
     return p;
 }
 
-// Calls `op` until at least `minSeconds` have passed; returns millions of pixels (or of calls,
-// for one pixel per call) per second.
+// Calls `op` until at least `minSeconds` of the thread's time have passed; returns millions of
+// pixels (or of calls, for one pixel per call) per second.
 inline double Measure(double pixelsPerCall, const std::function<void()>& op, double minSeconds) {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ThreadClock;
     op();
     long calls = 0;
     const auto start = Clock::now();
@@ -70,17 +99,19 @@ inline double Measure(double pixelsPerCall, const std::function<void()>& op, dou
     return pixelsPerCall * calls / seconds / 1e6;
 }
 
-// Seconds per call of `op`, over about `seconds`.
+// Seconds of the thread's time per call of `op`, over about `seconds`. Calls go in batches that
+// grow while they are short, so that reading the clock costs little beside short calls.
 inline double SecondsPerCall(const std::function<void()>& op, double seconds) {
-    using Clock = std::chrono::steady_clock;
+    using Clock = ThreadClock;
     op();
-    long calls = 0;
+    long calls = 0, batch = 1;
     const auto start = Clock::now();
     double spent = 0;
     do {
-        op();
-        ++calls;
+        for (long i = 0; i < batch; ++i) op();
+        calls += batch;
         spent = std::chrono::duration<double>(Clock::now() - start).count();
+        if (spent < seconds / 16) batch *= 2;
     } while (spent < seconds);
     return spent / calls;
 }

@@ -2,9 +2,10 @@
 // alpha-only or coloured diffuse) against pixman's fast paths for the same maths, one-to-one
 // texel copies against pixman's untransformed OVER, and a typical game screen (background,
 // sprites, text of an image font, present) against pixman composing the same scene.
-//   bench_device [reps [quads|screen]]
+//   bench_device [reps [quads|screen [text]]]   (text: only the quad cases whose name holds it)
 // One line per case with "ratio" (pixman's time / ours, above 1 is faster). Sides are timed in
-// turns; figures are medians over the repetitions, ratios medians of per-repetition ratios.
+// turns by the thread's processor time; figures are medians over the repetitions, ratios
+// medians of per-repetition ratios.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "devices/d3d/Direct3D.h"
+#include "devices/d3d/PaletteRows.h"
 #include "devices/d3d/SpanRows.h"
 #include "devices/display/DirectDraw.h"
 #include "framework/VornAppBase.h"
@@ -35,7 +37,7 @@ using namespace platform;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = bench::ThreadClock;
 using bench::Interleave;
 using bench::Median;
 using bench::MedianRatio;
@@ -148,8 +150,11 @@ pixman_image_t* MaskFor(Diffuse diffuse, uint32_t argb) {
 // at whole positions (the device's texel-copy path).
 // With `palette`, the device reads an 8-bit texture of 256 of the texels' colours (alpha kept in
 // 16 steps) and pixman the same colours as 32-bit texels.
+std::string gOnly;  // run only the quad cases whose name holds this
+
 void QuadCase(const char* name, std::vector<uint32_t> texels, int w, int h, int count, Diffuse diffuse, bool oneToOne,
               int reps, bool palette = false) {
+    if (std::string(name).find(gOnly) == std::string::npos) return;
     DeviceRig rig;
     if (palette) {
         std::vector<uint32_t> entries(256);
@@ -191,10 +196,12 @@ void QuadCase(const char* name, std::vector<uint32_t> texels, int w, int h, int 
         for (int i = 0; i < count; ++i) pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, X(i), Y(i), w, h);
     };
 #endif
-    const bool wide = platform::d3d::WideSpanRows();
+    const bool wide = platform::d3d::WideSpanRows(), indexed = platform::d3d::IndexedVectors();
     auto oursSse2 = [&] {
         platform::d3d::UseWideSpanRows(false);
+        platform::d3d::UseIndexedVectors(false);
         ours();
+        platform::d3d::UseIndexedVectors(indexed);
         platform::d3d::UseWideSpanRows(wide);
     };
     const auto t = Interleave({ours, theirs, oursSse2}, reps, 0.05);
@@ -249,7 +256,7 @@ std::vector<uint32_t> MakeGlyphStrip() {
 std::string TempPath(const std::string& name) {
     const char* tmp = std::getenv("TMPDIR");
     return std::string(tmp != nullptr ? tmp : "/tmp") + "/vorn-bench-" +
-           std::to_string(Clock::now().time_since_epoch().count()) + "-" + name;
+           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" + name;
 }
 
 // A PNG of the pixels loaded back through the application, as the game loads its pictures.
@@ -401,9 +408,12 @@ int main(int argc, char** argv) {
     platform::SetDebugOutputHook([](const std::string&) {});
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const std::string which = argc > 2 ? argv[2] : "all";
-    std::printf("ours: software 3D device, span rows %s (the best the processor has); ",
-                platform::d3d::WideSpanRows() ? "AVX2" : "SSE2");
+    gOnly = argc > 3 ? argv[3] : "";
+    std::printf("ours: software 3D device, span rows %s, palette lookups %s (the best the processor has); ",
+                platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
+                platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
+    std::printf("Timed by %s.\n", bench::ThreadClock::Name());
     if (which != "screen") {
         const auto sprite128 = bench::MakeSprite(128, 128), clear128 = bench::MakeTranslucent(128, 128);
         const auto sprite256 = bench::MakeSprite(256, 256), clear256 = bench::MakeTranslucent(256, 256);

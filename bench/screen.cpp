@@ -22,6 +22,7 @@
 #include "framework/VornAppBase.h"
 #include "platform/DebugOutput.h"
 #include "devices/display/DirectDraw.h"
+#include "devices/d3d/PaletteRows.h"
 #include "devices/d3d/SpanRows.h"
 
 #include "bench/BenchSupport.h"
@@ -122,11 +123,13 @@ void Run(Display& d, const Case& c, bool threeD, int reps) {
         };
     // Ours with the best kernels, pixman, memcpy, ours limited to SSE2.
     const blend::Isa best = blend::CurrentIsa();
-    const bool wide = platform::d3d::WideSpanRows();
+    const bool wide = platform::d3d::WideSpanRows(), indexed = platform::d3d::IndexedVectors();
     auto oursSse2 = [&] {
         blend::UseIsa(blend::Isa::kSse2);
         platform::d3d::UseWideSpanRows(false);
+        platform::d3d::UseIndexedVectors(false);
         ours();
+        platform::d3d::UseIndexedVectors(indexed);
         platform::d3d::UseWideSpanRows(wide);
         blend::UseIsa(best);
     };
@@ -157,10 +160,12 @@ int main(int argc, char** argv) {
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string only = argc > 2 ? argv[2] : "";
     const std::string mode = argc > 3 ? argv[3] : "";
-    std::printf("ours: 2D kernels %s, 3D device span rows %s (the best the processor has); ",
-                IsaName(blend::CurrentIsa()), platform::d3d::WideSpanRows() ? "AVX2" : "SSE2");
+    std::printf("ours: 2D kernels %s, 3D device span rows %s, palette lookups %s (the best the processor has); ",
+                IsaName(blend::CurrentIsa()), platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
+                platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
-    std::printf("Medians of %d interleaved repetitions; ratios are medians of per-repetition ratios.\n", reps);
+    std::printf("Medians of %d interleaved repetitions of %s; ratios are medians of per-repetition ratios.\n", reps,
+                bench::ThreadClock::Name());
     const Case cases[] = {
         {Kind::kOpaque, "opaque-256", 256, 256},
         {Kind::kSprite, "sprite-256", 256, 256},

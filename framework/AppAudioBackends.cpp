@@ -29,10 +29,10 @@ AppAudio& Audio() {
 
 }  // namespace
 
-audio::SoundManager* CreateAppSoundManager(const std::string& productName) {
+audio::SoundManager* CreateAppSoundManager(const std::string& productName, bool noSound) {
     audio::SoundManagerOptions options;
     options.cacheFolder = audio::SoundCacheFolder(productName);
-    return new audio::DSoundManager(Audio().mixer, options);
+    return new audio::DSoundManager(noSound ? nullptr : Audio().mixer, options);
 }
 
 audio::MusicInterface* CreateAppMusicInterface(bool noSound, bool useFmod, const std::string& productName,

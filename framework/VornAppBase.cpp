@@ -188,6 +188,11 @@ void VornAppBase::SetClock(platform::Clock* clock) {
 
 uint32_t VornAppBase::MainWindowId() const { return mMainWindow ? mMainWindow->Id() : 0; }
 
+void VornAppBase::MakeSoundManager() {
+    // Without sound the manager still exists, silent, so that the sounds of the manifest load.
+    if (mSoundManager == nullptr) mSoundManager = CreateAppSoundManager(mProductName, mNoSound);
+}
+
 void VornAppBase::Init() {
     mMainThreadId = platform::CurrentThreadId();
     if (mShutdown) return;
@@ -277,7 +282,7 @@ void VornAppBase::Init() {
     CreateMainWindow();
     ReadDemoDisplayMode();
 
-    if (mSoundManager == nullptr && !mNoSound) mSoundManager = CreateAppSoundManager(mProductName);
+    MakeSoundManager();
     SetSfxVolume(mSfxVolume);
     mMusicInterface = CreateMusicInterface();
     SetMusicVolume(mMusicVolume);

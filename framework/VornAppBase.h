@@ -117,6 +117,9 @@ public:
     virtual void OnAlreadyRunning();
     virtual void Start();
     virtual void Init();
+    // Init's sound step: unless a derived class made one already, the effects manager, silent
+    // when mNoSound.
+    void MakeSoundManager();
     virtual void PreDisplayInit() {}
     virtual void PostDisplayInit() {}
     virtual bool OverrideChangeDirectory(const std::string& /*folder*/) { return false; }

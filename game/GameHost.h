@@ -11,6 +11,7 @@
 class CBaseDialog;
 class Widget;
 class cCustomer;
+class cCustomerProto;
 
 // A dialog of the shell opened by the game layer (the level's start, goals, level-up, result
 // and game-menu dialogs, the shop's buy dialog). Fields a dialog does not use stay as they are.
@@ -35,6 +36,9 @@ struct MinigameRequest {
     cCustomer* second = nullptr;
     Widget* owner = nullptr;
     int32_t variant = 0;
+    // The money board: the customer kinds it shows (the table's payers, or one kind of the
+    // level at its close).
+    cCustomerProto* shownKinds[2] = {};
 };
 
 class GameHost {

@@ -284,6 +284,9 @@ HResult SoftwareDevice::GetTextureStageState(uint32_t stage, uint32_t state, uin
 HResult SoftwareDevice::SetTexture(uint32_t stage, const DisplaySurfacePtr& texture) {
     if (const HResult fault = TakeDirect3DFailure(Direct3DCall::SetTexture); Failed(fault)) return fault;
     if (stage >= kStages) return DDERR_INVALIDPARAMS;
+    // The same surface again (a picture's pieces drawn one after another): its format was
+    // checked when it was set, and a surface keeps its format.
+    if (texture == mTextures[stage]) return D3D_OK;
     if (texture) {
         DDSurfaceDesc desc;
         texture->GetSurfaceDesc(&desc);
@@ -460,6 +463,7 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     }
 
     mWidened.ready = false;
+    mWidened.planesReady = mWidened.tintedReady = false;
     st.widened = &mWidened;
 
     if (strips > 0) {

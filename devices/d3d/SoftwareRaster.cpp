@@ -105,6 +105,12 @@ const TextureView& WidenedTexture::For(const TextureView& source) {
     const int64_t count = int64_t{source.width} * source.height;
     if (source.format == kTexel8888 || count <= 0 || count > kMostTexels) return view;
     texels.resize(static_cast<size_t>(count));
+    if (source.format == kTexelP8) {
+        const PalettePlanes* split = PlanesFor(source);
+        for (int32_t y = 0; y < source.height; ++y)
+            WidenIndexedRow(texels.data() + static_cast<size_t>(y) * source.width,
+                            source.pixels + static_cast<size_t>(y) * source.pitch, source.width, source.palette, split);
+    }
     const auto widen = [&](auto format) {
         constexpr int F = decltype(format)::value;
         for (int32_t y = 0; y < source.height; ++y) {
@@ -116,13 +122,33 @@ const TextureView& WidenedTexture::For(const TextureView& source) {
     switch (source.format) {
         case kTexel4444: widen(std::integral_constant<int, kTexel4444>()); break;
         case kTexel565: widen(std::integral_constant<int, kTexel565>()); break;
-        default: widen(std::integral_constant<int, kTexelP8>()); break;
+        default: break;
     }
     view.pixels = reinterpret_cast<const uint8_t*>(texels.data());
     view.pitch = source.width * 4;
     view.format = kTexel8888;
     view.palette = nullptr;
+    view.planes = view.tintedPlanes = nullptr;
     return view;
+}
+
+const PalettePlanes* WidenedTexture::PlanesFor(const TextureView& source) {
+    if (source.format != kTexelP8 || source.palette == nullptr || !IndexedVectors()) return nullptr;
+    if (!planesReady) {
+        MakePalettePlanes(source.palette, planes);
+        planesReady = true;
+    }
+    return &planes;
+}
+
+const PalettePlanes* WidenedTexture::TintedPlanesFor(const TextureView& source, uint32_t tint) {
+    if (source.format != kTexelP8 || source.palette == nullptr || !IndexedVectors()) return nullptr;
+    if (!tintedReady || tintedFor != tint) {
+        MakeTintedPalettePlanes(source.palette, tint, tinted);
+        tintedReady = true;
+        tintedFor = tint;
+    }
+    return &tinted;
 }
 
 namespace {
@@ -182,17 +208,21 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
         if (g.colorOp == D3DTOP_SELECTARG1) out.tint |= 0xFFFFFF;
         if (g.alphaOp == D3DTOP_SELECTARG1) out.tint |= 0xFF000000u;
         out.texture = g.texture;
+        out.oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
+        if (st.widened != nullptr && g.texture.format == kTexelP8) {
+            out.texture.planes = st.widened->PlanesFor(g.texture);
+            if (out.tint != 0xFFFFFFFF && out.oneToOne) out.texture.tintedPlanes = st.widened->TintedPlanesFor(g.texture, out.tint);
+        }
         // Slanted spans, and triangles that cover much of the texture (half a picture's quad
-        // covering a quarter of it), read the draw's widened texture; other spans widen their
-        // own texels.
+        // covering a quarter of it) other than one texel per pixel, read the draw's widened
+        // texture; other spans widen their own texels, a piece of a row at a time.
         const double covered = std::fabs((vb[kS0] - va[kS0]) * (vc[kT0] - va[kT0]) - (vc[kS0] - va[kS0]) * (vb[kT0] - va[kT0]));
         const double texels = static_cast<double>(g.texture.width) * g.texture.height;
         if (g.texture.format != kTexel8888 && st.widened != nullptr &&
-            (ToFixed(plane.dx[kT0]) != 0 || covered >= texels / 4))
+            (ToFixed(plane.dx[kT0]) != 0 || (covered >= texels / 4 && !out.oneToOne)))
             out.texture = st.widened->For(g.texture);
         out.textured = SelectTexturedSpan(out.texture.format, st.blend, out.tint != 0xFFFFFFFF);
         out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
-        out.oneToOne = std::fabs(plane.dx[kS0] - 1.0) < 1e-6 && std::fabs(plane.dx[kT0]) < 1e-6;
     } else if (flat && st.fastFill) {
         const uint32_t white[2] = {0xFFFFFFFF, 0xFFFFFFFF};
         out.color = Shade(st, a.diffuse, a.specular, white);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "devices/d3d/PaletteRows.h"
+
 namespace platform::d3d {
 
 enum TexelFormat { kTexel8888, kTexel4444, kTexel565, kTexelP8, kTexelFormats };
@@ -19,6 +21,8 @@ struct TextureView {
     int32_t width = 0, height = 0, pitch = 0;
     TexelFormat format = kTexel8888;
     const uint32_t* palette = nullptr;  // 256 ARGB entries for kTexelP8
+    const PalettePlanes* planes = nullptr;  // the same entries split by channel, where made
+    const PalettePlanes* tintedPlanes = nullptr;  // and modulated by the triangle's tint
 };
 
 // The render target, locked for one draw.
@@ -49,10 +53,19 @@ enum BlendKind { kBlendOff, kBlendAlpha, kBlendAdd, kBlendGeneral };
 struct WidenedTexture {
     static constexpr int64_t kMostTexels = 512 * 512;
     bool ready = false;  // cleared at the start of each draw
+    bool planesReady = false;  // likewise
+    bool tintedReady = false;  // likewise
+    uint32_t tintedFor = 0;
     TextureView view;
     std::vector<uint32_t> texels;
+    PalettePlanes planes, tinted;
     // The widened form of `source`, or `source` itself where it is too large to widen.
     const TextureView& For(const TextureView& source);
+    // The palette of `source` (a palette texture) split by channel for the vector lookups, or
+    // null where they are not used.
+    const PalettePlanes* PlanesFor(const TextureView& source);
+    // The same with the entries modulated by `tint`.
+    const PalettePlanes* TintedPlanesFor(const TextureView& source, uint32_t tint);
 };
 
 struct RasterState {

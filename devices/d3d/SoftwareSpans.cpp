@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "devices/d3d/PaletteRows.h"
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SpanRows.h"
 #include "devices/d3d/SpanVectors.h"
@@ -122,8 +123,12 @@ bool WidenedSpan(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, in
         const int64_t first = std::min(a, b), last = std::max(a, b) + (filter == kSpanBilinear ? 1 : 0);
         const int32_t lo = Clamp64(first, w), hi = Clamp64(last, w);
         // Inside the copy, columns lo .. hi clamp as the texture's do for every column read.
-        for (int32_t r = 0; r < rows; ++r)
-            for (int32_t x = lo; x <= hi; ++x) wide[r][x - lo] = Fetch<F>(tex, from[r], x);
+        for (int32_t r = 0; r < rows; ++r) {
+            if constexpr (F == kTexelP8)
+                WidenIndexedRow(wide[r], from[r] + lo, hi - lo + 1, tex.palette, tex.planes);
+            else
+                for (int32_t x = lo; x <= hi; ++x) wide[r][x - lo] = Fetch<F>(tex, from[r], x);
+        }
         TextureView view;
         view.pixels = reinterpret_cast<const uint8_t*>(wide[0]);
         view.width = hi - lo + 1;
@@ -139,6 +144,18 @@ bool WidenedSpan(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, in
 template <int F, int B, bool Tint>
 void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds,
                       int64_t t, int64_t dt, uint32_t tint, SpanFilter filter) {
+    if constexpr (F == kTexelP8 && B != kBlendAdd) {
+        // A run of palette texels inside the texture, one per pixel, looked up onto the frame;
+        // a tinted run reads the entries modulated by the tint, which is what modulating each
+        // looked-up texel gives.
+        if (filter == kSpanTexelCopy) {
+            const int64_t i = (s + 0x80) >> 16, j = (t + 0x80) >> 16;
+            if (i >= 0 && i + n <= tex.width && j >= 0 && j < tex.height &&
+                DrawIndexedRow(dst, tex.pixels + static_cast<size_t>(j) * tex.pitch + i, n,
+                               Tint ? tex.tintedPlanes : tex.planes, B == kBlendAlpha))
+                return;
+        }
+    }
     if constexpr (F != kTexel8888) {
         if (dt == 0 && WidenedSpan<F, B, Tint>(dst, n, tex, s, ds, t, tint, filter)) return;
     }

@@ -599,6 +599,13 @@ void cCustomer::DecideAfterWishes() {
         return;
     }
     if (!SeatIsTable()) {
+        // A group at a waiting seat waits for a table while it has patience; one without any
+        // gives up and goes home (waiting on with no mood left, it would never leave and the
+        // level would never end).
+        if (mMood <= 0 || (mPartner && mPartner->mMood <= 0)) {
+            LeaveWithPartner();
+            return;
+        }
         StartPause();
         return;
     }

@@ -3,7 +3,10 @@
 #include "game/actors/cCustomer.h"
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
+#include "game/proto/cCustomerProto.h"
+#include "game/proto/cProtoDatabase.h"
 #include "game/stations/cItem.h"
+#include "game/stations/cTable.h"
 #include "game/tutorial/cTutorial.h"
 #include "game/world/cObject.h"
 #include "game/world/cWorld.h"
@@ -174,6 +177,13 @@ void cGame::OpenMinigame() {
         }
     } else if (request.type != kMiniMoney) {
         open.first = dynamic_cast<cCustomer*>(request.object);
+    } else if (const cTable* table = dynamic_cast<const cTable*>(request.object)) {
+        open.shownKinds[0] = table->GetPayerProto(0);
+        open.shownKinds[1] = table->GetPayerProto(1);
+    } else if (!customerKinds.empty()) {
+        // The closing bonus of a won level shows one kind of the level.
+        const int kind = gRand.Next(int(customerKinds.size()));
+        open.shownKinds[0] = dynamic_cast<cCustomerProto*>(FindProtoByName(customerKinds[size_t(kind)]));
     }
     GameHost* host = GetGameHost();
     openMinigame = host ? host->OpenMinigame(open) : nullptr;

@@ -2,6 +2,7 @@
 // matrices, their wrapped and two-texture forms, and the centre-origin conversions.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "graphics/d3d/D3DInterface.h"
@@ -79,6 +80,81 @@ void DrawOverPieces(Direct3DDevice& device, TexturePieceSet& set, const V* verti
     }
 }
 
+// Two triangles that make an upright picture quad, as a picture's quad comes (corners 0 1 2,
+// then 2 3 0), in one colour, with u running along x and v along y.
+bool IsUprightQuad(const TLVertex* t) {
+    const TLVertex &a = t[0], &b = t[1], &c = t[2], &d = t[4];
+    if (std::memcmp(&t[3], &c, sizeof c) != 0 || std::memcmp(&t[5], &a, sizeof a) != 0) return false;
+    const bool upright = a.y == b.y && d.y == c.y && a.x == d.x && b.x == c.x && a.x != b.x && a.y != d.y;
+    const bool aligned = a.u == d.u && b.u == c.u && a.v == b.v && d.v == c.v && a.u != b.u && a.v != d.v;
+    const auto same = [&](const TLVertex& o) {
+        return o.color == a.color && o.specular == a.specular && o.z == a.z && o.rhw == a.rhw;
+    };
+    return upright && aligned && same(b) && same(c) && same(d);
+}
+
+// An upright quad over a picture split into pieces: each piece's part of it is one rectangle
+// (a four-vertex strip), which covers the pixels the clipped triangles of the general path
+// cover, without clipping two triangles against every piece.
+void DrawUprightQuadOverPieces(Direct3DDevice& device, TexturePieceSet& set, const TLVertex* quad) {
+    const TLVertex &a = quad[0], &b = quad[1], &d = quad[4];
+    const float u[3] = {a.u, b.u, a.u}, v[3] = {a.v, d.v, a.v};
+    int32_t c0, c1, r0, r1;
+    PieceRange(u, v, set, c0, c1, r0, r1);
+    const float uLo = std::min(a.u, b.u), uHi = std::max(a.u, b.u);
+    const float vLo = std::min(a.v, d.v), vHi = std::max(a.v, d.v);
+    const float xPerU = (b.x - a.x) / (b.u - a.u), yPerV = (d.y - a.y) / (d.v - a.v);
+    const TexturePiece& firstPiece = set.mPieces.front();
+    for (int32_t row = r0; row < r1; ++row) {
+        const float top = std::max(vLo, static_cast<float>(row)), bottom = std::min(vHi, static_cast<float>(row + 1));
+        if (!(top < bottom)) continue;
+        for (int32_t column = c0; column < c1; ++column) {
+            const float left = std::max(uLo, static_cast<float>(column));
+            const float right = std::min(uHi, static_cast<float>(column + 1));
+            if (!(left < right)) continue;
+            const TexturePiece& piece = set.PieceAt(column, row);
+            // The last column and row have smaller textures than the grid step.
+            const float uScale = column == set.mTexPieceCols - 1 ? static_cast<float>(firstPiece.width) / piece.width : 1.0f;
+            const float vScale = row == set.mTexPieceRows - 1 ? static_cast<float>(firstPiece.height) / piece.height : 1.0f;
+            const auto corner = [&](float pu, float pv) {
+                TLVertex p = a;
+                // The quad's own edges keep their exact positions.
+                p.x = pu == a.u ? a.x : pu == b.u ? b.x : a.x + (pu - a.u) * xPerU;
+                p.y = pv == a.v ? a.y : pv == d.v ? d.y : a.y + (pv - a.v) * yPerV;
+                p.u = (pu - static_cast<float>(column)) * uScale;
+                p.v = (pv - static_cast<float>(row)) * vScale;
+                return p;
+            };
+            const TLVertex strip[4] = {corner(left, top), corner(left, bottom), corner(right, top), corner(right, bottom)};
+            if (CheckD3DResult(device.SetTexture(0, Shared(piece.texture.get())), "SetTexture gTexture")) continue;
+            if (CheckD3DResult(device.SetTexture(1, nullptr), "SetTexture2 0")) continue;
+            CheckD3DResult(device.DrawPrimitive(D3DPT_TRIANGLESTRIP, kTLVertexFormat, strip, 4, D3DDP_WAIT),
+                           "DrawPrimitive (Rect)");
+        }
+    }
+}
+
+// Screen triangles over a picture's pieces: upright quads piece by piece as rectangles, the
+// other triangles through the general clipped path, in the order given.
+void DrawScreenTrianglesOverPieces(Direct3DDevice& device, TexturePieceSet& set, const TLVertex* vertices,
+                                   int32_t count) {
+    const auto general = [&](int32_t first, int32_t n) {
+        if (n > 0)
+            DrawOverPieces(device, set, vertices + 3 * first, n, kTLVertexFormat, false,
+                           [](VertexList<TLVertex>& list) { ClipTLVerticesToUnitUV(list); });
+    };
+    if (set.mMaxTotalU <= 1.0f && set.mMaxTotalV <= 1.0f) return general(0, count);
+    int32_t first = 0;
+    for (int32_t k = 0; k + 1 < count; ++k) {
+        if (!IsUprightQuad(vertices + 3 * k)) continue;
+        general(first, k - first);
+        DrawUprightQuadOverPieces(device, set, vertices + 3 * k);
+        first = k + 2;
+        ++k;
+    }
+    general(first, count - first);
+}
+
 }  // namespace
 
 void D3DInterface::DrawTriangles(Image* source, const TriVertex* vertices, int32_t triangleCount,
@@ -100,8 +176,7 @@ void D3DInterface::DrawTriangles(Image* source, const TriVertex* vertices, int32
         s.u = t.u * set->mMaxTotalU;
         s.v = t.v * set->mMaxTotalV;
     }
-    DrawOverPieces(*mD3DDevice, *set, screen.data(), triangleCount, kTLVertexFormat, false,
-                   [](VertexList<TLVertex>& list) { ClipTLVerticesToUnitUV(list); });
+    DrawScreenTrianglesOverPieces(*mD3DDevice, *set, screen.data(), triangleCount);
 }
 
 void D3DInterface::DrawUntexturedTriangles(const TriVertex* vertices, int32_t triangleCount,

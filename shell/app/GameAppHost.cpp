@@ -8,6 +8,7 @@
 #include "shell/app/GameGlobals.h"
 #include "shell/app/ShellFactories.h"
 #include "shell/app/TypedKeys.h"
+#include "shell/minigames/CDialogMoney.h"
 
 bool GameApp::OpenDialog(const GameDialogRequest& request) {
     CBaseDialog* dialog = CreateGameDialog(request);
@@ -23,6 +24,7 @@ CBaseDialog* GameApp::OpenMinigame(const MinigameRequest& request) {
     mMinigameDialogId = minigame->GetDialogId();
     CBaseMenu* owner = dynamic_cast<CBaseMenu*>(request.owner);
     minigame->ShowModal(owner != nullptr ? &owner->Objects() : nullptr);
+    if (auto* money = dynamic_cast<CDialogMoney*>(minigame)) money->SetCustomers(request.shownKinds[0], request.shownKinds[1]);
     return minigame;
 }
 

@@ -1,4 +1,5 @@
 #include "shell/app/ShellFactories.h"
+#include "game/tutorial/cTutorial.h"
 
 #include <string>
 
@@ -26,6 +27,7 @@
 #include "shell/screens/cIntroSplash.h"
 #include "game/level/LevelWords.h"
 #include "game/proto/cMenuProto.h"
+#include "game/proto/MinigameProtos.h"
 #include "shell/minigames/CDialogBento.h"
 #include "shell/minigames/CDialogBlender.h"
 #include "shell/minigames/CDialogCookies.h"
@@ -130,6 +132,16 @@ CBaseDialog* MakeMinigame(const MinigameRequest& r) {
     return new T(r.layoutName, r.dialogId, r.first, r.second, r.owner);
 }
 
+// A board whose data cannot be played to its end would hold the customer for ever: the level
+// answers the wish without it (the loader has said what is wrong).
+template <class Proto>
+bool BoardIsPlayable(const std::string& name) {
+    const auto* proto = dynamic_cast<const Proto*>(FindProtoByName(name));
+    if (proto != nullptr && proto->IsPlayable()) return true;
+    platform::DebugOutput("minigame \"" + name + "\": the board cannot be played, it is not shown\n");
+    return false;
+}
+
 }  // namespace
 
 CBaseDialog* CreateMinigame(const MinigameRequest& r) {
@@ -144,20 +156,61 @@ CBaseDialog* CreateMinigame(const MinigameRequest& r) {
             }
             return MakeMinigame<CDialogMenu>(r);
         }
-        case kMiniTea: return MakeMinigame<CDialogTea>(r);
-        case kMiniKaraoke: return MakeMinigame<CDialogKaraoke>(r);
-        case kMiniFishtank: return MakeMinigame<CDialogFishtank>(r);
+        case kMiniTea:
+            if (!BoardIsPlayable<cTeaProto>("mini_tea")) return nullptr;
+            return MakeMinigame<CDialogTea>(r);
+        case kMiniKaraoke: {
+            // A disk without a radius has no sector to hit: the level answers the wish without it.
+            const auto* disk = dynamic_cast<cKaraokeProto*>(FindProtoByName("mini_karaoke"));
+            if (disk == nullptr || !disk->IsPlayable()) {
+                platform::DebugOutput("minigame \"mini_karaoke\": the disk has no radius, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogKaraoke>(r);
+        }
+        case kMiniFishtank:
+            if (!CDialogFishtank::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_fishtank\": a kind of fish cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
-        case kMiniPelmen: return MakeMinigame<CDialogOrigami>(r);
+        case kMiniPelmen: {
+            const std::string name = "mini_origami" + std::to_string(r.variant);
+            if (!BoardIsPlayable<cOrigamiProto>(name)) return nullptr;
+            return new CDialogOrigami(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
+        }
         case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
-        case kMiniFlowers: return MakeMinigame<CDialogFlowers>(r);
-        case kMiniBlender: return MakeMinigame<CDialogBlender>(r);
-        case kMiniPan: return MakeMinigame<CDialogPan>(r);
-        case kMiniCookies: return MakeMinigame<CDialogCookies>(r);
+        case kMiniFlowers:
+            if (!CDialogFlowers::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_flowers\": no flower to pick, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogFlowers>(r);
+        case kMiniBlender: {
+            const std::string name = "mini_blender" + std::to_string(r.variant);
+            if (!BoardIsPlayable<cBlenderProto>(name)) return nullptr;
+            return new CDialogBlender(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
+        }
+        case kMiniPan:
+            if (!BoardIsPlayable<cPanProto>("mini_pan")) return nullptr;
+            return MakeMinigame<CDialogPan>(r);
+        case kMiniCookies:
+            if (!CDialogCookies::CanOpen()) {
+                platform::DebugOutput("minigame \"mini_cookies\": a cutter cannot be clicked, the board is not shown\n");
+                return nullptr;
+            }
+            return MakeMinigame<CDialogCookies>(r);
         case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
-        case kMiniShashlik: return MakeMinigame<CDialogShashlik>(r);
-        case kMiniBento: return MakeMinigame<CDialogBento>(r);
+        case kMiniShashlik:
+            if (!BoardIsPlayable<cShashlikProto>("mini_shashlik")) return nullptr;
+            return MakeMinigame<CDialogShashlik>(r);
+        case kMiniBento: {
+            const std::string name = "mini_bento" + std::to_string(r.variant);
+            if (!BoardIsPlayable<cBentoProto>(name)) return nullptr;
+            return new CDialogBento(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
+        }
         default: return nullptr;
     }
 }
@@ -179,5 +232,8 @@ void LoadPrototypeDatabase(int32_t episode, float from, float to) {
     database->LoadCommon(from, common);
     database->LoadEpisode(episode, true, from + common, to - from - common);
 }
-void LoadTutorialSteps() {}
+void LoadTutorialSteps() {
+    const std::string problems = Tutorial().LoadSteps("DATA\\TUTORIAL\\");
+    if (!problems.empty()) platform::DebugOutput("tutorial steps:\n" + problems);
+}
 void FreeGameData() { delete GetProtoDatabase(); }

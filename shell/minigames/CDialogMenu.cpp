@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32_t kMenuTutorialEvent = 4;
 const cMenuDish kNoDish;
 
 int32_t Round(float v) { return int32_t(std::lround(v)); }
@@ -40,6 +39,9 @@ CDialogMenu::CDialogMenu(const std::string& layoutName, int32_t dialogId, cCusto
     mInsetRight = -12.0f;
     mInsetBottom = -64.0f;
 }
+
+// The tutorial may still point into this board.
+CDialogMenu::~CDialogMenu() { Tutorial().ForgetBoard(this); }
 
 void CDialogMenu::LayOut() {
     if (mMenuProto == nullptr) return;
@@ -73,7 +75,7 @@ void CDialogMenu::LayOut() {
 
 bool CDialogMenu::IsFinished() { return mChosen; }
 
-void CDialogMenu::OnStart() { Tutorial().FireEvent(kMenuTutorialEvent, 0); }
+void CDialogMenu::OnStart() { Tutorial().FireEvent(tutorial_event::kMiniMenu, 0, 0, 0, static_cast<CBaseDialog*>(this)); }
 
 cMenuEntry* CDialogMenu::EntryAt(int32_t x, int32_t y) {
     for (cMenuEntry& entry : mEntries)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 
+#include "game/tutorial/cTutorialDishBoard.h"
 #include "shell/minigames/CDialogMini.h"
 
 class cMenuProto;
@@ -28,7 +29,7 @@ struct cMenuEntry {
     bool Contains(int32_t px, int32_t py) const;
 };
 
-class CDialogMenu : public CDialogMini {
+class CDialogMenu : public CDialogMini, public cTutorialDishBoard {
 public:
     static constexpr int32_t kDishes = 6;
     // A dish's state as the cook reports it.
@@ -38,6 +39,7 @@ public:
 
     CDialogMenu(const std::string& layoutName, int32_t dialogId, cCustomer* first, cCustomer* second,
                 Widget* owner);
+    ~CDialogMenu() override;
 
     bool IsFinished() override;
     void OnStart() override;
@@ -48,9 +50,9 @@ public:
 
     // For the tutorial: the first dish (in dish order) that is ready (state above 1000),
     // cooking (1..1000) or idle (0); false when none, else true and its centre in pixels.
-    bool FindReadyDish(int32_t& x, int32_t& y) const;
-    bool FindCookingDish(int32_t& x, int32_t& y) const;
-    bool FindIdleDish(int32_t& x, int32_t& y) const;
+    bool FindReadyDish(int32_t& x, int32_t& y) const override;
+    bool FindCookingDish(int32_t& x, int32_t& y) const override;
+    bool FindIdleDish(int32_t& x, int32_t& y) const override;
 
     const std::array<cMenuEntry, kDishes>& GetEntries() const { return mEntries; }
     const cMenuEntry* GetHovered() const { return mHovered; }

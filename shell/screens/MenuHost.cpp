@@ -1,4 +1,5 @@
 #include "shell/screens/MenuHost.h"
+#include "game/tutorial/cTutorial.h"
 
 #include "shell/app/GameApp.h"
 #include "shell/app/GameGlobals.h"
@@ -71,8 +72,8 @@ void MenuHost::SetLevelObjectSoundsActive(bool active) {
 
 void MenuHost::SetPauseDialogShown(bool shown) { gPauseDialogShown = shown ? 1 : 0; }
 
-void MenuHost::ResetTutorial() {}
-void MenuHost::CloseTutorial() {}
+void MenuHost::ResetTutorial() { Tutorial().Reset(); }
+void MenuHost::CloseTutorial() { Tutorial().Close(); }
 
 MenuHost& Host() { return gHost != nullptr ? *gHost : gApplicationHost; }
 

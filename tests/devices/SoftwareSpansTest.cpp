@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "devices/d3d/PaletteRows.h"
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SpanRows.h"
 
@@ -47,10 +48,13 @@ uint32_t Reference(const TextureView& view, int64_t s, int64_t t, uint32_t tint,
     return a == 255 ? p : a == 0 ? d : BlendAlpha(p, d);
 }
 
-// Puts back the row kernels the process started with.
+// Puts back the row kernels and palette lookups the process started with.
 struct WideGuard {
-    bool saved = WideSpanRows();
-    ~WideGuard() { UseWideSpanRows(saved); }
+    bool saved = WideSpanRows(), indexed = IndexedVectors();
+    ~WideGuard() {
+        UseWideSpanRows(saved);
+        UseIndexedVectors(indexed);
+    }
 };
 
 // A w x h texture of the format, rows padded past their texels: 32-bit texels as Texels makes
@@ -58,6 +62,7 @@ struct WideGuard {
 struct FormatTexture {
     std::vector<uint8_t> bytes;
     std::vector<uint32_t> palette;
+    PalettePlanes planes;
     TextureView view;
 
     FormatTexture(TexelFormat format, int w, int h, uint32_t seed) {
@@ -79,6 +84,8 @@ struct FormatTexture {
         view.pitch = pitch;
         view.format = format;
         view.palette = palette.data();
+        MakePalettePlanes(palette.data(), planes);
+        view.planes = &planes;
     }
 };
 
@@ -94,6 +101,7 @@ void CheckEveryPath(TexelFormat format) {
         // One texel per pixel: starting left of the texture, running past its right edge.
         {-5 * 0x10000, 0x10000, 4 * 0x10000, 0, kSpanTexelCopy, "texel copy across both edges"},
         {0, 0x10000, 22 * 0x10000, 0, kSpanTexelCopy, "texel copy of the last row"},
+        {3 * 0x10000, 0x10000, 10 * 0x10000, 0, kSpanTexelCopy, "texel copy inside a row"},
         {60 * 0x10000, 0x10000, 3 * 0x10000, 0, kSpanTexelCopy, "texel copy past the right edge"},
         {-700 * 0x10000, 0x10000, -4 * 0x10000, 0, kSpanTexelCopy, "texel copy far left, above the top"},
         // Bilinear at fractions, enlarged, reduced, slanted, and outside on every side.
@@ -118,9 +126,16 @@ void CheckEveryPath(TexelFormat format) {
         for (uint32_t tint : tints) {
             const bool tinted = tint != 0xFFFFFFFF;
             const TexturedSpan span = SelectTexturedSpan(format, blend, tinted);
+            // A tinted palette texture's runs read its entries modulated by the tint.
+            PalettePlanes tintedPlanes;
+            TextureView drawn = view;
+            if (format == kTexelP8 && tinted) {
+                MakeTintedPalettePlanes(texture.palette.data(), tint, tintedPlanes);
+                drawn.tintedPlanes = &tintedPlanes;
+            }
             for (const auto& c : spans) {
                 // Long spans run in several pieces where the texels are widened first.
-                for (int n : {1, 3, 4, 7, 9, 45, 61, 130, 300, 600}) {
+                for (int n : {1, 3, 4, 7, 9, 45, 61, 90, 130, 300, 600}) {
                     std::mt19937 random(static_cast<uint32_t>(n * 31 + tint));
                     std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
                     for (uint32_t& d : dst) d = static_cast<uint32_t>(random());  // any top byte
@@ -129,7 +144,7 @@ void CheckEveryPath(TexelFormat format) {
                         const int64_t t = c.filter == kSpanTexelCopy ? c.t : c.t + k * c.dt;
                         want[static_cast<size_t>(k)] = Reference(view, s, t, tint, tinted, c.filter, blend, dst[static_cast<size_t>(k)]);
                     }
-                    span(dst.data(), n, view, c.s, c.ds, c.t, c.dt, tint, c.filter);
+                    span(dst.data(), n, drawn, c.s, c.ds, c.t, c.dt, tint, c.filter);
                     for (int k = 0; k < n; ++k)
                         ASSERT_EQ(dst[static_cast<size_t>(k)], want[static_cast<size_t>(k)])
                             << c.what << ", format " << format << ", blend " << blend << ", tint " << std::hex << tint
@@ -223,7 +238,12 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
     for (bool wide : {false, true}) {
         if (!UseWideSpanRows(wide)) continue;  // no AVX2 here
         SCOPED_TRACE(wide ? "256-bit row kernels" : "128-bit row kernels");
-        for (TexelFormat format : {kTexel8888, kTexelP8, kTexel565, kTexel4444}) CheckEveryPath(format);
+        for (TexelFormat format : {kTexel8888, kTexel565, kTexel4444}) CheckEveryPath(format);
+        for (bool vectors : {false, true}) {
+            if (!UseIndexedVectors(vectors)) continue;  // no vector palette lookups here
+            SCOPED_TRACE(vectors ? "vector palette lookups" : "palette entries one at a time");
+            CheckEveryPath(kTexelP8);
+        }
         CheckRowSpans();
         CheckFills();
     }

@@ -1,6 +1,7 @@
 // Services of the application object: dialogs, volumes, HSL colours, crash text, URLs.
 #include <gtest/gtest.h>
 
+#include "framework/audio/SoundManager.h"
 #include "framework/widgets/Dialog.h"
 #include "graphics/memory/MemoryImage.h"
 #include "tests/support/VornAppTestApp.h"
@@ -76,6 +77,21 @@ TEST(VornAppVolumes, MutesNestAndVolumesWaitForTheUnmute) {
     EXPECT_EQ(music->volume_, 0.4);
     app.Unmute(false);
     EXPECT_EQ(app.mMuteCount, 0);
+}
+
+// "-nosound" gives a silent effects manager, not none: the manifest's sounds still load, so
+// the start-up load succeeds; a manager a derived class made is kept.
+TEST(VornAppSound, WithoutSoundTheManagerIsSilentAndSoundsStillLoad) {
+    TestApp app;
+    app.mNoSound = true;
+    app.MakeSoundManager();
+    audio::SoundManager* made = app.mSoundManager;
+    ASSERT_NE(made, nullptr);
+    const int id = made->GetFreeSoundId();
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(made->LoadSoundIntoSlot(id, "data/sound/no-such-sound"));
+    app.MakeSoundManager();
+    EXPECT_EQ(app.mSoundManager, made);
 }
 
 TEST(VornAppServices, HslToRgb) {

@@ -1,5 +1,7 @@
 #include "tests/graphics/D3DFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "graphics/context/Graphics.h"
@@ -259,4 +261,81 @@ TEST_F(D3DDrawing, PartsInOneCallMatchPartsOneByOne) {
             EXPECT_EQ(differences, 0);
         }
     EXPECT_EQ(Renderer().mErrorString, "");
+}
+
+// A picture's quad (two triangles, corners 0 1 2 then 2 3 0) over a picture split into pieces is
+// drawn piece by piece as rectangles; its pixels are those of the general path, which clips
+// each triangle against every piece (reached here by drawing the triangles one call each).
+// A filtered colour may differ by one step, as the texture coordinates of a clipped triangle's
+// corners carry the last bit of rounding that the rectangle's exact piece edges do not (the
+// clipped triangles of one piece differ among themselves the same way). For the same reason a
+// seam between pieces that falls exactly on a pixel row or column may give that line, or part of
+// it, to the other piece: larger differences are allowed only along one such seam.
+TEST_F(D3DDrawing, UprightQuadsOverPiecesMatchTheClippedTriangles) {
+    struct Case {
+        const char* name;
+        uint32_t textureLimit;
+        int imageW, imageH;
+        float x0, y0, x1, y1, u0, v0, u1, v1;
+        uint32_t colour;
+        int32_t mode;
+    };
+    const Case cases[] = {
+        {"one to one", 32, 70, 45, 5, 7, 75, 52, 0, 0, 1, 1, 0, 0},
+        {"scaled down off the grid", 32, 70, 45, 3.3f, 4.6f, 54.47f, 37.5f, 0, 0, 1, 1, 0, 0},
+        {"scaled up", 32, 70, 45, 2.25f, 1.75f, 114.25f, 73.75f, 0, 0, 1, 1, 0, 0},
+        {"mirrored", 32, 70, 45, 9.5f, 3, 90.5f, 55, 1, 0, 0, 1, 0, 0},
+        {"upside down", 32, 70, 45, 9, 3.5f, 80, 60.5f, 0, 1, 1, 0, 0, 0},
+        {"second cell of two", 32, 70, 44, 4, 4, 74, 26, 0, 0.5f, 1, 1, 0, 0},
+        {"tinted", 32, 70, 45, 1.5f, 2.5f, 100.5f, 70, 0, 0, 1, 1, 0x90FFC080u, 0},
+        {"additive", 32, 70, 45, 1.5f, 2.5f, 100.5f, 70, 0, 0, 1, 1, 0xC0FFFFFFu, 1},
+        {"reaching off the screen", 32, 70, 45, -20.5f, -10, 120, 110.25f, 0, 0, 1, 1, 0, 0},
+        {"wide picture, full-size textures", 1024, 150, 40, 0.5f, 10, 127.5f, 44, 0, 0, 1, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenWithTextureLimit(c.textureLimit);
+        auto sprite = MakeImage(c.imageW, c.imageH, &Sprite);
+        const TriVertex a{c.x0, c.y0, c.u0, c.v0, c.colour}, b{c.x1, c.y0, c.u1, c.v0, c.colour};
+        const TriVertex d{c.x1, c.y1, c.u1, c.v1, c.colour}, e{c.x0, c.y1, c.u0, c.v1, c.colour};
+        const TriVertex quad[6] = {a, b, d, d, e, a};
+        auto draw = [&](bool together) {
+            PaintBackground(BackgroundPixels());
+            const IntRect clip(0, 0, kWidth, kHeight);
+            if (together) {
+                Screen().BlitTriangles(sprite.get(), quad, 2, clip, gWhiteColor, c.mode, 0, 0, true);
+            } else {
+                Screen().BlitTriangles(sprite.get(), quad, 1, clip, gWhiteColor, c.mode, 0, 0, true);
+                Screen().BlitTriangles(sprite.get(), quad + 3, 1, clip, gWhiteColor, c.mode, 0, 0, true);
+            }
+            return Frame();
+        };
+        const std::vector<uint32_t> general = draw(false), rectangles = draw(true);
+        ASSERT_EQ(general.size(), rectangles.size());
+        int drawn = 0;
+        std::vector<std::pair<int, int>> large;
+        const std::vector<uint32_t> background = [&] {
+            std::vector<uint32_t> p = BackgroundPixels();
+            for (uint32_t& q : p) q &= 0xFFFFFF;
+            return p;
+        }();
+        for (size_t i = 0; i < general.size(); ++i) {
+            drawn += general[i] != background[i] ? 1 : 0;
+            int step = 0;
+            for (int shift = 0; shift < 24; shift += 8)
+                step = std::max(step, std::abs(int(general[i] >> shift & 0xFF) - int(rectangles[i] >> shift & 0xFF)));
+            const bool sameCover = (general[i] == background[i]) == (rectangles[i] == background[i]);
+            if (step > 1 || !sameCover) large.push_back({int(i % kWidth), int(i / kWidth)});
+        }
+        const auto along = [&](auto coordinate) {
+            return std::all_of(large.begin(), large.end(),
+                               [&](auto p) { return std::abs(coordinate(p) - coordinate(large[0])) <= 1; });
+        };
+        const bool oneRow = along([](std::pair<int, int> p) { return p.second; });
+        const bool oneColumn = along([](std::pair<int, int> p) { return p.first; });
+        EXPECT_TRUE(oneRow || oneColumn) << large.size() << " pixels differ, the first at " << large[0].first << ","
+                                         << large[0].second;
+        EXPECT_GT(drawn, 500) << "the quad was drawn";
+        EXPECT_EQ(Renderer().mErrorString, "");
+    }
 }

@@ -172,3 +172,33 @@ TEST(DDImageSurface, FastStretchOfASurfaceImageIsACopy) {
                           RgbaColor(0, 255, 255), 0, true);
     EXPECT_EQ(SurfacePixel(*target, 3, 0) & 0xFF0000, 0u);
 }
+
+// An opaque picture copied onto a 32-bit surface: rows narrower than a vector, not a whole
+// number of vectors, clipped at the surface's edges; every pixel of the picture lands and no
+// other changes.
+TEST(DDImageSurface, OpaqueCopyOntoASurfaceWritesExactlyThePicture) {
+    Display d(ScreenFormat::X8R8G8B8);
+    const int32_t sw = 53, sh = 21;
+    const struct {
+        int32_t w, h, x, y;
+    } blits[] = {{3, 2, 5, 4}, {8, 3, 1, 1}, {29, 7, 11, 6}, {40, 9, -7, -3}, {40, 9, 30, 17}};
+    uint32_t seed = 3;
+    for (const auto& b : blits) {
+        std::vector<uint32_t> px(static_cast<size_t>(b.w) * b.h);
+        for (uint32_t& p : px) p = 0xFF000000u | ((seed = seed * 1664525u + 1013904223u) >> 8);
+        MemoryImage source(nullptr);
+        source.SetBits(px.data(), b.w, b.h, true);
+        auto target = d.Filled(sw, sh, 0xFF204060u);
+        ASSERT_NE(target->GetSurface(), nullptr);
+        const uint32_t background = SurfacePixel(*target, 0, 0);
+        target->Blit(&source, b.x, b.y, IntRect(0, 0, b.w, b.h), gWhiteColor, 0);
+        for (int32_t y = 0; y < sh; ++y)
+            for (int32_t x = 0; x < sw; ++x) {
+                const int32_t i = x - b.x, j = y - b.y;
+                const bool inside = i >= 0 && j >= 0 && i < b.w && j < b.h;
+                const uint32_t want = inside ? px[static_cast<size_t>(j) * b.w + i] & 0xFFFFFF : background & 0xFFFFFF;
+                ASSERT_EQ(SurfacePixel(*target, x, y) & 0xFFFFFF, want)
+                    << b.w << "x" << b.h << " at " << b.x << "," << b.y << ", pixel " << x << "," << y;
+            }
+    }
+}

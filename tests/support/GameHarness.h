@@ -101,12 +101,22 @@ public:
     // Frames are drawn only when a test asks (DrawFrame): drawing every update would make
     // the fades slow under the sanitizers, and no update depends on a frame.
     bool DrawIfDirty() override {
-        if (drawFrames) return GameApp::DrawIfDirty();
+        if (drawFrames || (drawEvery > 0 && ++mDrawCalls % drawEvery == 0)) return GameApp::DrawIfDirty();
         mUpdatedSinceDraw = false;  // as a skipped frame leaves it: the loop may sleep
         mDrawSkipped = true;
         return false;
     }
     bool drawFrames = false;
+    // Draws every n-th frame the loop asks for (0: as drawFrames says).
+    int drawEvery = 0;
+    int mDrawCalls = 0;
+
+    // Called after every fixed update.
+    void UpdateFrame() override {
+        GameApp::UpdateFrame();
+        if (afterUpdate) afterUpdate();
+    }
+    std::function<void()> afterUpdate;
 
     // Every value the start-up load gives the loading screen's bar, in order.
     void SetStartupBar(float value, bool markDirty) override {
@@ -139,6 +149,13 @@ public:
         // Starts the start-up load as the program does; false leaves the loading thread alone.
         bool startLoading = true;
         uint32_t randomSeed = 12345;
+        // The program's -nosound: a silent sound manager.
+        bool noSound = false;
+        // Records the run into this demo file, as "-record" does (written when the harness
+        // ends), or plays the demo file back, as "-play" does: the file's seed replaces
+        // randomSeed and live input no longer reaches the game.
+        std::string recordDemo;
+        std::string playDemo;
     };
 
     GameHarness() : GameHarness(Options()) {}
@@ -160,8 +177,20 @@ public:
         if (!options.manifest.empty()) app->mManifestPath = options.manifest;
         app->mMainThreadId = platform::CurrentThreadId();
         app->mRandomSeed = options.randomSeed;
+        if (!options.recordDemo.empty()) {
+            app->mRecordingDemo = true;
+            app->mDemoFileName = options.recordDemo;
+            app->BeginDemo();
+            app->RecordDisplayMode();
+        } else if (!options.playDemo.empty()) {
+            app->mPlayingDemo = true;
+            app->mDemoFileName = options.playDemo;
+            std::string error;
+            EXPECT_TRUE(app->ReadDemoFile(error)) << error;
+            app->ReadDemoDisplayMode();
+        }
         app->CreateMainWindow();  // no event system: a display without a window
-        app->mSoundManager = CreateAppSoundManager(app->mProductName);
+        app->mSoundManager = CreateAppSoundManager(app->mProductName, options.noSound);
         music = new RecordingGameMusic();
         app->mMusicInterface = music;
         app->InitGame();

@@ -322,6 +322,18 @@ TEST_F(VisitEnd, NoSeatMeansGoingHomeAndAWaitingSeatMeansWaiting) {
     EXPECT_EQ(host.seating, 0) << "a bench is not a table";
     ASSERT_TRUE(ReachState(d, kCustAtWaitingSeat, 5000));
     EXPECT_TRUE(d->IsAtWaitingSeat());
+    d->DecideAfterWishes();
+    EXPECT_EQ(d->GetState(), kCustPausing) << "waits for a table while it has patience";
+
+    // Out of patience on the bench: it goes home instead of pausing there for good, so the
+    // level can end. No table was held, so nothing is lost or left to clean.
+    host.log.clear();
+    d->SetMoodPoints(0);
+    d->DecideAfterWishes();
+    EXPECT_GT(d->GetState(), kCustUsing);
+    EXPECT_EQ(d->GetSeat(), nullptr);
+    EXPECT_FALSE(host.Logged("lost"));
+    EXPECT_FALSE(host.Logged("table to clean"));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "framework/audio/SoundManager.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/math/GameRandom.h"
 #include "tests/shell/app/GameAppTestSupport.h"
@@ -35,6 +36,19 @@ TEST(GameStartup, TheGeneratorsFollowTheFrameworksSeed) {
     EXPECT_EQ(gRand.seed, 777u);
     EXPECT_EQ(GetRandomSeed(), 777u * 12345u);
     EXPECT_EQ(gMenuRand.seed, 777u ^ kMenuSeedMix);
+}
+
+// "-nosound": the sound manager is silent, yet every sound of the manifest loads (it once
+// failed the start-up load with "Out of free sound ids" and the game never reached its menu).
+TEST(GameStartup, WithoutSoundTheStartUpLoadFinishesAndTheMenuOpens) {
+    GameHarness::Options options;
+    options.noSound = true;
+    GameHarness game(options);
+    game_test::GoToScreen(game, SCREEN_MAIN_MENU);
+    EXPECT_EQ(game.app->StartupError(), "");
+    EXPECT_TRUE(game.app->fatalErrors.empty()) << game.app->fatalErrors.front();
+    ASSERT_NE(game.app->mSoundManager, nullptr);
+    EXPECT_EQ(game.app->mSoundManager->GetNumSounds(), 0) << "nothing is played or held";
 }
 
 TEST(GameStartup, AFirstRunUsesTheDefaultsAndWritesNoProfile) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/tutorial/cTutorial.h"
 #include "gui/data/ProfileRecords.h"
 #include "gui/data/ProfileStore.h"
 #include "tests/support/GameHarness.h"
@@ -22,9 +23,11 @@ inline std::vector<uint8_t> ProfileFile(const std::vector<sProfile>& profiles, c
     return bytes;
 }
 
+// A player who has been through the tutorial (its steps show for new players only).
 inline sProfile Profile(const std::u16string& name, float music = 0.25f, float sfx = 0.75f) {
     sProfile profile;
     SetName(profile.name, name, kMaxNameLength);
+    profile.tutorialSteps.fill(1);
     profile.musicVolume = music;
     profile.effectsVolume = sfx;
     profile.fullScreen = 1;
@@ -71,6 +74,18 @@ inline std::string Manifest(const std::vector<std::string>& leaveOut, const std:
     }
     text += "  </Resources>\n  <Resources id=\"Game\">\n" + gameLines + "  </Resources>\n</ResourceManifest>\n";
     return text;
+}
+
+// As a new player reads the tutorial: while a hint waits for its "next" button, the button
+// is clicked (and the step moves on with the next update).
+inline void ReadTutorialHints(testing_support::GameHarness& game) {
+    for (int i = 0; i < 50; ++i) {
+        const cTutorialStep* step = Tutorial().GetActive();
+        if (step == nullptr || !step->next) return;
+        const IntRect& r = step->message.nextButton;
+        game.Click(r.x + r.width / 2, r.y + r.height / 2);
+        game.Step(1);
+    }
 }
 
 }  // namespace game_test

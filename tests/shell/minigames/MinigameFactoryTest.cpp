@@ -1,55 +1,10 @@
-// The minigames the level opens by type, and the stand-in board of those not built yet.
-#include <typeinfo>
-
+// The minigames the level opens by type.
 #include "game/proto/cMenuProto.h"
 #include "shell/app/ShellFactories.h"
 #include "shell/minigames/CDialogMenu.h"
-#include "shell/minigames/CDialogMiniStandIn.h"
-#include "shell/minigames/CDialogOrigami.h"
-#include "shell/minigames/CDialogTea.h"
 #include "tests/shell/minigames/MinigameFixture.h"
 
 using namespace minigame_test;
-
-namespace {
-
-struct TypeCase {
-    int type;
-    const char* layout;
-    int32_t id;
-};
-
-const TypeCase kTypes[] = {
-    {kMiniTea, "dlgTea", 111},         {kMiniKaraoke, "dlgKaraoke", 110}, {kMiniFishtank, "dlgFishtank", 109},
-    {kMiniOrigami, "dlgOrigami", 112}, {kMiniMoney, "dlgMoney", 118},     {kMiniFlowers, "dlgFlowers", 120},
-    {kMiniCarver, "dlgOrigami", 112},  {kMiniPelmen, "dlgOrigami", 112},  {kMiniBlender, "dlgBlender", 121},
-    {kMiniPan, "dlgPan", 122},         {kMiniCookies, "dlgCookies", 124}, {kMiniIcecreem, "dlgIcecreem", 125},
-    {kMiniShashlik, "dlgShashlik", 126}, {kMiniBento, "dlgBento", 131},
-};
-
-}  // namespace
-
-TEST_F(MinigameTest, EveryTypeOpensADialogAndTheStandInsEndMiddlingOnAClick) {
-    for (const TypeCase& c : kTypes) {
-        SCOPED_TRACE(c.layout);
-        level_test::FakeLevelObject object(kObjCustomer, nullptr);
-        QueueRequest(c.type, &object);
-        MinigameRequest request;
-        request.type = c.type;
-        request.layoutName = c.layout;
-        request.dialogId = c.id;
-        request.first = c.type == kMiniMoney ? nullptr : AddCustomer("cat", 2);
-        auto* dialog = dynamic_cast<CDialogMiniStandIn*>(CreateMinigame(request));
-        ASSERT_NE(dialog, nullptr);
-        Show(dialog);
-        for (int i = 0; i < 20; ++i) dialog->Update();
-        EXPECT_FALSE(dialog->IsPlayOver());
-        Click(*dialog, 600, 400);
-        ASSERT_GT(RunUntilClosed(*dialog, c.id), 0);
-        EXPECT_EQ(object.service, (std::vector<int>{2, -1, 2, 0}));
-        services.Flush();
-    }
-}
 
 TEST_F(MinigameTest, TheLevelOpensTheMenuBoardAndCanEndItFromOutside) {
     MinigameRequest request;

@@ -4,26 +4,14 @@
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
 #include "shell/minigames/CDialogMenu.h"
-#include "shell/minigames/CDialogTea.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
-
-using testing_support::GameHarness;
+#include "tests/shell/minigames/RunningLevelFixture.h"
 
 namespace {
 
-class MinigameInLevelTest : public ::testing::Test {
+class MinigameInLevelTest : public RunningLevelFixture {
 protected:
-    void SetUp() override {
-        game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        ASSERT_TRUE(game.FinishFade());
-        level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
-        ASSERT_NE(level, nullptr);
-    }
     // The level opens the minigame the object waits for; its dialog has faded in.
     CBaseDialog* Open(int type, cObject* object) {
         level->tasks.minigameRequests.push_back({type, object});
@@ -32,8 +20,6 @@ protected:
         return level->openMinigame;
     }
 
-    GameHarness game{game_test::WithPlayer()};
-    cGame* level = nullptr;
 };
 
 }  // namespace
@@ -57,13 +43,4 @@ TEST_F(MinigameInLevelTest, TheMenuBoardTakesAnOrderByMouse) {
     ASSERT_EQ(table.service.size(), 4u);
     EXPECT_EQ(table.service[1], dish);
     EXPECT_EQ(game.TopDialogId(), 0);
-}
-
-TEST_F(MinigameInLevelTest, AStandInBoardServesOnAClick) {
-    level_test::FakeLevelObject customer(kObjCustomer, nullptr);
-    ASSERT_NE(dynamic_cast<CDialogTea*>(Open(kMiniTea, &customer)), nullptr);
-    EXPECT_EQ(game.TopDialogId(), 111);
-    game.Click(700, 400);
-    ASSERT_TRUE(game.StepUntil([&] { return level->openMinigame == nullptr; }, 500));
-    EXPECT_EQ(customer.service, (std::vector<int>{2, -1, 2, 0}));
 }

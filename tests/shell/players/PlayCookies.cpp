@@ -3,11 +3,16 @@
 
 namespace minigame_player {
 
-// The temporary board ends on any click.
+// Cuts the first wanted shape whose cutter is still on the dough; waits out a pause.
 bool PlayCookiesMove(testing_support::GameHarness& game, CDialogCookies& board) {
-    if (board.IsFinished()) return false;
-    game.Click(700, 400);
-    return true;
+    if (board.IsPlayOver() || board.IsPaused()) return false;
+    for (int32_t shape : board.GetWanted()) {
+        const cCookieCutter& cutter = board.GetCutters()[size_t(shape)];
+        if (cutter.state != cCookieCutter::kOnSheet) continue;
+        game.Click(int(cutter.x), int(cutter.y));
+        return true;
+    }
+    return false;
 }
 
 }  // namespace minigame_player

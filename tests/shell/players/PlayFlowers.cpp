@@ -3,11 +3,16 @@
 
 namespace minigame_player {
 
-// The temporary board ends on any click.
+// Picks the flower the customer shows.
 bool PlayFlowersMove(testing_support::GameHarness& game, CDialogFlowers& board) {
-    if (board.IsFinished()) return false;
-    game.Click(700, 400);
-    return true;
+    if (board.IsPlayOver() || board.GetResult() != 0) return false;
+    for (const cFlowerItem& flower : board.GetFlowers()) {
+        if (flower.index != board.GetWanted()) continue;
+        if (board.FlowerAt(flower.x, flower.y) != &flower) return false;
+        game.Click(flower.x, flower.y);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace minigame_player

@@ -3,10 +3,11 @@
 
 namespace minigame_player {
 
-// The temporary board ends on any click.
+// Waits until the arrow lights the wanted flavour, then clicks (anywhere on the board).
 bool PlayIcecreemMove(testing_support::GameHarness& game, CDialogIcecreem& board) {
-    if (board.IsFinished()) return false;
-    game.Click(700, 400);
+    if (board.IsFinished() || board.IsPlayOver()) return false;
+    if (board.GetLitColour() != board.GetWantedColour()) return false;
+    game.Click(760, 120);
     return true;
 }
 

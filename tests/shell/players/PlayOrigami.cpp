@@ -3,11 +3,16 @@
 
 namespace minigame_player {
 
-// The temporary board ends on any click.
+// Clicks the first spot of the step still waiting to be clicked; waits while the board is
+// paused, between steps without spots, or showing the finished work.
 bool PlayOrigamiMove(testing_support::GameHarness& game, CDialogOrigami& board) {
-    if (board.IsFinished()) return false;
-    game.Click(700, 400);
-    return true;
+    if (!board.TakesClicks()) return false;
+    for (const cFoldPoint& spot : board.GetSpots()) {
+        if (spot.state != cFoldPoint::kIdle) continue;
+        game.Click(spot.x, spot.y);
+        return true;
+    }
+    return false;
 }
 
 }  // namespace minigame_player

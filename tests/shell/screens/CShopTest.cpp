@@ -251,6 +251,7 @@ TEST_F(ShopTest, TutorialEventsOfThePreviewWaitForTheFirstUpdate) {
     for (const Case& c : cases) {
         gCurrentProfile->money = c.money;
         gCurrentProfile->tips = c.tips;
+        gCurrentProfile->tutorialSteps[47] = 0;
         CShop shop("mnShop");
         shop.BuildPreview();
         EXPECT_EQ(shop.GetQueuedTutorialEvents(), c.events) << c.money;

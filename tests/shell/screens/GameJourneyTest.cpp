@@ -53,6 +53,7 @@ TEST(GameJourney, FromANewPlayerThroughTheMapAndTheShopToTheNextLevel) {
     ASSERT_NE(level, nullptr);
     ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == DialogId::kLevelGoal; }, 10));
     game.Step(kFade);
+    game_test::ReadTutorialHints(game);
     ASSERT_TRUE(game.ClickObject("btnPlay"));
     ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == 0; }, 100));
     game.Step(50);
@@ -65,6 +66,7 @@ TEST(GameJourney, FromANewPlayerThroughTheMapAndTheShopToTheNextLevel) {
     }
     ASSERT_TRUE(game.StepUntil(
         [&] {
+            game_test::ReadTutorialHints(game);
             if (game.TopDialogId() == DialogId::kMoney) game.Click(512, 384);
             return game.TopDialogId() == DialogId::kLevelUp;
         },
@@ -100,6 +102,8 @@ TEST(GameJourney, FromANewPlayerThroughTheMapAndTheShopToTheNextLevel) {
     ASSERT_NE(shop, nullptr);
     cUpgrade* plant = shop->Catalogue().FindUpgrade("plant");
     ASSERT_NE(plant, nullptr);
+    game.Step(1);
+    game_test::ReadTutorialHints(game);
     const Vector2 marker = ViewWorldToScreen(*shop->GetPreviewWorld(), Vector2(plant->x, plant->y));
     game.Click(int(marker.x), int(marker.y));
     ASSERT_EQ(game.TopDialogId(), DialogId::kBuy);
@@ -113,6 +117,7 @@ TEST(GameJourney, FromANewPlayerThroughTheMapAndTheShopToTheNextLevel) {
     ASSERT_TRUE(game.ClickObject("btnPlay"));
     ASSERT_EQ(game.TopDialogId(), DialogId::kLevelGoal);
     game.Step(kFade);
+    game_test::ReadTutorialHints(game);
     ASSERT_TRUE(game.ClickObject("btnMenu"));
     ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == DialogId::kLoadLevel; }, 100));
     LoadScreen(game);

@@ -1,0 +1,288 @@
+#include "tests/shell/players/LevelPlayer.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+#include "game/GameIds.h"
+#include "game/actors/cCustomer.h"
+#include "game/level/cGame.h"
+#include "game/level/cGameAction.h"
+#include "game/level/cGoalProgress.h"
+#include "game/stations/cWantItem.h"
+#include "game/tutorial/cTutorial.h"
+#include "game/world/ObjectTypes.h"
+#include "game/world/WorldView.h"
+#include "game/world/cWorld.h"
+#include "shell/dialogs/CDialogLevelUp.h"
+#include "shell/dialogs/CDialogStartLevel.h"
+#include "shell/dialogs/CDialogTrophy.h"
+#include "shell/minigames/CDialogMini.h"
+#include "tests/shell/players/MinigamePlayer.h"
+
+namespace level_player {
+
+namespace {
+
+// A dialog's buttons answer once it has faded in; a click that came too early is repeated
+// after this many updates.
+constexpr int kDialogRetryUpdates = 25;
+
+// The goal panel of the level screen: a click there opens the goals.
+bool OverGoalPanel(int x, int y) { return x >= 505 && x <= 877 && y >= 674 && y <= 768; }
+
+// A wish clicked again within this time of the level clock waits: the player lets the
+// waiter try first.
+constexpr int kRepeatClickMs = 3000;
+
+// The customer's mood points; a table or station counts as patient.
+int Patience(cObject* object) {
+    auto* customer = dynamic_cast<cCustomer*>(object);
+    return customer != nullptr ? customer->GetMoodPoints() : 1 << 30;
+}
+
+bool InFrame(int x, int y) { return x >= 0 && x < 1024 && y >= 0 && y < 768; }
+
+// Most urgent first: an empty station holds back every wish for its item, a table's order,
+// food or bill keeps a whole group waiting, then the wishes of seated customers, then the
+// queue at the door. Within a rank, the least patient first.
+int Rank(cObject* object) {
+    switch (object->GetTypeCode()) {
+        case kObjCharge: return 0;
+        case kObjTable: return 1;
+        default: break;
+    }
+    auto* customer = dynamic_cast<cCustomer*>(object);
+    return customer != nullptr && customer->IsInSeatQueue() ? 3 : 2;
+}
+
+}  // namespace
+
+bool AnswerTutorial(testing_support::GameHarness& game) {
+    const cTutorialStep* step = Tutorial().GetActive();
+    if (step == nullptr || !step->message.hasNext) return false;
+    const IntRect& r = step->message.nextButton;
+    game.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
+    game.Click(r.x + r.width / 2, r.y + r.height / 2);
+    return true;
+}
+
+bool GiveStar(testing_support::GameHarness& game) {
+    auto* start = dynamic_cast<CDialogStartLevel*>(game.TopDialog());
+    if (start == nullptr || start->IsClosing() || start->GetStarsLeft() <= 0) return false;
+    std::vector<const cStartDishSlot*> dishes;
+    for (const cStartDishSlot& slot : start->DishSlots())
+        if (slot.dish != nullptr && !slot.disabled && slot.width > 0.0f) dishes.push_back(&slot);
+    if (dishes.empty()) return false;
+    const int given = start->GetTotalStars() - start->GetStarsLeft();
+    const cStartDishSlot& slot = *dishes[size_t(given) % dishes.size()];
+    const int x = int(slot.x + slot.offsetX + slot.width / 2), y = int(slot.y + slot.offsetY + slot.height / 2);
+    game.MouseMove(x, y);
+    game.Click(x, y);
+    return start->GetTotalStars() - start->GetStarsLeft() != given;
+}
+
+cGame* LevelPlayer::Level() const { return dynamic_cast<cGame*>(mGame.app->GetRunningLevel()); }
+
+LevelOutcome LevelPlayer::Play() {
+    LevelOutcome outcome;
+    const int32_t start = mGame.app->mUpdateCount;
+    int sinceLook = 0;
+    while (mGame.app->mUpdateCount - start < mOptions.maxUpdates) {
+        cGame* level = Level();
+        if (level == nullptr) {
+            outcome.failure = "no level screen";
+            break;
+        }
+        if (mGame.app->mUpdateCount - mLastTutorialClick >= kDialogRetryUpdates && AnswerTutorial(mGame)) {
+            mLastTutorialClick = mGame.app->mUpdateCount;
+            mGame.Step(1);
+            continue;
+        }
+        if (level->openMinigame != nullptr && mGame.TopDialog() == level->openMinigame) {
+            auto* board = dynamic_cast<CDialogMini*>(level->openMinigame);
+            if (board == nullptr) {
+                outcome.failure = "a minigame that is no minigame board";
+                break;
+            }
+            if (!PlayBoard(*board)) {
+                outcome.failure = "a minigame did not end";
+                break;
+            }
+            outcome.minigames += 1;
+            continue;
+        }
+        if (mGame.TopDialog() != nullptr) {
+            if (!HandleDialog(*level, outcome)) break;
+        } else if (mOptions.serve && ++sinceLook >= mOptions.lookEvery) {
+            sinceLook = 0;
+            ServeWaiting(*level);
+        }
+        mGame.Step(1);
+    }
+    if (!outcome.reachedResult && outcome.failure.empty()) {
+        outcome.failure = "no result within the update limit";
+        if (cGame* level = Level()) {
+            outcome.failure += ": clock " + std::to_string(level->elapsedMs) + " of " +
+                               std::to_string(level->levelTimeMs) + ", paused " + std::to_string(level->levelPaused) +
+                               ", input blocked " + std::to_string(level->inputBlocked) + ", halted " +
+                               std::to_string(int(level->levelHalted)) + ", customers " +
+                               std::to_string(level->customers.size()) + ", dialog " +
+                               std::to_string(mGame.TopDialogId()) + ", goals";
+            for (const cGoalProgress& g : level->goals) outcome.failure += " " + std::to_string(g.status);
+            outcome.failure += ", customer states";
+            for (cCustomer* c : level->customers)
+                outcome.failure += " " + std::to_string(c->GetState()) + "/" +
+                                   (c->GetWish() != nullptr ? c->GetWish()->name : std::string("-")) + "/" +
+                                   std::to_string(c->GetMoodPoints()) + "/seat" +
+                                   std::to_string(c->GetSeat() ? c->GetSeat()->GetTypeCode() : -1) + "/owner" +
+                                   std::to_string(c->GetOwner() ? c->GetOwner()->GetTypeCode() : -1) + "/idx" +
+                                   std::to_string(c->GetSeatIndex()) + "/partner" +
+                                   std::to_string(c->GetPartner() ? c->GetPartner()->GetState() : -1);
+        }
+    }
+    outcome.updates = mGame.app->mUpdateCount - start;
+    return outcome;
+}
+
+bool LevelPlayer::PlayBoard(CDialogMini& board) {
+    // As the minigame player's PlayToTheEnd, with the tutorial's bubbles answered first: one
+    // with a "next" button holds the board's clicks.
+    CBaseDialog* const open = mGame.TopDialog();
+    for (int i = 0; i < 20000; ++i) {
+        if (mGame.TopDialog() != open) return true;
+        if (i % kDialogRetryUpdates == 0 && AnswerTutorial(mGame)) {
+            mGame.Step(1);
+            continue;
+        }
+        if (!board.IsClosing()) minigame_player::PlayMove(mGame, board);
+        mGame.Step(1);
+    }
+    return mGame.TopDialog() != open;
+}
+
+bool LevelPlayer::HandleDialog(cGame& level, LevelOutcome& outcome) {
+    CBaseDialog* dialog = mGame.TopDialog();
+    const int32_t now = mGame.app->mUpdateCount;
+    if (auto* result = dynamic_cast<CDialogLevelUp*>(dialog)) {
+        // Every row shown (the time to spare counted into the score) before it is read.
+        const int32_t last = result->IsAskMode() ? CDialogLevelUp::kSignRow : CDialogLevelUp::kSignRow + 1;
+        if (result->GetRevealIndex() < last) return true;
+        ReadOutcome(level, outcome);
+        return false;
+    }
+    if (dialog->IsClosing() || now - mLastDialogClick < kDialogRetryUpdates) return true;
+    mLastDialogClick = now;
+    if (auto* trophy = dynamic_cast<CDialogTrophy*>(dialog); trophy != nullptr && trophy->GetView() != nullptr) {
+        mGame.Click(512, 384);  // the photo goes away on a click
+        return true;
+    }
+    if (GiveStar(mGame)) return true;
+    // The level-start dialog, a trophy, the goals or the game menu opened by a stray click.
+    for (const char* button : {"btnPlay", "btnOK", "btnResume", "btnDone", "btnClose"})
+        if (mGame.ClickObject(button)) return true;
+    return true;
+}
+
+void LevelPlayer::ReadOutcome(cGame& level, LevelOutcome& outcome) const {
+    outcome.reachedResult = true;
+    outcome.goalLevel = level.goalLevel;
+    outcome.won = level.goalLevel > 0;
+    outcome.goalCount = int(level.goals.size());
+    outcome.goalsMet = int(std::count_if(level.goals.begin(), level.goals.end(),
+                                         [](const cGoalProgress& g) { return g.status == kGoalDone; }));
+    outcome.score = level.levelScore;
+    outcome.longestCombo = level.tasks.longestChain;
+    outcome.served = std::accumulate(level.stats.servedPerKind.begin(), level.stats.servedPerKind.end(), 0);
+    outcome.lost = level.stats.lostCustomers;
+    outcome.badReactions = level.stats.badReactions;
+    outcome.elapsedMs = level.elapsedMs;
+    outcome.levelTimeMs = level.levelTimeMs;
+}
+
+bool LevelPlayer::LeaveResult() {
+    auto* result = dynamic_cast<CDialogLevelUp*>(mGame.TopDialog());
+    if (result == nullptr) return false;
+    for (int i = 0; i < 20 && mGame.TopDialog() == result && !result->IsClosing(); ++i) {
+        if (!mGame.ClickObject(result->IsAskMode() ? "btnYes" : "btnDone")) return false;
+        mGame.Step(kDialogRetryUpdates);
+    }
+    return result->IsClosing() || mGame.TopDialog() != result;
+}
+
+int LevelPlayer::ServeWaiting(cGame& level) {
+    std::vector<cObject*> waiting;
+    for (cCustomer* c : level.customers)
+        if (c->IsAlive() && c->IsWaitingForWaiter()) waiting.push_back(c);
+    if (level.world != nullptr)
+        for (int layer = 0; layer < kLayerCount; ++layer)
+            for (cObject* object : level.world->GetLayer(WorldLayer(layer))) {
+                const uint8_t type = object->GetTypeCode();
+                if ((type == kObjTable || type == kObjCharge) && object->IsAlive() && object->IsWaitingForWaiter())
+                    waiting.push_back(object);
+            }
+    std::stable_sort(waiting.begin(), waiting.end(), [](cObject* a, cObject* b) {
+        const int ra = Rank(a), rb = Rank(b);
+        if (ra != rb) return ra < rb;
+        return Patience(a) < Patience(b);
+    });
+    int clicks = 0;
+    for (cObject* object : waiting) {
+        if (level.tasks.taskCount >= kMaxWaiterTasks) break;
+        // A wish the waiter cannot take on now (no free table yet) is left for later, and so
+        // is one clicked a moment ago that asks again (its dish is not cooked yet).
+        if (!object->CanBeServed()) continue;
+        auto last = mLastClicks.find(object);
+        if (last != mLastClicks.end() && last->second.first == object->GetWish() &&
+            level.elapsedMs - last->second.second < kRepeatClickMs)
+            continue;
+        if (!ClickObject(level, object)) continue;
+        mLastClicks[object] = {object->GetWish(), level.elapsedMs};
+        ++clicks;
+        // A click may open something over the level (a trophy, a message): look again later.
+        if (mGame.TopDialog() != nullptr || level.openMinigame != nullptr) break;
+    }
+    return clicks;
+}
+
+bool LevelPlayer::OverButton(int x, int y) const {
+    for (const char* name : {"btnMenu", "btnGoal"}) {
+        const sObj* button = mGame.FindObject(name);
+        if (button == nullptr || !button->IsVisible()) continue;
+        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+        for (const sPoint& p : button->GetRestCorners()) {
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        if (float(x) >= left && float(x) <= right && float(y) >= top && float(y) <= bottom) return true;
+    }
+    return false;
+}
+
+bool LevelPlayer::ClickObject(cGame& level, cObject* object) {
+    std::vector<std::pair<int, int>> points;
+    if (auto* want = dynamic_cast<cWantItem*>(object)) {
+        const Vector2 centre = PublishedWorldView().ToScreen(want->GetBubblePoint());
+        const int x = int(centre.x), y = int(centre.y);
+        for (int dy : {0, -8, 8, -16, 16})
+            for (int dx : {0, -10, 10}) points.emplace_back(x + dx, y + dy);
+    } else if (auto* customer = dynamic_cast<cCustomer*>(object)) {
+        // The top of the bubble; the player aims a little below it.
+        int32_t x = 0, y = 0;
+        customer->GetBubbleScreenPos(x, y);
+        for (int dy : {30, 20, 40, 12, 50, 60})
+            for (int dx : {0, -12, 12}) points.emplace_back(x + dx, y + dy);
+    }
+    for (const auto& [x, y] : points) {
+        if (!InFrame(x, y) || OverGoalPanel(x, y) || OverButton(x, y)) continue;
+        mGame.MouseMove(x, y);
+        if (level.hoveredObject != object || !object->IsWaitingForWaiter()) continue;
+        mGame.Click(x, y);
+        return !object->IsWaitingForWaiter();
+    }
+    return false;
+}
+
+}  // namespace level_player
