@@ -24,6 +24,7 @@
 #include "shell/minigames/CDialogBlender.h"
 #include "shell/minigames/CDialogTea.h"
 #include "tests/support/QuietGuiServices.h"
+#include "fuzz/BoardFuzzFolder.h"
 
 namespace {
 
@@ -33,18 +34,9 @@ public:
 };
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = std::string(base) + "/vorn-fuzz-food-boards-XXXXXX";
-        if (!mkdtemp(path.data())) std::abort();
-        if (chdir(path.c_str()) != 0) std::abort();
-        std::filesystem::create_directories(path + "/data/maps");
-        std::ofstream(path + "/data/maps/common.prt") << "[mini_tea]\ntype=mini_tea\npath=board.ini\n"
-                                                         "[mini_bento0]\ntype=mini_bento\npath=board.ini\n"
-                                                         "[mini_blender0]\ntype=mini_blender\npath=board.ini\n";
-        return path;
-    }();
-    return folder;
+    return BoardFuzzFolder("food-boards", "[mini_tea]\ntype=mini_tea\npath=board.ini\n"
+                                          "[mini_bento0]\ntype=mini_bento\npath=board.ini\n"
+                                          "[mini_blender0]\ntype=mini_blender\npath=board.ini\n");
 }
 
 void Press(CDialogMini& board, int32_t x, int32_t y) {

@@ -21,6 +21,7 @@
 #include "shell/minigames/CDialogFishtank.h"
 #include "shell/minigames/CDialogFlowers.h"
 #include "tests/support/QuietGuiServices.h"
+#include "fuzz/BoardFuzzFolder.h"
 
 namespace {
 
@@ -30,18 +31,9 @@ public:
 };
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = std::string(base) + "/vorn-fuzz-boards-XXXXXX";
-        if (!mkdtemp(path.data())) std::abort();
-        if (chdir(path.c_str()) != 0) std::abort();
-        std::filesystem::create_directories(path + "/data/maps");
-        std::ofstream(path + "/data/maps/common.prt") << "[mini_cookies]\ntype=mini_cookies\npath=board.ini\n"
-                                                         "[mini_fishtank]\ntype=mini_fishtank\npath=board.ini\n"
-                                                         "[mini_flowers]\ntype=mini_flowers\npath=board.ini\n";
-        return path;
-    }();
-    return folder;
+    return BoardFuzzFolder("boards", "[mini_cookies]\ntype=mini_cookies\npath=board.ini\n"
+                                     "[mini_fishtank]\ntype=mini_fishtank\npath=board.ini\n"
+                                     "[mini_flowers]\ntype=mini_flowers\npath=board.ini\n");
 }
 
 constexpr int kMoveLimit = 4000;

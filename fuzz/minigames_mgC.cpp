@@ -26,6 +26,7 @@
 #include "shell/minigames/CDialogKaraoke.h"
 #include "shell/minigames/CDialogMoney.h"
 #include "tests/support/QuietGuiServices.h"
+#include "fuzz/BoardFuzzFolder.h"
 
 namespace {
 
@@ -35,18 +36,9 @@ public:
 };
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = std::string(base) + "/vorn-fuzz-boards-XXXXXX";
-        if (!mkdtemp(path.data())) std::abort();
-        if (chdir(path.c_str()) != 0) std::abort();
-        std::filesystem::create_directories(path + "/data/maps");
-        std::ofstream(path + "/data/maps/common.prt") << "[mini_icecreem]\ntype=mini_icecreem\npath=ice.ini\n"
-                                                         "[mini_karaoke]\ntype=mini_karaoke\npath=karaoke.ini\n"
-                                                         "[mini_money]\ntype=mini_money\npath=money.ini\n";
-        return path;
-    }();
-    return folder;
+    return BoardFuzzFolder("boards", "[mini_icecreem]\ntype=mini_icecreem\npath=ice.ini\n"
+                                     "[mini_karaoke]\ntype=mini_karaoke\npath=karaoke.ini\n"
+                                     "[mini_money]\ntype=mini_money\npath=money.ini\n");
 }
 
 // Updates until the dialog starts its own fade-out; traps when it never does.

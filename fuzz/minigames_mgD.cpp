@@ -24,6 +24,7 @@
 #include "shell/minigames/CDialogPan.h"
 #include "shell/minigames/CDialogShashlik.h"
 #include "tests/support/QuietGuiServices.h"
+#include "fuzz/BoardFuzzFolder.h"
 
 namespace {
 
@@ -33,18 +34,9 @@ public:
 };
 
 const std::string& Folder() {
-    static const std::string folder = [] {
-        const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        std::string path = std::string(base) + "/vorn-fuzz-stepboards-XXXXXX";
-        if (!mkdtemp(path.data())) std::abort();
-        if (chdir(path.c_str()) != 0) std::abort();
-        std::filesystem::create_directories(path + "/data/maps");
-        std::ofstream(path + "/data/maps/common.prt") << "[mini_origami0]\ntype=mini_origami\npath=origami.ini\n"
-                                                         "[mini_pan]\ntype=mini_pan\npath=pan.ini\n"
-                                                         "[mini_shashlik]\ntype=mini_shashlik\npath=shashlik.ini\n";
-        return path;
-    }();
-    return folder;
+    return BoardFuzzFolder("stepboards", "[mini_origami0]\ntype=mini_origami\npath=origami.ini\n"
+                                         "[mini_pan]\ntype=mini_pan\npath=pan.ini\n"
+                                         "[mini_shashlik]\ntype=mini_shashlik\npath=shashlik.ini\n");
 }
 
 // Updates until the dialog starts closing by itself; traps when it does not.
