@@ -24,11 +24,6 @@ bool cCookieCutter::Contains(int32_t px, int32_t py) const {
            py < Round(y + top + height);
 }
 
-bool CDialogCookies::CanOpen() {
-    const auto* proto = dynamic_cast<cCookiesProto*>(FindProtoByName("mini_cookies"));
-    return proto != nullptr && proto->IsPlayable();
-}
-
 CDialogCookies::CDialogCookies(const std::string& layoutName, int32_t dialogId, cCustomer* first,
                                cCustomer* second, Widget* owner)
     : CDialogMini(layoutName, dialogId, first, second, owner, 0) {

@@ -25,11 +25,6 @@ bool cTankFish::Contains(float px, float py) const {
     return x + left < px && px < x + left + width && y + top < py && py < y + top + height;
 }
 
-bool CDialogFishtank::CanOpen() {
-    const auto* proto = dynamic_cast<cFishtankProto*>(FindProtoByName("mini_fishtank"));
-    return proto != nullptr && proto->IsPlayable();
-}
-
 CDialogFishtank::CDialogFishtank(const std::string& layoutName, int32_t dialogId, cCustomer* first,
                                  cCustomer* second, Widget* owner)
     : CDialogFishtank(layoutName, dialogId, kFishCount, kWantedCount, first, second, owner) {}
