@@ -226,6 +226,12 @@ void cCustomer::ApplyRatingBonus() {
 }
 
 void cCustomer::OnArrivedAtSeat() {
+    if (mSeat && !SitsAtSeat() && GetRouteResult() == kRouteResultNoRoute) {
+        // No way leads to the seat: waiting for it would keep the customer (and the level)
+        // here for good.
+        GoHomeOnDataError("a customer finds no way to its seat");
+        return;
+    }
     cItemSlot* slot = GetCurrentSlot();
     if (mSeat && SitsAtSeat() && slot && slot->kind == kSlotCustomer && !mFoot) {
         CreateFoot();
@@ -382,6 +388,13 @@ bool cCustomer::GiveUpAfterClosing() {
     cCustomerHost* host = Host();
     if (!host->LevelTimeOver()) return false;
     if (mState == kCustWishing) {
+        if (mWish && mWish->kind != kWishTable && SitsAtSeat()) {
+            // A guest at its table: the restaurant closes, the wish is withdrawn and the visit
+            // ends as usual (it pays); only the wait for a table ends in anger.
+            ClearWish();
+            StartIdle();
+            return true;
+        }
         // The customer's own bubble that nobody took on.
         ClearWish();
         mMood = 0;

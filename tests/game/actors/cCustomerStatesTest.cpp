@@ -255,6 +255,29 @@ TEST_F(CustomerStates, AfterClosingTimeAnUnansweredWishSendsTheCustomerHomeAngry
     EXPECT_EQ(served->GetMoodPoints(), 40000);
 }
 
+// A guest at its table whose wish is up at closing time withdraws it, starts no other and
+// pays as usual: no anger, no lost customer.
+TEST_F(CustomerStates, AfterClosingTimeAGuestAtItsTableWithdrawsItsWishAndPays) {
+    host.nextWishes = {&tea, &book};
+    cCustomer* c = Spawn();
+    ASSERT_TRUE(ReachState(c, kCustWishing));
+    Serve(c, 2);
+    ASSERT_TRUE(ReachState(c, kCustWaitingForFood, 5000));
+    ASSERT_TRUE(c->ReceiveService(3, 2, 2, 120));
+    c->CompleteWish();
+    ASSERT_TRUE(TickUntil([&] { return c->GetState() == kCustWishing && c->GetWish() == &tea; }, 20000));
+    const int32_t mood = c->GetMoodPoints();
+    host.log.clear();
+    host.timeOver = true;
+    ASSERT_TRUE(ReachState(c, kCustInExitQueue, 5000));
+    EXPECT_EQ(c->GetMoodPoints(), mood);
+    EXPECT_EQ(host.Count("bad reaction"), 0);
+    EXPECT_FALSE(host.Logged("lost"));
+    EXPECT_TRUE(host.Logged("bill"));
+    EXPECT_EQ(host.Count("choose"), 0) << "no new wish after closing";
+    EXPECT_EQ(host.seating, 0);
+}
+
 // After closing time a seated group whose order nobody took (or whose table holds no order any
 // more) goes home together; one whose order is taken, cooking or coming back waits for it. The
 // level only ends once the restaurant is empty, so a partner left waiting would hold it for good.
