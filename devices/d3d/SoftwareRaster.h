@@ -52,7 +52,7 @@ enum BlendKind { kBlendOff, kBlendAlpha, kBlendAdd, kBlendGeneral };
 // gives each texel the same value in either form. The device keeps these between draws for as
 // long as the texture and its palette are unchanged (WidenedTextureCache.h).
 struct WidenedTexture {
-    static constexpr int64_t kMostTexels = 512 * 512;
+    static constexpr int64_t kMostTexels = 1024 * 1024;
     bool ready = false;  // cleared whenever the texture or its palette may have changed
     bool planesReady = false;  // likewise
     bool tintedReady = false;  // likewise
@@ -60,7 +60,7 @@ struct WidenedTexture {
     // Draws that would have read the widened form, counted until it is made.
     int32_t wants = 0;
     // Textures up to this size are widened for any draw that is not a texel copy.
-    static constexpr int64_t kMostReusedTexels = 256 * 512;
+    static constexpr int64_t kMostReusedTexels = kMostTexels;
     TextureView view;
     TextureView unwidened;  // what For gives for a texture it does not widen
     // The texels whose alpha is not 0, inclusive; none when `empty`.
