@@ -57,6 +57,9 @@ private:
     D3DMatrix mProjection = D3DMatrix::Identity();
     std::vector<ScreenVertex> mScreenVertices;  // the draw's vertices on the screen
     WidenedTextureCache mWidened;               // the first stage's textures widened, kept between draws
+    RasterState mState;                         // what one draw's triangles are drawn with
+    DDSurfaceDesc mLockDescs[1 + kDrawnStages];  // the target and textures locked for a draw
+    uint32_t mPalettes[kDrawnStages][256];      // the palettes of the draw's palette textures
 };
 
 }  // namespace platform::d3d

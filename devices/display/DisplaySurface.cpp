@@ -44,7 +44,7 @@ HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t f
     desc->flags |= DDSD_LPSURFACE;
     desc->surface = mPixels.data();
     mReadOnlyLock = (flags & DDLOCK_READONLY) != 0;
-    mLocked = true;
+    mLocked.store(true, std::memory_order_release);  // the mutex orders it; no full barrier
     return DD_OK;
 }
 
@@ -52,7 +52,7 @@ HResult DisplaySurface::Unlock(const DDRect*) {
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (!mLocked.load()) return DDERR_NOTLOCKED;
     if (!mReadOnlyLock) mStamp.store(NextContentStamp(), std::memory_order_release);
-    mLocked = false;
+    mLocked.store(false, std::memory_order_release);
     // A front buffer changed through a lock is shown like one changed by a blit.
     if (IsFrontBuffer()) mDevice->FrontChanged(mPixels.data(), mWidth, mHeight, mPitch, mFormat);
     return DD_OK;
