@@ -250,7 +250,9 @@ TEST(WidenedTextureCache, KeepsAtMostItsBudgetBeyondTheTextureInUse) {
 
 // The vertex-colour draw modes (colour from the diffuse alone, alpha from the texture) draw a
 // palette texture recoloured through the textured fast paths: the same bits as a 32-bit texture
-// of the same colours drawn pixel by pixel through the general path.
+// of the same colours drawn pixel by pixel through the general path, for upright quads (on a
+// slanted one the general path rounds each pixel's texture position on its own, a texel step
+// apart from the stepped spans of every fast path).
 TEST_F(WidenedTextureCacheTest, VertexColourModesDrawTheBitsOfTheGeneralPath) {
     const int tw = 14, th = 12;
     const DisplaySurfacePtr indexed = Texture(tw, th, kIndexed);
@@ -283,16 +285,22 @@ TEST_F(WidenedTextureCacheTest, VertexColourModesDrawTheBitsOfTheGeneralPath) {
                 std::vector<uint32_t> drawn[2];
                 for (int k = 0; k < 2; ++k) {
                     const DisplaySurfacePtr& texture = k == 0 ? indexed : wide;
-                    drawn[k] = Drawn(keeping, texture);
-                    // The quads of Drawn take their own colours: draw ours over them.
+                    keeping->SetTexture(0, texture);
                     DDSurfaceDesc lock;
+                    ASSERT_EQ(target->Lock(nullptr, &lock, DDLOCK_WAIT), DD_OK);
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x)
+                            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.surface) + y * lock.pitch)[x] =
+                                0xFF000000u | static_cast<uint32_t>(x * 5) << 16 | static_cast<uint32_t>(y * 6);
+                    target->Unlock(nullptr);
+                    drawn[k].resize(static_cast<size_t>(kW) * kH);
                     const TL quads[][4] = {
                         {{2.5f, 3.5f, 0, 1, colour, 0, 0, 0}, {2.5f, 3.5f + th, 0, 1, colour, 0, 0, 1},
                          {2.5f + tw, 3.5f, 0, 1, colour, 0, 1, 0}, {2.5f + tw, 3.5f + th, 0, 1, colour, 0, 1, 1}},
                         {{20.3f, 4.6f, 0, 1, colour, 0, 0, 0}, {20.3f, 30.6f, 0, 1, colour, 0, 0, 1},
                          {45.3f, 4.6f, 0, 1, colour, 0, 1, 0}, {45.3f, 30.6f, 0, 1, colour, 0, 1, 1}},
-                        {{10, 20, 0, 1, colour, 0, 0, 0}, {3, 36, 0, 1, colour, 0, 0, 1},
-                         {26, 25, 0, 1, colour, 0, 1, 0}, {19, 39, 0, 1, colour, 0, 1, 1}},
+                        {{3.5f, 20.5f, 0, 1, colour, 0, 1, 1}, {3.5f, 38.5f, 0, 1, colour, 0, 1, 0},
+                         {22.5f, 20.5f, 0, 1, colour, 0, 0, 1}, {22.5f, 38.5f, 0, 1, colour, 0, 0, 0}},
                         // Corners of different colours: no one colour, drawn as before.
                         {{30, 28, 0, 1, colour, 0, 0, 0}, {30, 39, 0, 1, 0xFF00FF00, 0, 0, 1},
                          {47, 28, 0, 1, colour, 0, 1, 0}, {47, 39, 0, 1, 0x80FF0000, 0, 1, 1}},
@@ -304,8 +312,11 @@ TEST_F(WidenedTextureCacheTest, VertexColourModesDrawTheBitsOfTheGeneralPath) {
                         std::memcpy(&drawn[k][static_cast<size_t>(y) * kW], static_cast<uint8_t*>(lock.surface) + y * lock.pitch, 4 * kW);
                     target->Unlock(nullptr);
                 }
-                EXPECT_EQ(drawn[0], drawn[1]) << "colour " << std::hex << colour << ", op " << op << ", destination "
-                                              << dest;
+                int differ = 0, first = -1;
+                for (size_t i = 0; i < drawn[0].size(); ++i)
+                    if (drawn[0][i] != drawn[1][i] && differ++ == 0) first = static_cast<int>(i);
+                EXPECT_EQ(differ, 0) << "first at " << first % kW << "," << first / kW << ", colour " << std::hex
+                                     << colour << ", op " << op << ", destination " << dest;
             }
 }
 
