@@ -256,7 +256,10 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
             (ToFixed(plane.dx[kT0]) != 0 || (covered >= texels / 4 && !out.oneToOne) || reuse))
             out.texture = st.widened->For(g.texture);
         out.textured = SelectTexturedSpan(out.texture.format, st.blend, out.tint != 0xFFFFFFFF);
-        if ((st.blend == kBlendAlpha || st.blend == kBlendAdd) && st.widened != nullptr && st.skipTransparent) {
+        // Bounds are found once for each contents of a texture; larger textures, which may change
+        // from draw to draw, are not scanned.
+        if ((st.blend == kBlendAlpha || st.blend == kBlendAdd) && st.widened != nullptr && st.skipTransparent &&
+            texels <= WidenedTexture::kMostBoundedTexels) {
             // A sample reads columns i and i + 1 of the rounded position (the point and copy
             // filters one of them), clamped to the texture: it reaches a column in x0 .. x1
             // when i + 1 >= x0 and i <= x1, any column where the bound is the texture's edge.

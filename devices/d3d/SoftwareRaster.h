@@ -70,6 +70,7 @@ struct WidenedTexture {
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
     } bounds;
     const AlphaBounds& BoundsFor(const TextureView& source);
+    static constexpr int64_t kMostBoundedTexels = 512 * 512;
     std::vector<uint32_t> texels;
     PalettePlanes planes, tinted;
     // The widened form of `source`, or `source` itself where it is too large to widen.
