@@ -421,6 +421,26 @@ void CopyTexelRectangle(const RasterState& st, const Setup& su, int32_t yBegin, 
     for (int64_t k = kTo; k < yEnd - yBegin; ++k) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
 }
 
+// The same for a palette texture: the rows inside it go to the palette row kernel in one call
+// (its lookup tables loaded once), each row as the textured span loop would send it; the others
+// and those the kernel does not take go through the span loop.
+void PaletteTexelRectangle(const RasterState& st, const Setup& su, int32_t yBegin, int32_t yEnd, int32_t x0, int32_t x1,
+                           int64_t s, int64_t t) {
+    const TextureView& tex = su.texture;
+    const int64_t i = (s + 0x80) >> 16, j0 = (t + 0x80) >> 16;
+    const int32_t n = x1 - x0;
+    int64_t kFrom = std::clamp<int64_t>(-j0, 0, yEnd - yBegin), kTo = std::clamp<int64_t>(tex.height - j0, kFrom, yEnd - yBegin);
+    if (i < 0 || i + n > tex.width) kFrom = kTo = 0;
+    const PalettePlanes* planes = su.tint != 0xFFFFFFFF ? tex.tintedPlanes : tex.planes;
+    if (kTo > kFrom &&
+        !DrawIndexedRows(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, yBegin + static_cast<int32_t>(kFrom))),
+                         st.target.pitch, tex.pixels + static_cast<size_t>(j0 + kFrom) * tex.pitch + i, tex.pitch, n,
+                         static_cast<int32_t>(kTo - kFrom), planes, st.blend == kBlendAlpha))
+        kFrom = kTo = 0;
+    for (int64_t k = 0; k < yEnd - yBegin; ++k)
+        if (k < kFrom || k >= kTo) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
+}
+
 }  // namespace
 
 void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b,
@@ -499,6 +519,8 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
             const bool onCentres = ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
             if (onCentres && tex.format == kTexel8888 && (st.blend == kBlendOff || st.blend == kBlendAlpha)) {
                 CopyTexelRectangle(st, su, yBegin, yEnd, x0, x1, s, t);
+            } else if (onCentres && tex.format == kTexelP8 && (st.blend == kBlendOff || st.blend == kBlendAlpha)) {
+                PaletteTexelRectangle(st, su, yBegin, yEnd, x0, x1, s, t);
             } else {
                 for (int32_t y = yBegin; y < yEnd; ++y, t += 0x10000) DrawTexturedSpan(st, su, y, x0, x1, s, t);
             }
