@@ -104,11 +104,20 @@ std::string ResolvePath(const std::string& path) {
 
     std::vector<std::string> parts = SplitComponents(p);
     std::erase(parts, std::string("."));
-    // A path that exists as written (the common case) is settled by one look; otherwise each
-    // component is looked at in turn.
-    std::string out = rooted ? "/" : "";
-    for (size_t i = 0; i < parts.size(); ++i) out += (i > 0 ? "/" : "") + parts[i];
-    if (parts.empty() || !EntryExists(out)) out = WalkComponents(parts, rooted);
+    // A path that exists as written (the common case) is settled by one look, and one whose
+    // folder does (a file in another case, or none: a probe) by two; otherwise each component
+    // is looked at in turn.
+    std::string folder = rooted ? "/" : "";
+    for (size_t i = 0; i + 1 < parts.size(); ++i) folder += (i > 0 ? "/" : "") + parts[i];
+    std::string out = parts.empty() ? folder : folder + (parts.size() > 1 ? "/" : "") + parts.back();
+    if (parts.empty() || EntryExists(out)) {
+        // as written
+    } else if (parts.back() != ".." && (parts.size() == 1 || EntryExists(folder))) {
+        const std::string found = posix::FindFolderEntryNoCase(folder.empty() ? "." : folder, parts.back());
+        if (!found.empty()) out = folder + (parts.size() > 1 ? "/" : "") + found;
+    } else {
+        out = WalkComponents(parts, rooted);
+    }
     if (trailingSeparator && !out.empty() && out.back() != '/') out += '/';
     // "." or "./" name the working folder; an empty result would name nothing.
     if (out.empty() && !p.empty()) out = ".";
