@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -105,8 +106,13 @@ private:
 // The game application on the built data with the manual clock, its window, sounds and music,
 // initialised and in its main loop with the splash's first frame drawn; the start-up load not
 // yet begun. Exits the program when the game cannot start.
+// lap, when given, is called after each step with its name.
 inline std::unique_ptr<GameApp> StartGame(platform::ManualClock& clock, const std::string& scratch,
-                                          const char* program) {
+                                          const char* program,
+                                          const std::function<void(const char*)>& lap = {}) {
+    auto step = [&](const char* name) {
+        if (lap) lap(name);
+    };
     auto app = std::make_unique<GameApp>(VORN_GAME_DIR);
     if (!app->StartupError().empty()) {
         std::fprintf(stderr, "%s: %s\n", program, app->StartupError().c_str());
@@ -116,12 +122,17 @@ inline std::unique_ptr<GameApp> StartGame(platform::ManualClock& clock, const st
     app->SetSettingsStore(std::make_unique<platform::SettingsStore>("VornBench", scratch + "/settings"));
     app->SetPlayerFolder(scratch);
     app->mMainThreadId = platform::CurrentThreadId();
+    step("game object (manifest, texts, data)");
     app->CreateMainWindow();
+    step("window and display");
     app->mSoundManager = CreateAppSoundManager(app->mProductName);
     app->mMusicInterface = new audio::MusicInterface();
+    step("sound and music devices");
     app->InitGame();
+    step("game set-up (fonts, splash)");
     app->mInMainLoop = true;
     app->RunLoopStep();
+    step("first loop step");
     return app;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameBench.h"
@@ -27,6 +28,7 @@ struct Round {
     double initCpu = 0, loadCpu = 0, menuCpu = 0;  // processor time of the thread doing the step
     long menuKiB = 0;
     std::string report;
+    std::vector<std::pair<std::string, double>> initSteps;  // processor time of each step
     double Wall() const { return init + load + menu; }
     double Cpu() const { return initCpu + loadCpu + menuCpu; }
 };
@@ -45,8 +47,15 @@ Round RunOnce(const std::string& scratch) {
     Round round;
     const double c0 = platform::ThreadCpuMilliseconds();
     const auto t0 = Clock::now();
-    auto app = bench::StartGame(clock, scratch, "bench_startup");
+    double lapStart = c0;
+    auto lap = [&](const char* step) {
+        const double now = platform::ThreadCpuMilliseconds();
+        round.initSteps.emplace_back(step, now - lapStart);
+        lapStart = now;
+    };
+    auto app = bench::StartGame(clock, scratch, "bench_startup", lap);
     app->RunLoopStep();  // the splash's first frame
+    lap("splash's first frame");
     const auto t1 = Clock::now();
     round.initCpu = platform::ThreadCpuMilliseconds() - c0;
 
@@ -103,6 +112,8 @@ int main(int argc, char** argv) {
     row("main menu's first frame after the load", median.menuCpu, median.menu, "");
     row("to the main menu's first frame (splash excluded)", median.Cpu(), median.Wall(),
         median.Cpu() < 500 ? "ok" : "OVER");
+    std::printf("to the first frame, processor time of each step:\n");
+    for (const auto& [step, ms] : median.initSteps) std::printf("%-36s %8.1f ms cpu\n", step.c_str(), ms);
     std::printf("what the loading thread spent its time on:\n%s", median.report.c_str());
     std::printf("resident memory: running main menu %ld KiB, before the game (anchor) %ld KiB, ratio %.2f\n",
                 median.menuKiB, anchorKiB, anchorKiB > 0 ? static_cast<double>(median.menuKiB) / anchorKiB : 0.0);
