@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "devices/d3d/Direct3DProfile.h"
@@ -72,6 +71,28 @@ private:
     DisplaySurface* mSurface;
     DDSurfaceDesc mDesc;
     HResult mResult = DDERR_NOTLOCKED;
+};
+
+// The surfaces one draw locks (target, then textures), unlocked in turn when it ends. Their
+// descriptions are the device's, so that a draw builds no large objects on its stack.
+class DrawLocks {
+public:
+    DrawLocks() = default;
+    DrawLocks(const DrawLocks&) = delete;
+    DrawLocks& operator=(const DrawLocks&) = delete;
+    ~DrawLocks() {
+        while (mCount > 0) mLocked[--mCount]->Unlock(nullptr);
+    }
+    HResult Lock(DisplaySurface* surface, DDSurfaceDesc& desc) {
+        if (surface == nullptr) return DDERR_INVALIDOBJECT;
+        const HResult result = surface->Lock(nullptr, &desc, DDLOCK_WAIT);
+        if (Succeeded(result)) mLocked[mCount++] = surface;
+        return result;
+    }
+
+private:
+    DisplaySurface* mLocked[1 + kDrawnStages] = {};
+    int mCount = 0;
 };
 
 D3DMatrix Multiply(const D3DMatrix& a, const D3DMatrix& b) {
@@ -340,10 +361,14 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     if (!mInScene) return D3DERR_SCENE_NOT_IN_SCENE;
     if (count == 0) return D3D_OK;
 
-    SurfaceLock targetLock(mTarget.get());
-    if (Failed(targetLock.Result())) return targetLock.Result();
-    RasterState st;
-    if (!TargetViewOf(targetLock.Desc(), st.target)) return D3DERR_WRONGTEXTUREFORMAT;
+    DrawLocks locks;
+    if (const HResult locked = locks.Lock(mTarget.get(), mLockDescs[0]); Failed(locked)) return locked;
+    // The state is the device's and every field is set here: a draw clears no large object.
+    RasterState& st = mState;
+    st.stage[0] = StageSetup();
+    st.stage[1] = StageSetup();
+    st.stages = 0;
+    if (!TargetViewOf(mLockDescs[0], st.target)) return D3DERR_WRONGTEXTUREFORMAT;
     st.clipX0 = static_cast<int32_t>(mViewport.x);
     st.clipY0 = static_cast<int32_t>(mViewport.y);
     st.clipX1 = std::min(static_cast<int32_t>(mViewport.x + mViewport.width), st.target.width);
@@ -351,8 +376,7 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
 
     // The stage cascade ends at the first disabled stage, or at one whose first colour argument
     // is a texture that is not set.
-    std::optional<SurfaceLock> textureLocks[kDrawnStages];
-    uint32_t palettes[kDrawnStages][256];
+    uint32_t (&palettes)[kDrawnStages][256] = mPalettes;
     uint32_t coordIndex[kDrawnStages] = {0, 0};
     for (int s = 0; s < kDrawnStages; ++s) {
         const auto& ss = mStageStates[s];
@@ -378,9 +402,8 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
                                  (g.alphaOp != D3DTOP_SELECTARG1 && reads(g.alphaArg2)));
         g.usesTexture = colorReads || colorReads2 || alphaReads;
         if (mTextures[s] && g.usesTexture) {
-            textureLocks[s].emplace(mTextures[s].get());
-            if (Failed(textureLocks[s]->Result())) return textureLocks[s]->Result();
-            const DDSurfaceDesc& d = textureLocks[s]->Desc();
+            const DDSurfaceDesc& d = mLockDescs[1 + s];
+            if (const HResult locked = locks.Lock(mTextures[s].get(), mLockDescs[1 + s]); Failed(locked)) return locked;
             g.hasTexture = true;
             TexelFormatOf(d.pixelFormat, g.texture.format);
             g.texture.pixels = static_cast<const uint8_t*>(d.surface);
@@ -435,13 +458,18 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     const D3DMatrix matrix = pretransformed ? D3DMatrix::Identity() : Multiply(Multiply(mWorld, mView), mProjection);
     // Kept between draws: a quad a call must not cost an allocation.
     std::vector<ScreenVertex>& screen = mScreenVertices;
-    screen.assign(count, ScreenVertex());
+    screen.resize(count);
     const auto* in = static_cast<const uint8_t*>(vertices);
     for (uint32_t i = 0; i < count; ++i, in += stride) {
         float f[4] = {0, 0, 0, 1};
         std::memcpy(f, in, pretransformed ? 16 : 12);
         size_t at = pretransformed ? 16 : 12;
+        // Field by field: a whole default vertex copied in reads back stores it has not
+        // finished, which stalls the processor far longer than these few stores take.
         ScreenVertex& v = screen[i];
+        v.diffuse = 0xFFFFFFFF;
+        v.specular = 0;
+        std::memset(v.tex, 0, sizeof v.tex);
         if (fvf & D3DFVF_DIFFUSE) std::memcpy(&v.diffuse, in + at, 4), at += 4;
         if (fvf & D3DFVF_SPECULAR) std::memcpy(&v.specular, in + at, 4), at += 4;
         for (int s = 0; s < kDrawnStages; ++s)

@@ -56,6 +56,9 @@ private:
     D3DMatrix mProjection = D3DMatrix::Identity();
     std::vector<ScreenVertex> mScreenVertices;  // the draw's vertices on the screen
     WidenedTexture mWidened;                    // the first stage's texture widened for one draw
+    RasterState mState;                         // what one draw's triangles are drawn with
+    DDSurfaceDesc mLockDescs[1 + kDrawnStages];  // the target and textures locked for a draw
+    uint32_t mPalettes[kDrawnStages][256];      // the palettes of the draw's palette textures
 };
 
 }  // namespace platform::d3d

@@ -37,14 +37,14 @@ HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t) 
     GetSurfaceDesc(desc);
     desc->flags |= DDSD_LPSURFACE;
     desc->surface = mPixels.data();
-    mLocked = true;
+    mLocked.store(true, std::memory_order_release);  // the mutex orders it; no full barrier
     return DD_OK;
 }
 
 HResult DisplaySurface::Unlock(const DDRect*) {
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (!mLocked.load()) return DDERR_NOTLOCKED;
-    mLocked = false;
+    mLocked.store(false, std::memory_order_release);
     // A front buffer changed through a lock is shown like one changed by a blit.
     if (IsFrontBuffer()) mDevice->FrontChanged(mPixels.data(), mWidth, mHeight, mPitch, mFormat);
     return DD_OK;
