@@ -118,7 +118,17 @@ void GameApp::RestartLoadingThread() {
     StartLoadingThread();
 }
 
+void GameApp::OnLoadingThreadStarting() { mLoaderRandom = CaptureGameRandom(); }
+
 void GameApp::LoadingThreadBody() {
+    // The load draws from its own generators, started from the main thread's at the update
+    // the load began: what it builds does not depend on how the two threads interleave.
+    RestoreGameRandom(mLoaderRandom);
+    BuildLoadedScreens();
+    mLoaderRandom = CaptureGameRandom();
+}
+
+void GameApp::BuildLoadedScreens() {
     switch (mLoadingMode.load(std::memory_order_acquire)) {
         case LOADING_ALL: LoadStartupResources(); break;
         case LOADING_SHOP: {
@@ -193,6 +203,9 @@ void GameApp::LoadStartupResources() {
 }
 
 void GameApp::OnLoadingFinished() {
+    // The world goes on from the numbers the load left, at the update of the hand-over
+    // (which a demo records).
+    RestoreGameRandom(mLoaderRandom);
     if (mShutdownRequested) return;
     const int32_t mode = mLoadingMode.load(std::memory_order_acquire);
     if (mode == LOADING_SHOP || mode == LOADING_GAME) {
