@@ -88,9 +88,6 @@ cGameAction* cActionTable::ChooseLeastUsed(const cGameAction* excluded, int seat
     cGameAction* best = nullptr;
     for (const auto& a : mActions) {
         if (a.get() == excluded || a->level < low || a->level > high) continue;
-        // A charge (bill, cleaning, refill) is raised by a table or a station; a customer given
-        // one would wait at its menu for good.
-        if (a->type == kActionCharge) continue;
         if (a->type == kActionSee || a->type == kActionUse) {
             // A see or use wish without a target never fits (there is nowhere to go).
             if (!a->target || !roomOf || roomOf(a->target) < seats) continue;

@@ -45,8 +45,7 @@ public:
     void UpdateSpecials();
 
     // The least-used action other than excluded whose level is in low..high and which, for see
-    // and use wishes, has a target with room for seats (1 or 2); its usage rises. Charges are
-    // never chosen (no customer can make them). Null when none.
+    // and use wishes, has a target with room for seats (1 or 2); its usage rises. Null when none.
     cGameAction* ChooseLeastUsed(const cGameAction* excluded, int seats, int low, int high, const RoomFn& roomOf);
 
 private:

@@ -46,7 +46,7 @@ cGameAction* cGame::ChooseWishAction(cGameAction* excluded, cObject* partner, bo
     const int seats = partner && pair ? 2 : 1;
     const int r = gRand.Next(100);
     if (r < OrderGoalNeed(low, high))
-        if (cGameAction* goal = PickOrderGoalAction(low, high); goal && goal->type != kActionCharge) return goal;
+        if (cGameAction* goal = PickOrderGoalAction(low, high)) return goal;
     return actions.ChooseLeastUsed(excluded, seats, low, high, RoomAt);
 }
 
