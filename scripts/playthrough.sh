@@ -20,9 +20,9 @@ status=0
 VORN_PLAYTHROUGH_EPISODES=$episodes VORN_PLAYTHROUGH_FIRST_EPISODE=$first build/playthrough/tests/test_shell \
   --gtest_filter="PlayThrough.*" --gtest_also_run_disabled_tests > "$log" 2>&1 || status=$?
 # The table (header, rows, total); the test's own report only when it failed.
-grep -E '^(level |[0-9]-[0-9]|levels won:)' "$log" || true
+grep -E '^(level |[0-9]-[0-9]|boards played:|levels won:)' "$log" || true
 if [ "$status" -ne 0 ]; then
   echo "--- the play-through stopped early or missed a goal:" >&2
-  grep -vE '^(level |[0-9]-[0-9]|levels won:)' "$log" | grep -vE '^\[ *(RUN|OK|=+|-+|PASSED) ' >&2 || true
+  grep -vE '^(level |[0-9]-[0-9]|boards played:|levels won:)' "$log" | grep -vE '^\[ *(RUN|OK|=+|-+|PASSED) ' >&2 || true
 fi
 exit "$status"

@@ -564,6 +564,8 @@ void cCustomer::GainDanceHeart() {
 bool cCustomer::WantsNoMoreWishes() const {
     const int32_t wantMax = mProto ? mProto->wantMax : 0;
     if (mWishCount > wantMax || mMood <= 0) return true;
+    // After closing time nobody starts a new wish: the visit draws to its end.
+    if (cCustomerHost* host = Host(); host && host->LevelTimeOver()) return true;
     return mPartner && (mPartner->mMood <= 0 || mPartner->mWishCount > wantMax);
 }
 

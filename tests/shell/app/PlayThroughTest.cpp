@@ -92,6 +92,7 @@ TEST(PlayThrough, DISABLED_ANewPlayerWinsEveryLevelWithItsGoalsMet) {
         std::fflush(stdout);
     };
     const play_through::Result result = play_through::Run(game, options);
+    std::printf("%s\n", play_through::BoardsPlayed(result).c_str());
     std::printf("%s\n", play_through::TableFooter(result, levels).c_str());
 
     EXPECT_EQ(result.failure, "");

@@ -257,7 +257,7 @@ int Result::LevelsWon() const {
 Result Run(GameHarness& game, const Options& options) { return Runner(game, options).Run(); }
 
 std::string TableHeader() {
-    return "level  goals  score   money  rating combo served lost minigames  time  real s  tries";
+    return "level  goals  score   money  rating combo served lost minigames  time  real s  tries  boards";
 }
 
 std::string TableRow(const LevelRow& row) {
@@ -267,7 +267,23 @@ std::string TableRow(const LevelRow& row) {
                   row.episode + 1, row.level + 1, o.goalsMet, o.goalCount, o.score, row.money, row.rating,
                   o.longestCombo, o.served, o.lost, o.minigames, o.elapsedMs / 60000, o.elapsedMs / 1000 % 60,
                   row.seconds, row.attempts);
-    return line;
+    std::string text = line;
+    // The boards the level's own wishes opened, e.g. "  menu x4, tea x2".
+    const char* separator = "  ";
+    for (const auto& [name, count] : o.boards) {
+        text += separator + name + " x" + std::to_string(count);
+        separator = ", ";
+    }
+    return text + "  [" + o.goalDetail + "]";
+}
+
+std::string BoardsPlayed(const Result& result) {
+    std::map<std::string, int> boards;
+    for (const LevelRow& row : result.rows)
+        for (const auto& [name, count] : row.outcome.boards) boards[name] += count;
+    std::string text = "boards played:";
+    for (const auto& [name, count] : boards) text += " " + name + " x" + std::to_string(count);
+    return text;
 }
 
 std::string TableFooter(const Result& result, int levelCount) {

@@ -57,5 +57,7 @@ Result Run(testing_support::GameHarness& game, const Options& options);
 std::string TableHeader();
 std::string TableRow(const LevelRow& row);
 std::string TableFooter(const Result& result, int levelCount);
+// One line naming every board the levels opened, with how often: "boards played: menu x12 ...".
+std::string BoardsPlayed(const Result& result);
 
 }  // namespace play_through
