@@ -12,6 +12,7 @@
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/screens/CMapMenu.h"
 #include "shell/screens/CShop.h"
+#include "tests/shell/players/ArrivingPlayer.h"
 
 using testing_support::GameHarness;
 
@@ -33,6 +34,8 @@ public:
 
     Result Run() {
         if (!mGame.WaitForLoadingThread()) return Fail("the start-up load did not end");
+        if (mOptions.firstEpisode > 0 && !CreateArrivingProfile(mOptions.playerName, mOptions.firstEpisode))
+            return Fail("no profile arriving at episode " + std::to_string(mOptions.firstEpisode + 1));
         int menuUpdates = 0;
         while (mResult.failure.empty() && !mDone) {
             if (menuUpdates++ > kMenuUpdateLimit) return Fail("stuck in the menus");
