@@ -391,9 +391,10 @@ bool cCustomer::GiveUpAfterClosing() {
     cCustomerHost* host = Host();
     if (!host->LevelTimeOver()) return false;
     if (mState == kCustWishing) {
-        if (mWish && mWish->kind != kWishTable && SitsAtSeat()) {
-            // A guest at its table: the restaurant closes, the wish is withdrawn and the visit
-            // ends as usual (it pays); only the wait for a table ends in anger.
+        if (mWish && mWish->kind != kWishTable) {
+            // A guest (at its table, at a station, on the stage): the restaurant closes, the
+            // wish is withdrawn and the visit ends as usual; only the wait for a table ends in
+            // anger.
             ClearWish();
             StartIdle();
             return true;

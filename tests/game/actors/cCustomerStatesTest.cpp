@@ -346,6 +346,22 @@ TEST_F(CustomerStates, AfterClosingTimeAGroupGivesUpAnOrderNobodyTookTogether) {
     }
 }
 
+// A seat no way leads to (the floor round the table is blocked) would keep the customer walking
+// to it and back to idle for good, and the level open; it goes home with one message instead.
+TEST_F(CustomerStates, ACustomerWithNoWayToItsSeatGoesHome) {
+    const Vector2 square[4] = {Vector2(-90, -70), Vector2(90, -70), Vector2(90, 70), Vector2(-90, 70)};
+    world.GetTileMap().BlockPolygon(table->GetPosition(), square, 4, 1);
+    cCustomer* c = Spawn();
+    ASSERT_TRUE(ReachState(c, kCustWishing));
+    Serve(c, 2);
+    ASSERT_EQ(c->GetSeat(), table);
+    ASSERT_TRUE(ReachState(c, kCustInExitQueue, 5000)) << "state " << c->GetState();
+    EXPECT_EQ(host.Count("data error"), 1);
+    EXPECT_EQ(c->GetSeat(), nullptr);
+    EXPECT_EQ(host.seating, 0) << "the table is no longer counted";
+    EXPECT_EQ(host.Count("bad reaction"), 0);
+}
+
 TEST_F(CustomerStates, SaveRecordKeepsItsLayout) {
     cCustomer* c = Spawn();
     ASSERT_TRUE(ReachState(c, kCustWishing));

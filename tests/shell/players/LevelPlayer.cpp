@@ -208,6 +208,7 @@ void LevelPlayer::ReadOutcome(cGame& level, LevelOutcome& outcome) const {
     outcome.longestCombo = level.tasks.longestChain;
     outcome.served = std::accumulate(level.stats.servedPerKind.begin(), level.stats.servedPerKind.end(), 0);
     outcome.lost = level.stats.lostCustomers;
+    outcome.dishesServed = std::accumulate(level.stats.dishes.begin(), level.stats.dishes.end(), 0);
     outcome.badReactions = level.stats.badReactions;
     outcome.elapsedMs = level.elapsedMs;
     outcome.levelTimeMs = level.levelTimeMs;

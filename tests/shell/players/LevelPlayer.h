@@ -40,6 +40,7 @@ struct LevelOutcome {
     int score = 0;  // with the bonus for time to spare
     int longestCombo = 0;
     int served = 0;  // customers served
+    int dishesServed = 0;  // plates of food the customers got
     int lost = 0;    // groups that left their table without paying
     int badReactions = 0;  // customers that reacted badly or left angry
     int minigames = 0;
