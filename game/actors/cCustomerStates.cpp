@@ -363,10 +363,13 @@ void cCustomer::SetSeat(cObject* seat) {
 }
 
 void cCustomer::Leave() {
+    cCustomerHost* host = Host();
+    // A singer ends its song however it leaves the stage (its partner may lead it away): the
+    // queue dances while a song lasts.
+    if (mState == kCustUsing && mWish && mWish->kind == kWishKaraoke && host) host->EndSong();
     ClearWish();
     KillFoot();
     SetSeat(nullptr);
-    cCustomerHost* host = Host();
     if (mInSeatQueue) {
         mState = kCustLeavingSeatQueue;
         host->LeaveSeatQueue(this);

@@ -463,8 +463,7 @@ void cCustomer::FinishUsing() {
     cCustomerHost* host = Host();
     const int kind = mWish ? mWish->kind : kWishNone;
     if (kind == kWishKaraoke) {
-        if (host) host->EndSong();
-        Leave();
+        Leave();  // ends the song
         return;
     }
     if (host) {
