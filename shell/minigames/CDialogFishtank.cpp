@@ -158,16 +158,7 @@ void CDialogFishtank::OnFishArrived(cTankFish& fish) {
     const bool anyEmpty =
         std::any_of(mSpots.begin(), mSpots.end(), [](const cFishSpot& s) { return s.state == cFishSpot::kEmpty; });
     if (anyEmpty || mResult != 0) return;
-    if (mMistakes == 0) {
-        mResult = 1;
-        mReward[0] = kPerfectReward;
-        mGrade = {3, 3};
-    } else {
-        mResult = -1;
-        mReward[0] = 0;
-        const int32_t grade = mMistakes == 1 ? 2 : 1;
-        mGrade = {grade, grade};
-    }
+    mResult = SetVerdict(mMistakes, kPerfectReward);
 }
 
 void CDialogFishtank::UpdateFish(cTankFish& fish) {
