@@ -49,7 +49,13 @@ inline Comparison CompareInTurns(const std::function<void()>& side, const std::f
 // The anchor: one full-window picture drawn through the 3D path.
 class FullWindowPicture {
 public:
-    explicit FullWindowPicture(DDInterface& display) : mDisplay(display) { mPicture.Create(1024, 768); }
+    // Opaque pixels: a transparent picture would cost nothing, its blended pixels being skipped.
+    explicit FullWindowPicture(DDInterface& display) : mDisplay(display) {
+        mPicture.Create(1024, 768);
+        const std::vector<uint32_t> pixels = bench::MakeOpaque(1024, 768);
+        std::copy(pixels.begin(), pixels.end(), mPicture.GetBits());
+        mPicture.MarkPixelsChanged();
+    }
 
     void operator()() {
         Graphics g(mDisplay.GetScreenImage());

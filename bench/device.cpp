@@ -279,7 +279,9 @@ struct Split {
 constexpr int kLines = 24;
 const char16_t* const kLine = u"the quick brown fox jumps over lazy dogs";
 
-void GameScreen(int reps) {
+// With `paletteGlyphs` the font's picture is kept as palette indices, as the game's font loader
+// keeps every layer picture it reads; otherwise its glyphs are 32-bit textures.
+void GameScreen(int reps, bool paletteGlyphs) {
     HeadlessPresenter window(1024, 768);  // outlives the application's display
     VornAppBase app;
     app.mWidth = 1024;
@@ -303,6 +305,7 @@ void GameScreen(int reps) {
         std::fputs(widths.c_str(), f);
         std::fclose(f);
     }
+    if (glyphs && paletteGlyphs) glyphs->ConvertToPalette();
     ImageFont font(glyphs.get(), widthPath);
     std::remove(widthPath.c_str());
     if (!background || !sprite || !glyphs || !font.IsLoaded()) {
@@ -384,7 +387,8 @@ void GameScreen(int reps) {
                 ratios.push_back(theirSeconds.back() / perFrame);
             }
         }
-        std::printf("game screen %3d sprites, %d glyphs: %6.0f frames/s", count, kLines * 33, 1.0 / Median(oursSeconds));
+        std::printf("game screen %3d sprites, %d %s glyphs: %6.0f frames/s", count, kLines * 33,
+                    paletteGlyphs ? "palette" : "32-bit", 1.0 / Median(oursSeconds));
         if (theirs) std::printf("  pixman %6.0f frames/s  ratio %.2f", 1.0 / Median(theirSeconds), Median(ratios));
         std::printf("  ms: background %.3f sprites %.3f text %.3f present %.3f\n", Median(parts[0]) * 1e3,
                     Median(parts[1]) * 1e3, Median(parts[2]) * 1e3, Median(parts[3]) * 1e3);
@@ -437,6 +441,9 @@ int main(int argc, char** argv) {
         QuadCase("background 1024x768 bilinear, coloured", bench::MakeOpaque(1024, 768), 1024, 768, 1,
                  Diffuse::kColoured, false, reps);
     }
-    if (which != "quads") GameScreen(reps);
+    if (which != "quads") {
+        GameScreen(reps, true);
+        GameScreen(reps, false);
+    }
     return 0;
 }

@@ -7,66 +7,31 @@
 // goes. The anchor is the resident memory of the main menu before the first level.
 //   bench_levels [long-run updates]
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "files/PakInterface.h"
-#include "framework/AppAudioBackends.h"
-#include "framework/audio/MusicInterface.h"
+#include "GameBench.h"
 #include "framework/widgets/WidgetManager.h"
 #include "game/actors/cCustomer.h"
 #include "game/level/cGame.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/screens/CBaseDialog.h"
 #include "gui/screens/CBaseMenu.h"
-#include "platform/Clock.h"
-#include "platform/DebugOutput.h"
-#include "platform/FileSystem.h"
-#include "platform/SettingsStore.h"
-#include "platform/Thread.h"
 #include "shell/app/CLoadingLevelDialog.h"
-#include "shell/app/GameApp.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-long ResidentKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
-    return 0;
-}
+using bench::Ms;
+using bench::ResidentKiB;
+using Clock = bench::WallClock;
 
 class Game {
 public:
-    explicit Game(const std::string& scratch) {
-        app = std::make_unique<GameApp>(VORN_GAME_DIR);
-        if (!app->StartupError().empty()) {
-            std::fprintf(stderr, "bench_levels: %s\n", app->StartupError().c_str());
-            std::exit(1);
-        }
-        app->SetClock(&clock);
-        app->SetSettingsStore(std::make_unique<platform::SettingsStore>("VornBench", scratch + "/settings"));
-        app->SetPlayerFolder(scratch);
-        app->mMainThreadId = platform::CurrentThreadId();
-        app->CreateMainWindow();
-        app->mSoundManager = CreateAppSoundManager(app->mProductName);
-        app->mMusicInterface = new audio::MusicInterface();
-        app->InitGame();
-        app->mInMainLoop = true;
-        app->RunLoopStep();
+    explicit Game(const std::string& scratch) : app(bench::StartGame(clock, scratch, "bench_levels")) {
         app->StartLoadingThread();
         WaitForLoadingThread();
         Step(1);
@@ -83,10 +48,7 @@ public:
         for (int i = 0; i < updates && !done(); ++i) Step(1);
         return done();
     }
-    void WaitForLoadingThread() {
-        while (app->mLoadingThreadStarted && !app->mLoadingThreadDone)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    void WaitForLoadingThread() { bench::WaitForLoadingThread(*app); }
     void GoTo(int32_t slot, int32_t from) {
         app->RequestScreen(slot, from);
         StepUntil([&] { return app->IsScreenFadeFinished(); }, 400);
@@ -141,16 +103,12 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    [[maybe_unused]] volatile auto mount = &MountPakArchive;
-    platform::SetDebugOutputHook([](const std::string&) {});
+    bench::PrepareGameBench();
     const int longRun = argc > 1 ? std::max(1000, std::atoi(argv[1])) : 20000;
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    char pattern[] = "/tmp/vorn_bench_levelsXXXXXX";
-    const char* scratchDir = mkdtemp(pattern);
-    if (scratchDir == nullptr) return 1;
-    const std::string scratch = scratchDir;
-    setenv("XDG_DATA_HOME", scratch.c_str(), 1);
-    setenv("XDG_CACHE_HOME", scratch.c_str(), 1);
+    const bench::ScratchFolder scratchFolder("bench_levels");
+    const std::string& scratch = scratchFolder.Path();
+    bench::MessageBoxLog messages;
     {
         Game game(scratch);
         game.GoTo(SCREEN_MAIN_MENU, SCREEN_SPLASH);
@@ -200,6 +158,6 @@ int main(int argc, char** argv) {
                         ResidentKiB() - startKiB);
         }
     }
-    std::filesystem::remove_all(scratch);
+    messages.Print();
     return 0;
 }

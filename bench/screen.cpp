@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
                 bench::ThreadClock::Name());
     const Case cases[] = {
         {Kind::kOpaque, "opaque-256", 256, 256},
+        {Kind::kOpaque, "opaque-16", 16, 16},  // mostly the cost of a call
         {Kind::kSprite, "sprite-256", 256, 256},
         {Kind::kTranslucent, "translucent-256", 256, 256},
         {Kind::kSmooth, "smooth-stretch-1.5x", 256, 256},

@@ -540,6 +540,7 @@ void VornAppBase::StartLoadingThread() {
     mLoadingThreadStarted = true;
     mDemo.mLoadingComplete = false;  // the replay waits for this load's own hand-over
     mLoadingThread.Join();  // the previous load has ended
+    OnLoadingThreadStarting();
     mLoadingThread.Start([this] { LoadingThreadEntry(); });
 }
 

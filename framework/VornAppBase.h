@@ -87,6 +87,8 @@ public:
     virtual void PreShutdown() {}
     virtual void PostMainLoop() {}
     virtual void LoadingThreadBody() {}
+    // On the main thread, at the update that starts a load, just before its thread runs.
+    virtual void OnLoadingThreadStarting() {}
     virtual void WriteSettings();
     virtual void ReadSettings();
     virtual Dialog* CreateDialogObject(int32_t id, bool modal, const AppString& header,
@@ -263,11 +265,14 @@ public:
     void PumpSystemMessages();
 
     // ---- Settings, string table, command line (VornAppBaseSettings.cpp) ----
-    bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size) override;
-    bool RegistryWriteString(const std::string& name, const std::string& text) override;
+    bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size);
+    bool RegistryWriteString(const std::string& name, const std::string& text);
     bool RegistryWriteInteger(const std::string& name, int32_t value);
     bool RegistryWriteBoolean(const std::string& name, bool flag);
-    bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size) override;
+    bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size);
+    // The settings store itself, outside demos (the display's machine settings).
+    bool ReadMachineSetting(const std::string& name, uint32_t& type, void* data, uint32_t& size) override;
+    bool WriteMachineSetting(const std::string& name, uint32_t type, const void* data, uint32_t size) override;
     bool RegistryReadInteger(const std::string& name, int32_t& value);
     bool RegistryReadBoolean(const std::string& name, bool& flag);
     void RegistryEraseValue(const AppString& name);
@@ -497,6 +502,7 @@ protected:
     void ExecuteDemoCommand(bool isShort, int32_t id);
     int32_t RunDemoDialog(Dialog* dialog);
     bool HandleDemoDialogInput(const DeferredMessage& message);
+    platform::SettingsStore& SettingsStoreForKey();
 
     platform::Clock* mClock;
     std::unique_ptr<platform::EventPump> mEventPump;

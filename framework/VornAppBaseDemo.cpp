@@ -18,6 +18,7 @@
 #include "graphics/display/DDInterface.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
+#include "platform/DisplayPresenter.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/ReplaceFile.h"
@@ -91,7 +92,11 @@ void VornAppBase::RecordDemoMessage(const DeferredMessage& m) {
                 case WM_MBUTTONUP: down = false, code = 3; break;
                 default: break;
             }
-            mDemo.RecordMouse(mUpdateCount, LParamX(m.lParam), LParamY(m.lParam), down, code);
+            // The frame's position, as the live handler takes it: full screen letterboxes the
+            // frame on a desktop of this machine's size, which a replay elsewhere does not share.
+            int32_t x = LParamX(m.lParam), y = LParamY(m.lParam);
+            if (mPresenter) mPresenter->MapPointer(x, y, x, y);
+            mDemo.RecordMouse(mUpdateCount, x, y, down, code);
             break;
         }
     }
@@ -164,8 +169,8 @@ void VornAppBase::EndDamagedDemoPlayback() {
 }
 
 void VornAppBase::ExecuteDemoCommand(bool isShort, int32_t id) {
-    // Recorded positions are client coordinates, as the live handler gets them; it maps
-    // them into widget space, and so does the replay.
+    // Recorded positions are the frame's (the live handler's window positions mapped by the
+    // presenter); the replay maps them into widget space as the live handler does.
     auto mouseMove = [this](int32_t x, int32_t y) {
         mDemo.mMouseX = x;
         mDemo.mMouseY = y;

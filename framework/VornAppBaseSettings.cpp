@@ -84,18 +84,34 @@ bool VornAppBase::RegistryWrite(const std::string& name, uint32_t type, const vo
         mDemo.TakeHeader();
         return mDemo.ReadBits(1, false) != 0;
     }
-    if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
-        mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
-        mSettingsStoreKey = mRegistryKey;
-    }
-    std::string key, value;
-    SplitValueName(name, key, value);
-    const bool ok = mSettingsStore->Write(key, value, type, data, size);
+    const bool ok = WriteMachineSetting(name, type, data, size);
     if (IsRecordingDemo()) {
         RecordDemoCommand(DemoCommandId::kRegistryWrite);
         mDemo.WriteBits(ok ? 1 : 0, 1);
     }
     return ok;
+}
+
+platform::SettingsStore& VornAppBase::SettingsStoreForKey() {
+    if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
+        mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
+        mSettingsStoreKey = mRegistryKey;
+    }
+    return *mSettingsStore;
+}
+
+bool VornAppBase::WriteMachineSetting(const std::string& name, uint32_t type, const void* data, uint32_t size) {
+    if (mRegistryKey.empty()) return false;
+    std::string key, value;
+    SplitValueName(name, key, value);
+    return SettingsStoreForKey().Write(key, value, type, data, size);
+}
+
+bool VornAppBase::ReadMachineSetting(const std::string& name, uint32_t& type, void* data, uint32_t& size) {
+    if (mRegistryKey.empty()) return false;
+    std::string key, value;
+    SplitValueName(name, key, value);
+    return SettingsStoreForKey().Read(key, value, type, data, size) == platform::SettingsResult::Ok;
 }
 
 bool VornAppBase::RegistryWriteString(const std::string& name, const std::string& text) {
@@ -129,13 +145,7 @@ bool VornAppBase::RegistryRead(const std::string& name, uint32_t& type, void* da
         size = recorded;
         return fits;
     }
-    if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
-        mSettingsStore = std::make_unique<platform::SettingsStore>(mRegistryKey);
-        mSettingsStoreKey = mRegistryKey;
-    }
-    std::string key, value;
-    SplitValueName(name, key, value);
-    const bool ok = mSettingsStore->Read(key, value, type, data, size) == platform::SettingsResult::Ok;
+    const bool ok = ReadMachineSetting(name, type, data, size);
     if (IsRecordingDemo()) {
         RecordDemoCommand(DemoCommandId::kRegistryRead);
         mDemo.WriteBits(ok ? 1 : 0, 1);

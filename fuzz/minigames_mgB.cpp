@@ -11,6 +11,9 @@
 #include <fstream>
 #include <string>
 
+#include "game/proto/cCookiesProto.h"
+#include "game/proto/cFishtankProto.h"
+#include "game/proto/cFlowersProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/util/cImageCache.h"
 #include "gui/GuiServices.h"
@@ -52,6 +55,13 @@ void Press(CDialogMini& board, int32_t x, int32_t y) {
     board.MouseUp(x, y, 1);
 }
 
+// Whether the loaded data lets the board be opened, as the level's factory decides.
+template <class Proto>
+bool Playable(const char* name) {
+    const auto* proto = dynamic_cast<const Proto*>(FindProtoByName(name));
+    return proto != nullptr && proto->IsPlayable();
+}
+
 // The board must end and close; a trap otherwise.
 void PlayOut(CDialogMini& board, const auto& move) {
     int updates = 0;
@@ -66,7 +76,7 @@ void PlayOut(CDialogMini& board, const auto& move) {
 }
 
 void PlayCookies() {
-    if (!CDialogCookies::CanOpen()) return;
+    if (!Playable<cCookiesProto>("mini_cookies")) return;
     CDialogCookies board("dlgCookies", 124, nullptr, nullptr, nullptr);
     Show(board);
     PlayOut(board, [&] {
@@ -88,7 +98,7 @@ void PlayCookies() {
 }
 
 void PlayFishtank() {
-    if (!CDialogFishtank::CanOpen()) return;
+    if (!Playable<cFishtankProto>("mini_fishtank")) return;
     CDialogFishtank board("dlgFishtank", 109, nullptr, nullptr, nullptr);
     Show(board);
     PlayOut(board, [&] {
@@ -107,7 +117,7 @@ void PlayFishtank() {
 }
 
 void PlayFlowers() {
-    if (!CDialogFlowers::CanOpen()) return;
+    if (!Playable<cFlowersProto>("mini_flowers")) return;
     CDialogFlowers board("dlgFlowers", 120, nullptr, nullptr, nullptr);
     Show(board);
     // Whatever the pick, one pick ends the game.

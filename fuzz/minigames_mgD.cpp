@@ -84,6 +84,31 @@ void PlayPan() {
     ExpectCloses(board);
 }
 
+// A point of source k that no source before it covers (the board picks the first source under
+// the pointer); false when sources before it hide it whole, as a person would find too.
+bool FreePointOf(const CDialogShashlik& board, int32_t k, int32_t* x, int32_t* y) {
+    const cSkewerPiece& source = board.GetSources()[size_t(k)];
+    const int32_t cx = int32_t(source.x), cy = int32_t(source.y);
+    for (int32_t r = 0; r <= 128; r += 2) {
+        for (int32_t py = cy - r; py <= cy + r; py += 2) {
+            for (int32_t px = cx - r; px <= cx + r; px += 2) {
+                if (!source.Contains(px, py)) continue;
+                bool hidden = false;
+                for (int32_t j = 0; j < k && !hidden; ++j) {
+                    const cSkewerPiece& before = board.GetSources()[size_t(j)];
+                    hidden = before.state == cSkewerPiece::kIdle && before.Contains(px, py);
+                }
+                if (!hidden) {
+                    *x = px;
+                    *y = py;
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void PlayShashlik() {
     CDialogShashlik board("dlgShashlik", 126, nullptr, nullptr, nullptr);
     board.ShowModal(nullptr);
@@ -91,8 +116,11 @@ void PlayShashlik() {
         if (!board.IsPaused() && board.GetProto() != nullptr) {
             for (int32_t k = 0; k < CDialogShashlik::kSources; ++k) {
                 if (board.NextWantedPlace(k) == 0) continue;
-                const cSkewerPiece& source = board.GetSources()[size_t(k)];
-                Click(board, int32_t(source.x), int32_t(source.y));
+                int32_t x = 0, y = 0;
+                // A wanted piece nobody can reach: the game cannot be finished by anyone (only
+                // left by its button), which is the data's fault, not a hang of the board.
+                if (!FreePointOf(board, k, &x, &y)) return;
+                Click(board, x, y);
                 break;
             }
         }

@@ -1,7 +1,8 @@
 // A restaurant map from fuzzed files: the input is split at lines "@map", "@bk0", "@bk1",
 // "@obj", "@frt" into the map file and the four layer files (hostile sizes, types, groups,
 // flags, animation keys). The world loads, updates, draws, picks, blocks its grid and purges;
-// every object it made stays reachable by its id.
+// every object it made stays reachable by its id. The level's two customer queues read their
+// sections of the map file.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "game/actors/cCustomerQueue.h"
 #include "game/util/cImageCache.h"
 #include "game/world/cObject.h"
 #include "game/world/cWorld.h"
@@ -85,6 +87,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         world.Update();
         world.PurgeDeadObjects();
         world.Draw(&g);
+    }
+    for (const char* section : {"seat_queue", "exit_queue"}) {
+        cCustomerQueue queue(0);
+        queue.LoadFromIni(base + ".map", section);
+        (void)queue.HasRoom(nullptr);
+        for (int32_t pair = 0; pair < 4; ++pair) (void)queue.SpotOf(pair % 2, pair, Vector2(1.0f, 2.0f));
     }
     cImageCache::Clear();
     return 0;

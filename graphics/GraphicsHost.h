@@ -49,11 +49,12 @@ public:
     virtual void On3DTestFinished() = 0;
 
     // The program's settings (the 3D self-test keeps its results there); false without a
-    // settings key.
+    // settings key. These are facts of this machine, not input: they are neither recorded
+    // into a demo nor answered from one (a played demo skips the self-test, so its traffic
+    // recorded would leave the stream out of step).
     virtual bool HasSettings() const = 0;
-    virtual bool RegistryRead(const std::string& name, uint32_t& type, void* data, uint32_t& size) = 0;
-    virtual bool RegistryWrite(const std::string& name, uint32_t type, const void* data, uint32_t size) = 0;
-    virtual bool RegistryWriteString(const std::string& name, const std::string& text) = 0;
+    virtual bool ReadMachineSetting(const std::string& name, uint32_t& type, void* data, uint32_t& size) = 0;
+    virtual bool WriteMachineSetting(const std::string& name, uint32_t type, const void* data, uint32_t size) = 0;
 
     // Demos: while one plays, values the self-test found are replaced by the recorded ones.
     virtual bool IsPlayingDemo() const = 0;

@@ -30,6 +30,10 @@ public:
 // The one system clock of the process.
 SystemClock& GetSystemClock();
 
+// Processor time the calling thread has used, in milliseconds: what a measurement of one
+// thread's work reads on a busy machine, where wall time also counts other processes.
+double ThreadCpuMilliseconds();
+
 // A clock that moves only when told to: Sleep and Advance move it forward. The counter runs
 // in microseconds. Safe to read and advance from several threads.
 class ManualClock final : public Clock {

@@ -37,6 +37,9 @@ struct Direct3DProfile {
     uint32_t textureFormats = kTextureFormatA8R8G8B8 | kTextureFormatA4R4G4B4 |
                               kTextureFormatR5G6B5 | kTextureFormatPalette8;
     bool alphaPalette = true;  // palette entries' alpha is used
+    // Blended textured spans leave out the pixels whose texels all have alpha 0 (which would
+    // leave them unchanged); tests switch it off to draw every pixel for comparison.
+    bool skipTransparentTexels = true;
     // Empty: the device's own description.
     std::string description;
 };

@@ -1,6 +1,7 @@
 #include "devices/d3d/PaletteRows.h"
 
 #include <atomic>
+#include <cstddef>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -22,6 +23,20 @@ void WidenPlain(uint32_t* out, const uint8_t* indices, int32_t n, const uint32_t
 #if VORN_PALETTE_VBMI
 #define VBMI_TARGET __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 
+// Byte 16L + 4k + j of the reordered indices is texel 16k + 4L + j. A constant: a short row
+// (a glyph's) would otherwise build it byte by byte and wait on those stores at every call.
+struct ReorderTable {
+    alignas(64) uint8_t bytes[64];
+};
+constexpr ReorderTable MakeReorderTable() {
+    ReorderTable t{};
+    for (int lane = 0; lane < 4; ++lane)
+        for (int k = 0; k < 4; ++k)
+            for (int j = 0; j < 4; ++j) t.bytes[16 * lane + 4 * k + j] = static_cast<uint8_t>(16 * k + 4 * lane + j);
+    return t;
+}
+constexpr ReorderTable kReorder = MakeReorderTable();
+
 // One channel of 64 texels: the entries' low and high halves, chosen by each index's top bit.
 VBMI_TARGET inline __m512i Lookup(const __m512i* table, __m512i idx, __mmask64 upper) {
     return _mm512_mask_blend_epi8(upper, _mm512_permutex2var_epi8(table[0], idx, table[1]),
@@ -35,12 +50,7 @@ VBMI_TARGET void WidenVbmi(uint32_t* out, const uint8_t* indices, int32_t n, con
     __m512i table[4][4];
     for (int c = 0; c < 4; ++c)
         for (int q = 0; q < 4; ++q) table[c][q] = _mm512_load_si512(planes.channel[c] + 64 * q);
-    // Byte 16L + 4k + j of the reordered indices is texel 16k + 4L + j.
-    alignas(64) uint8_t order[64];
-    for (int lane = 0; lane < 4; ++lane)
-        for (int k = 0; k < 4; ++k)
-            for (int j = 0; j < 4; ++j) order[16 * lane + 4 * k + j] = static_cast<uint8_t>(16 * k + 4 * lane + j);
-    const __m512i reorder = _mm512_load_si512(order);
+    const __m512i reorder = _mm512_load_si512(kReorder.bytes);
     for (int32_t at = 0; at < n; at += 64) {
         const int32_t left = n - at;
         const __mmask64 take = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
@@ -94,43 +104,46 @@ VBMI_TARGET inline void Over(uint32_t* dst, __m512i s, int32_t count) {
 }
 
 // Each 64 texels: the alpha plane first; all clear leaves dst, all opaque (or blending off)
-// stores the looked-up texels, others are blended 16 at a time.
-VBMI_TARGET void DrawVbmi(uint32_t* dst, const uint8_t* indices, int32_t n, const PalettePlanes& planes, bool over) {
+// stores the looked-up texels, others are blended 16 at a time. `rows` rows of `n` texels,
+// each `dstPitch` bytes below the last on the frame and `indexPitch` below in the texture; the
+// tables are loaded once for them all.
+VBMI_TARGET void DrawVbmi(uint32_t* dstRow, int32_t dstPitch, const uint8_t* indexRow, int32_t indexPitch, int32_t n,
+                          int32_t rows, const PalettePlanes& planes, bool over) {
     __m512i table[4][4];
     for (int c = 0; c < 4; ++c)
         for (int q = 0; q < 4; ++q) table[c][q] = _mm512_load_si512(planes.channel[c] + 64 * q);
-    alignas(64) uint8_t order[64];
-    for (int lane = 0; lane < 4; ++lane)
-        for (int k = 0; k < 4; ++k)
-            for (int j = 0; j < 4; ++j) order[16 * lane + 4 * k + j] = static_cast<uint8_t>(16 * k + 4 * lane + j);
-    const __m512i reorder = _mm512_load_si512(order);
+    const __m512i reorder = _mm512_load_si512(kReorder.bytes);
     const __m512i ones = _mm512_set1_epi8(-1);
-    for (int32_t at = 0; at < n; at += 64) {
-        const int32_t left = n - at;
-        const __mmask64 take = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
-        const __m512i idx = _mm512_permutexvar_epi8(reorder, _mm512_maskz_loadu_epi8(take, indices + at));
-        const __mmask64 upper = _mm512_movepi8_mask(idx);
-        const __m512i alpha = over ? Lookup(table[3], idx, upper) : ones;
-        // Lanes past the row count as clear and as opaque alike (the reordering keeps the
-        // texels past the row in lanes past it only when all 64 are taken, so test all).
-        const __mmask64 opaque = _mm512_cmpeq_epi8_mask(alpha, ones);
-        const __mmask64 clear = _mm512_cmpeq_epi8_mask(alpha, _mm512_setzero_si512());
-        if (left >= 64 && clear == ~__mmask64{0}) continue;
-        const __m512i blue = Lookup(table[0], idx, upper), green = Lookup(table[1], idx, upper),
-                      red = Lookup(table[2], idx, upper);
-        const __m512i bgLo = _mm512_unpacklo_epi8(blue, green), bgHi = _mm512_unpackhi_epi8(blue, green);
-        const __m512i raLo = _mm512_unpacklo_epi8(red, alpha), raHi = _mm512_unpackhi_epi8(red, alpha);
-        const __m512i texels[4] = {_mm512_unpacklo_epi16(bgLo, raLo), _mm512_unpackhi_epi16(bgLo, raLo),
-                                   _mm512_unpacklo_epi16(bgHi, raHi), _mm512_unpackhi_epi16(bgHi, raHi)};
-        const bool direct = left >= 64 && opaque == ~__mmask64{0};
-        for (int k = 0; k < 4; ++k) {
-            const int32_t count = left - 16 * k;
-            if (count <= 0) break;
-            if (direct || !over) {
-                const __mmask16 keep = count >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << count) - 1);
-                _mm512_mask_storeu_epi32(dst + at + 16 * k, keep, texels[k]);
-            } else {
-                Over(dst + at + 16 * k, texels[k], count);
+    for (int32_t r = 0; r < rows; ++r) {
+        uint32_t* dst = reinterpret_cast<uint32_t*>(reinterpret_cast<uint8_t*>(dstRow) + static_cast<ptrdiff_t>(r) * dstPitch);
+        const uint8_t* indices = indexRow + static_cast<ptrdiff_t>(r) * indexPitch;
+        for (int32_t at = 0; at < n; at += 64) {
+            const int32_t left = n - at;
+            const __mmask64 take = left >= 64 ? ~__mmask64{0} : (__mmask64{1} << left) - 1;
+            const __m512i idx = _mm512_permutexvar_epi8(reorder, _mm512_maskz_loadu_epi8(take, indices + at));
+            const __mmask64 upper = _mm512_movepi8_mask(idx);
+            const __m512i alpha = over ? Lookup(table[3], idx, upper) : ones;
+            // Lanes past the row count as clear and as opaque alike (the reordering keeps the
+            // texels past the row in lanes past it only when all 64 are taken, so test all).
+            const __mmask64 opaque = _mm512_cmpeq_epi8_mask(alpha, ones);
+            const __mmask64 clear = _mm512_cmpeq_epi8_mask(alpha, _mm512_setzero_si512());
+            if (left >= 64 && clear == ~__mmask64{0}) continue;
+            const __m512i blue = Lookup(table[0], idx, upper), green = Lookup(table[1], idx, upper),
+                          red = Lookup(table[2], idx, upper);
+            const __m512i bgLo = _mm512_unpacklo_epi8(blue, green), bgHi = _mm512_unpackhi_epi8(blue, green);
+            const __m512i raLo = _mm512_unpacklo_epi8(red, alpha), raHi = _mm512_unpackhi_epi8(red, alpha);
+            const __m512i texels[4] = {_mm512_unpacklo_epi16(bgLo, raLo), _mm512_unpackhi_epi16(bgLo, raLo),
+                                       _mm512_unpacklo_epi16(bgHi, raHi), _mm512_unpackhi_epi16(bgHi, raHi)};
+            const bool direct = left >= 64 && opaque == ~__mmask64{0};
+            for (int k = 0; k < 4; ++k) {
+                const int32_t count = left - 16 * k;
+                if (count <= 0) break;
+                if (direct || !over) {
+                    const __mmask16 keep = count >= 16 ? __mmask16{0xFFFF} : static_cast<__mmask16>((1u << count) - 1);
+                    _mm512_mask_storeu_epi32(dst + at + 16 * k, keep, texels[k]);
+                } else {
+                    Over(dst + at + 16 * k, texels[k], count);
+                }
             }
         }
     }
@@ -275,12 +288,17 @@ void WidenIndexedRow(uint32_t* out, const uint8_t* indices, int32_t n, const uin
 }
 
 bool DrawIndexedRow(uint32_t* dst, const uint8_t* indices, int32_t n, const PalettePlanes* planes, bool over) {
+    return DrawIndexedRows(dst, 0, indices, 0, n, 1, planes, over);
+}
+
+bool DrawIndexedRows(uint32_t* dst, int32_t dstPitch, const uint8_t* indices, int32_t indexPitch, int32_t n,
+                     int32_t rows, const PalettePlanes* planes, bool over) {
 #if VORN_PALETTE_VBMI
     if (planes == nullptr || !gVectors.load(std::memory_order_relaxed)) return false;
-    DrawVbmi(dst, indices, n, *planes, over);
+    DrawVbmi(dst, dstPitch, indices, indexPitch, n, rows, *planes, over);
     return true;
 #else
-    (void)dst, (void)indices, (void)n, (void)planes, (void)over;
+    (void)dst, (void)dstPitch, (void)indices, (void)indexPitch, (void)n, (void)rows, (void)planes, (void)over;
     return false;
 #endif
 }

@@ -27,6 +27,10 @@ void WidenIndexedRow(uint32_t* out, const uint8_t* indices, int32_t n, const uin
 // copied with alpha 255 as their `copy` does. Tests 64 texels' alpha before their colours are
 // looked up. False, drawing nothing, where the vector lookups are not in use or `planes` is null.
 bool DrawIndexedRow(uint32_t* dst, const uint8_t* indices, int32_t n, const PalettePlanes* planes, bool over);
+// `rows` such rows in one call (frame rows `dstPitch` bytes apart, index rows `indexPitch`),
+// as DrawIndexedRow draws each.
+bool DrawIndexedRows(uint32_t* dst, int32_t dstPitch, const uint8_t* indices, int32_t indexPitch, int32_t n,
+                     int32_t rows, const PalettePlanes* planes, bool over);
 
 // Chooses the vector lookups (when the processor has them) or the plain loop; false, and no
 // change, when the vectors are asked for and missing. Tests and benchmarks compare both.

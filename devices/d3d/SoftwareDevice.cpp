@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 #include "devices/d3d/Direct3DProfile.h"
@@ -57,8 +56,8 @@ bool TargetViewOf(const DDSurfaceDesc& desc, TargetView& view) {
 // Locks a surface for the length of one call.
 class SurfaceLock {
 public:
-    explicit SurfaceLock(DisplaySurface* surface) : mSurface(surface) {
-        if (mSurface != nullptr) mResult = mSurface->Lock(nullptr, &mDesc, DDLOCK_WAIT);
+    explicit SurfaceLock(DisplaySurface* surface, uint32_t flags = DDLOCK_WAIT) : mSurface(surface) {
+        if (mSurface != nullptr) mResult = mSurface->Lock(nullptr, &mDesc, flags);
     }
     ~SurfaceLock() {
         if (mSurface != nullptr && Succeeded(mResult)) mSurface->Unlock(nullptr);
@@ -74,6 +73,28 @@ private:
     HResult mResult = DDERR_NOTLOCKED;
 };
 
+// The surfaces one draw locks (target, then textures), unlocked in turn when it ends. Their
+// descriptions are the device's, so that a draw builds no large objects on its stack.
+class DrawLocks {
+public:
+    DrawLocks() = default;
+    DrawLocks(const DrawLocks&) = delete;
+    DrawLocks& operator=(const DrawLocks&) = delete;
+    ~DrawLocks() {
+        while (mCount > 0) mLocked[--mCount]->Unlock(nullptr);
+    }
+    HResult Lock(DisplaySurface* surface, DDSurfaceDesc& desc, uint32_t flags = DDLOCK_WAIT) {
+        if (surface == nullptr) return DDERR_INVALIDOBJECT;
+        const HResult result = surface->Lock(nullptr, &desc, flags);
+        if (Succeeded(result)) mLocked[mCount++] = surface;
+        return result;
+    }
+
+private:
+    DisplaySurface* mLocked[1 + kDrawnStages] = {};
+    int mCount = 0;
+};
+
 D3DMatrix Multiply(const D3DMatrix& a, const D3DMatrix& b) {
     D3DMatrix r;
     for (int i = 0; i < 4; ++i)
@@ -83,6 +104,51 @@ D3DMatrix Multiply(const D3DMatrix& a, const D3DMatrix& b) {
             r.m[i][j] = sum;
         }
     return r;
+}
+
+// A first stage whose colour reads no texture while its alpha is the palette texture's (times
+// the diffuse alpha), with one diffuse colour for the whole draw (the vertex-colour draw modes):
+// every pixel's colour is the one colour the stage makes of the diffuse, which is the same as
+// reading that colour from each palette entry. The stage is turned into that form (entries
+// recoloured, colour selected from the texture) so that the textured fast paths draw it; the
+// bilinear mix of one colour is that colour, so the pixels stay the same. Returns the colour
+// with 0x1000000 set, or 0 where the draw is left as it is.
+uint32_t RecolourPalette(RasterState& st, uint32_t fvf, const void* vertices, uint32_t count, bool pretransformed,
+                         uint32_t* palette) {
+    StageSetup& g = st.stage[0];
+    if (st.stages != 1 || !g.hasTexture || g.texture.format != kTexelP8 || g.texture.palette != palette) return 0;
+    const auto constant = [](uint32_t arg) {
+        const uint32_t a = arg & 0xF;
+        return (arg & ~0xFu) == 0 && (a == D3DTA_DIFFUSE || a == D3DTA_CURRENT || a == D3DTA_TFACTOR);
+    };
+    const bool colourConstant = (g.colorOp == D3DTOP_SELECTARG1 && constant(g.colorArg1)) ||
+                                (g.colorOp == D3DTOP_SELECTARG2 && constant(g.colorArg2)) ||
+                                (g.colorOp >= D3DTOP_MODULATE && g.colorOp <= D3DTOP_ADD && constant(g.colorArg1) &&
+                                 constant(g.colorArg2));
+    const auto diffuseOrTexture = [](uint32_t a, uint32_t b) {
+        return (a == D3DTA_TEXTURE && (b == D3DTA_DIFFUSE || b == D3DTA_CURRENT)) ||
+               (b == D3DTA_TEXTURE && (a == D3DTA_DIFFUSE || a == D3DTA_CURRENT));
+    };
+    const bool alphaFromTexture = (g.alphaOp == D3DTOP_MODULATE && diffuseOrTexture(g.alphaArg1, g.alphaArg2)) ||
+                                  (g.alphaOp == D3DTOP_SELECTARG1 && g.alphaArg1 == D3DTA_TEXTURE);
+    if (!colourConstant || !alphaFromTexture) return 0;
+    uint32_t diffuse = 0xFFFFFFFF;
+    if (fvf & D3DFVF_DIFFUSE) {
+        const uint32_t stride = Direct3DDevice::VertexStride(fvf), at = pretransformed ? 16 : 12;
+        const auto* in = static_cast<const uint8_t*>(vertices);
+        std::memcpy(&diffuse, in + at, 4);
+        for (uint32_t i = 1; i < count; ++i) {
+            uint32_t d;
+            std::memcpy(&d, in + i * stride + at, 4);
+            if (d != diffuse) return 0;
+        }
+    }
+    const uint32_t texel[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    const uint32_t colour = Shade(st, diffuse, 0, texel) & 0xFFFFFF;
+    for (int i = 0; i < 256; ++i) palette[i] = (palette[i] & 0xFF000000u) | colour;
+    g.colorOp = D3DTOP_SELECTARG1;
+    g.colorArg1 = D3DTA_TEXTURE;
+    return colour | 0x1000000u;
 }
 
 bool IsBlend(uint32_t v) { return v >= D3DBLEND_ZERO && v <= D3DBLEND_INVDESTCOLOR; }
@@ -340,10 +406,14 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     if (!mInScene) return D3DERR_SCENE_NOT_IN_SCENE;
     if (count == 0) return D3D_OK;
 
-    SurfaceLock targetLock(mTarget.get());
-    if (Failed(targetLock.Result())) return targetLock.Result();
-    RasterState st;
-    if (!TargetViewOf(targetLock.Desc(), st.target)) return D3DERR_WRONGTEXTUREFORMAT;
+    DrawLocks locks;
+    if (const HResult locked = locks.Lock(mTarget.get(), mLockDescs[0]); Failed(locked)) return locked;
+    // The state is the device's and every field is set here: a draw clears no large object.
+    RasterState& st = mState;
+    st.stage[0] = StageSetup();
+    st.stage[1] = StageSetup();
+    st.stages = 0;
+    if (!TargetViewOf(mLockDescs[0], st.target)) return D3DERR_WRONGTEXTUREFORMAT;
     st.clipX0 = static_cast<int32_t>(mViewport.x);
     st.clipY0 = static_cast<int32_t>(mViewport.y);
     st.clipX1 = std::min(static_cast<int32_t>(mViewport.x + mViewport.width), st.target.width);
@@ -351,8 +421,7 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
 
     // The stage cascade ends at the first disabled stage, or at one whose first colour argument
     // is a texture that is not set.
-    std::optional<SurfaceLock> textureLocks[kDrawnStages];
-    uint32_t palettes[kDrawnStages][256];
+    uint32_t (&palettes)[kDrawnStages][256] = mPalettes;
     uint32_t coordIndex[kDrawnStages] = {0, 0};
     for (int s = 0; s < kDrawnStages; ++s) {
         const auto& ss = mStageStates[s];
@@ -378,9 +447,11 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
                                  (g.alphaOp != D3DTOP_SELECTARG1 && reads(g.alphaArg2)));
         g.usesTexture = colorReads || colorReads2 || alphaReads;
         if (mTextures[s] && g.usesTexture) {
-            textureLocks[s].emplace(mTextures[s].get());
-            if (Failed(textureLocks[s]->Result())) return textureLocks[s]->Result();
-            const DDSurfaceDesc& d = textureLocks[s]->Desc();
+            const DDSurfaceDesc& d = mLockDescs[1 + s];
+            // Read only: the texture's contents stamp stays, and with it what was widened.
+            if (const HResult locked = locks.Lock(mTextures[s].get(), mLockDescs[1 + s], DDLOCK_WAIT | DDLOCK_READONLY);
+                Failed(locked))
+                return locked;
             g.hasTexture = true;
             TexelFormatOf(d.pixelFormat, g.texture.format);
             g.texture.pixels = static_cast<const uint8_t*>(d.surface);
@@ -413,6 +484,7 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     st.cull = mRenderStates[D3DRENDERSTATE_CULLMODE];
     st.textureFactor = mRenderStates[D3DRENDERSTATE_TEXTUREFACTOR];
 
+    const uint32_t recolour = RecolourPalette(st, fvf, vertices, count, pretransformed, palettes[0]);
     // Fast paths: one texture modulated by the diffuse colour, or no texture at all.
     const bool frameFormat = st.target.xrgb32 && st.blend != kBlendGeneral;
     const StageSetup& g0 = st.stage[0];
@@ -435,13 +507,18 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     const D3DMatrix matrix = pretransformed ? D3DMatrix::Identity() : Multiply(Multiply(mWorld, mView), mProjection);
     // Kept between draws: a quad a call must not cost an allocation.
     std::vector<ScreenVertex>& screen = mScreenVertices;
-    screen.assign(count, ScreenVertex());
+    screen.resize(count);
     const auto* in = static_cast<const uint8_t*>(vertices);
     for (uint32_t i = 0; i < count; ++i, in += stride) {
         float f[4] = {0, 0, 0, 1};
         std::memcpy(f, in, pretransformed ? 16 : 12);
         size_t at = pretransformed ? 16 : 12;
+        // Field by field: a whole default vertex copied in reads back stores it has not
+        // finished, which stalls the processor far longer than these few stores take.
         ScreenVertex& v = screen[i];
+        v.diffuse = 0xFFFFFFFF;
+        v.specular = 0;
+        std::memset(v.tex, 0, sizeof v.tex);
         if (fvf & D3DFVF_DIFFUSE) std::memcpy(&v.diffuse, in + at, 4), at += 4;
         if (fvf & D3DFVF_SPECULAR) std::memcpy(&v.specular, in + at, 4), at += 4;
         for (int s = 0; s < kDrawnStages; ++s)
@@ -462,9 +539,16 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
         v.rhw = 1.0f / w;
     }
 
-    mWidened.ready = false;
-    mWidened.planesReady = mWidened.tintedReady = false;
-    st.widened = &mWidened;
+    WidenedTextureKey widenedKey;
+    st.skipTransparent = true;
+    if (st.stage[0].hasTexture) {
+        const Direct3DProfile profile = GetDirect3DProfile();
+        const auto& palette = mTextures[0]->GetPalette();
+        widenedKey = {mTextures[0]->ContentStamp(), palette ? palette->ContentStamp() : 0,
+                      st.stage[0].texture.format == kTexelP8 && profile.alphaPalette, recolour};
+        st.skipTransparent = profile.skipTransparentTexels;
+    }
+    st.widened = mWidened.For(widenedKey);
 
     if (strips > 0) {
         // Four-vertex strips, each drawn as DrawPrimitive draws one.

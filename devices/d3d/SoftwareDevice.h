@@ -7,6 +7,7 @@
 
 #include "devices/d3d/Direct3D.h"
 #include "devices/d3d/SoftwareRaster.h"
+#include "devices/d3d/WidenedTextureCache.h"
 
 namespace platform::d3d {
 
@@ -55,7 +56,10 @@ private:
     D3DMatrix mView = D3DMatrix::Identity();
     D3DMatrix mProjection = D3DMatrix::Identity();
     std::vector<ScreenVertex> mScreenVertices;  // the draw's vertices on the screen
-    WidenedTexture mWidened;                    // the first stage's texture widened for one draw
+    WidenedTextureCache mWidened;               // the first stage's textures widened, kept between draws
+    RasterState mState;                         // what one draw's triangles are drawn with
+    DDSurfaceDesc mLockDescs[1 + kDrawnStages];  // the target and textures locked for a draw
+    uint32_t mPalettes[kDrawnStages][256];      // the palettes of the draw's palette textures
 };
 
 }  // namespace platform::d3d

@@ -99,11 +99,15 @@ int32_t CeilToInt(double v, int32_t lo, int32_t hi) {
 }  // namespace
 
 const TextureView& WidenedTexture::For(const TextureView& source) {
+    const int64_t count = int64_t{source.width} * source.height;
+    if (source.format == kTexel8888 || count <= 0 || count > kMostTexels) {
+        // Nothing to widen; what is kept for this texture stays as it is.
+        unwidened = source;
+        return unwidened;
+    }
     if (ready) return view;
     ready = true;
     view = source;
-    const int64_t count = int64_t{source.width} * source.height;
-    if (source.format == kTexel8888 || count <= 0 || count > kMostTexels) return view;
     texels.resize(static_cast<size_t>(count));
     if (source.format == kTexelP8) {
         const PalettePlanes* split = PlanesFor(source);
@@ -130,6 +134,24 @@ const TextureView& WidenedTexture::For(const TextureView& source) {
     view.palette = nullptr;
     view.planes = view.tintedPlanes = nullptr;
     return view;
+}
+
+const WidenedTexture::AlphaBounds& WidenedTexture::BoundsFor(const TextureView& source) {
+    if (bounds.ready) return bounds;
+    bounds = AlphaBounds();
+    bounds.ready = true;
+    for (int32_t y = 0; y < source.height; ++y)
+        for (int32_t x = 0; x < source.width; ++x) {
+            if ((FetchAny(source, x, y) >> 24) == 0) continue;
+            if (bounds.empty) {
+                bounds.empty = false;
+                bounds.x0 = bounds.x1 = x;
+                bounds.y0 = bounds.y1 = y;
+            }
+            bounds.x0 = std::min(bounds.x0, x), bounds.x1 = std::max(bounds.x1, x);
+            bounds.y0 = std::min(bounds.y0, y), bounds.y1 = std::max(bounds.y1, y);
+        }
+    return bounds;
 }
 
 const PalettePlanes* WidenedTexture::PlanesFor(const TextureView& source) {
@@ -165,6 +187,11 @@ struct Setup {
     SpanFilter filter = kSpanBilinear;
     bool oneToOne = false;
     int64_t ds = 0, dt = 0;
+    // Blended spans skip the pixels whose texels all have alpha 0 (they leave the target as it
+    // is): rounded positions (s + 0x80, t + 0x80) outside [lo, hi) read no texel inside the
+    // texture's alpha bounds, clamped as the loops clamp.
+    bool trim = false;
+    int64_t sLo = 0, sHi = 0, tLo = 0, tHi = 0;
 };
 
 bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b, const ScreenVertex& c, Setup& out) {
@@ -218,10 +245,36 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
         // texture; other spans widen their own texels, a piece of a row at a time.
         const double covered = std::fabs((vb[kS0] - va[kS0]) * (vc[kT0] - va[kT0]) - (vc[kS0] - va[kS0]) * (vb[kT0] - va[kT0]));
         const double texels = static_cast<double>(g.texture.width) * g.texture.height;
+        // Smaller textures are widened too once a second draw would read them widened, texel
+        // copies aside, since the widened form is kept from draw to draw.
+        const bool copies = out.oneToOne && plane.dy[kS0] == 0.0 && plane.dy[kT0] == 1.0 &&
+                            ((ToFixed(plane.at0[kS0] - plane.x0) + 0x80) & 0xFF00) == 0 &&
+                            ((ToFixed(plane.at0[kT0] - plane.y0) + 0x80) & 0xFF00) == 0;
+        const bool reuse = st.widened != nullptr && !copies && texels <= WidenedTexture::kMostReusedTexels &&
+                           (st.widened->ready || ++st.widened->wants >= 2);
         if (g.texture.format != kTexel8888 && st.widened != nullptr &&
-            (ToFixed(plane.dx[kT0]) != 0 || (covered >= texels / 4 && !out.oneToOne)))
+            (ToFixed(plane.dx[kT0]) != 0 || (covered >= texels / 4 && !out.oneToOne) || reuse))
             out.texture = st.widened->For(g.texture);
         out.textured = SelectTexturedSpan(out.texture.format, st.blend, out.tint != 0xFFFFFFFF);
+        // Bounds are found once for each contents of a texture; larger textures, which may change
+        // from draw to draw, are not scanned.
+        if ((st.blend == kBlendAlpha || st.blend == kBlendAdd) && st.widened != nullptr && st.skipTransparent &&
+            texels <= WidenedTexture::kMostBoundedTexels) {
+            // A sample reads columns i and i + 1 of the rounded position (the point and copy
+            // filters one of them), clamped to the texture: it reaches a column in x0 .. x1
+            // when i + 1 >= x0 and i <= x1, any column where the bound is the texture's edge.
+            const WidenedTexture::AlphaBounds& b = st.widened->BoundsFor(g.texture);
+            constexpr int64_t kFar = int64_t{1} << 60;
+            out.trim = true;
+            if (b.empty) {
+                out.sLo = out.sHi = 0;
+            } else {
+                out.sLo = b.x0 == 0 ? -kFar : (int64_t{b.x0} - 1) << 16;
+                out.sHi = b.x1 == g.texture.width - 1 ? kFar : (int64_t{b.x1} + 1) << 16;
+                out.tLo = b.y0 == 0 ? -kFar : (int64_t{b.y0} - 1) << 16;
+                out.tHi = b.y1 == g.texture.height - 1 ? kFar : (int64_t{b.y1} + 1) << 16;
+            }
+        }
         out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
     } else if (flat && st.fastFill) {
         const uint32_t white[2] = {0xFFFFFFFF, 0xFFFFFFFF};
@@ -240,10 +293,41 @@ inline void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int
     t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
 }
 
+// The run [from, to) of k in 0 .. n with lo <= r + k * d < hi (positions move one way).
+inline void RunInside(int64_t r, int64_t d, int64_t lo, int64_t hi, int64_t n, int64_t& from, int64_t& to) {
+    if (d > 0) {
+        // The first k with r + k d >= v.
+        auto reach = [&](int64_t v) { return r >= v ? 0 : (v - r + d - 1) / d; };
+        from = reach(lo), to = reach(hi);
+    } else if (d < 0) {
+        // The first k with r + k d < v.
+        auto below = [&](int64_t v) { return r < v ? 0 : (r - v) / -d + 1; };
+        from = below(hi), to = below(lo);
+    } else {
+        from = 0, to = lo <= r && r < hi ? n : 0;
+    }
+    from = std::clamp<int64_t>(from, 0, n);
+    to = std::clamp<int64_t>(to, from, n);
+}
+
 // A span of a triangle or rectangle drawn by its textured span loop, from (s, t) of SpanStart.
 inline void DrawTexturedSpan(const RasterState& st, const Setup& su, int32_t y, int32_t x0, int32_t x1, int64_t s,
                              int64_t t) {
     const bool onCentres = su.oneToOne && ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
+    if (su.trim) {
+        // Only the pixels that can read a texel with alpha; the loops step s and t by whole
+        // additions, so a later start is the same position they would reach.
+        const int64_t ds = onCentres ? 0x10000 : su.ds, dt = onCentres ? 0 : su.dt;
+        int64_t sFrom, sTo, tFrom, tTo;
+        RunInside(s + 0x80, ds, su.sLo, su.sHi, x1 - x0, sFrom, sTo);
+        RunInside(t + 0x80, dt, su.tLo, su.tHi, x1 - x0, tFrom, tTo);
+        const int64_t from = std::max(sFrom, tFrom), to = std::min(sTo, tTo);
+        if (from >= to) return;
+        s += from * ds;
+        t += from * dt;
+        x1 = x0 + static_cast<int32_t>(to);
+        x0 += static_cast<int32_t>(from);
+    }
     su.textured(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), x1 - x0, su.texture, s,
                 onCentres ? 0x10000 : su.ds, t, onCentres ? 0 : su.dt, su.tint, onCentres ? kSpanTexelCopy : su.filter);
 }
@@ -337,6 +421,26 @@ void CopyTexelRectangle(const RasterState& st, const Setup& su, int32_t yBegin, 
     for (int64_t k = kTo; k < yEnd - yBegin; ++k) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
 }
 
+// The same for a palette texture: the rows inside it go to the palette row kernel in one call
+// (its lookup tables loaded once), each row as the textured span loop would send it; the others
+// and those the kernel does not take go through the span loop.
+void PaletteTexelRectangle(const RasterState& st, const Setup& su, int32_t yBegin, int32_t yEnd, int32_t x0, int32_t x1,
+                           int64_t s, int64_t t) {
+    const TextureView& tex = su.texture;
+    const int64_t i = (s + 0x80) >> 16, j0 = (t + 0x80) >> 16;
+    const int32_t n = x1 - x0;
+    int64_t kFrom = std::clamp<int64_t>(-j0, 0, yEnd - yBegin), kTo = std::clamp<int64_t>(tex.height - j0, kFrom, yEnd - yBegin);
+    if (i < 0 || i + n > tex.width) kFrom = kTo = 0;
+    const PalettePlanes* planes = su.tint != 0xFFFFFFFF ? tex.tintedPlanes : tex.planes;
+    if (kTo > kFrom &&
+        !DrawIndexedRows(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, yBegin + static_cast<int32_t>(kFrom))),
+                         st.target.pitch, tex.pixels + static_cast<size_t>(j0 + kFrom) * tex.pitch + i, tex.pitch, n,
+                         static_cast<int32_t>(kTo - kFrom), planes, st.blend == kBlendAlpha))
+        kFrom = kTo = 0;
+    for (int64_t k = 0; k < yEnd - yBegin; ++k)
+        if (k < kFrom || k >= kTo) DrawTexturedSpan(st, su, yBegin + static_cast<int32_t>(k), x0, x1, s, t + (k << 16));
+}
+
 }  // namespace
 
 void RasterTriangle(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b,
@@ -415,6 +519,8 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
             const bool onCentres = ((s + 0x80) & 0xFF00) == 0 && ((t + 0x80) & 0xFF00) == 0;
             if (onCentres && tex.format == kTexel8888 && (st.blend == kBlendOff || st.blend == kBlendAlpha)) {
                 CopyTexelRectangle(st, su, yBegin, yEnd, x0, x1, s, t);
+            } else if (onCentres && tex.format == kTexelP8 && (st.blend == kBlendOff || st.blend == kBlendAlpha)) {
+                PaletteTexelRectangle(st, su, yBegin, yEnd, x0, x1, s, t);
             } else {
                 for (int32_t y = yBegin; y < yEnd; ++y, t += 0x10000) DrawTexturedSpan(st, su, y, x0, x1, s, t);
             }

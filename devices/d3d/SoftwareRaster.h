@@ -47,16 +47,30 @@ struct StageSetup {
 
 enum BlendKind { kBlendOff, kBlendAlpha, kBlendAdd, kBlendGeneral };
 
-// A 16-bit or palette texture widened to 32 bits for the length of one draw, made the first
-// time a triangle of the draw asks for it: slanted spans sample texels anywhere, and the 32-bit
-// loops sample them in vectors. Fetch gives each texel the same value in either form.
+// A 16-bit or palette texture widened to 32 bits, made the first time a triangle asks for it:
+// slanted spans sample texels anywhere, and the 32-bit loops sample them in vectors. Fetch
+// gives each texel the same value in either form. The device keeps these between draws for as
+// long as the texture and its palette are unchanged (WidenedTextureCache.h).
 struct WidenedTexture {
-    static constexpr int64_t kMostTexels = 512 * 512;
-    bool ready = false;  // cleared at the start of each draw
+    static constexpr int64_t kMostTexels = 1024 * 1024;
+    bool ready = false;  // cleared whenever the texture or its palette may have changed
     bool planesReady = false;  // likewise
     bool tintedReady = false;  // likewise
     uint32_t tintedFor = 0;
+    // Draws that would have read the widened form, counted until it is made.
+    int32_t wants = 0;
+    // Textures up to this size are widened for any draw that is not a texel copy.
+    static constexpr int64_t kMostReusedTexels = kMostTexels;
     TextureView view;
+    TextureView unwidened;  // what For gives for a texture it does not widen
+    // The texels whose alpha is not 0, inclusive; none when `empty`.
+    struct AlphaBounds {
+        bool ready = false;  // cleared with the widened form
+        bool empty = true;
+        int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+    } bounds;
+    const AlphaBounds& BoundsFor(const TextureView& source);
+    static constexpr int64_t kMostBoundedTexels = 512 * 512;
     std::vector<uint32_t> texels;
     PalettePlanes planes, tinted;
     // The widened form of `source`, or `source` itself where it is too large to widen.
@@ -78,6 +92,7 @@ struct RasterState {
     uint32_t cull = 0;
     uint32_t textureFactor = 0xFFFFFFFF;
     WidenedTexture* widened = nullptr;  // the first stage's texture, widened on demand
+    bool skipTransparent = true;  // blended spans may leave out pixels that read only alpha 0
     // Fast paths open to this draw (the triangle still decides per its own vertices).
     bool fastTextured = false;
     bool fastFill = false;

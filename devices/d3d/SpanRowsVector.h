@@ -212,6 +212,17 @@ SPAN_TARGET __attribute__((always_inline)) inline void CopyRow(uint32_t* dst, co
     const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
     const bool tinted = tint != 0xFFFFFFFF;
     int32_t k = 0;
+    if (!tinted) {
+        // Four vectors a step: the loop then keeps up with the stores.
+        for (; k + 4 * V::kPixels <= n; k += 4 * V::kPixels) {
+            const R a = V::Load(src + k), b = V::Load(src + k + V::kPixels);
+            const R c = V::Load(src + k + 2 * V::kPixels), d = V::Load(src + k + 3 * V::kPixels);
+            V::Store(dst + k, V::Or(a, alpha));
+            V::Store(dst + k + V::kPixels, V::Or(b, alpha));
+            V::Store(dst + k + 2 * V::kPixels, V::Or(c, alpha));
+            V::Store(dst + k + 3 * V::kPixels, V::Or(d, alpha));
+        }
+    }
     for (; k + V::kPixels <= n; k += V::kPixels) {
         R s = V::Load(src + k);
         if (tinted) s = Modulate<V>(s, weights);

@@ -77,6 +77,10 @@ void FailDisplayCall(DisplayCall call, HResult result, int skip = 0);
 // Default settings and no pending failures.
 void ResetDisplaySettings();
 
+// A number no other contents ever had: surfaces and palettes take a new one whenever their
+// contents may have changed, so a copy made from them (a widened texture) can tell it is current.
+uint64_t NextContentStamp();
+
 class DisplayPalette {
 public:
     HResult GetEntries(uint32_t first, uint32_t count, uint32_t* entries) const;
@@ -84,10 +88,13 @@ public:
     const uint32_t* Entries() const { return mEntries; }
     // Entries keep their top byte as alpha (palettes made with DDPCAPS_ALPHA, 0x400).
     void KeepAlpha(bool keep) { mKeepAlpha = keep; }
+    // Changes with every SetEntries.
+    uint64_t ContentStamp() const { return mStamp.load(std::memory_order_acquire); }
 
 private:
     uint32_t mEntries[256] = {};  // 0x00RRGGBB, or 0xAARRGGBB when alpha is kept
     bool mKeepAlpha = false;
+    std::atomic<uint64_t> mStamp{NextContentStamp()};
 };
 
 // Blits to a surface with a clipper are cut to the surface instead of being refused.
@@ -126,6 +133,9 @@ public:
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
     bool IsLocked() const { return mLocked.load(); }
+    // Changes whenever the pixels may have changed: at the end of every lock that is not
+    // DDLOCK_READONLY and with every blit into the surface.
+    uint64_t ContentStamp() const { return mStamp.load(std::memory_order_acquire); }
 
 private:
     friend class DirectDraw;
@@ -142,6 +152,8 @@ private:
     DDPixelFormat mFormat;
     std::vector<uint8_t, CacheLineAllocator<uint8_t>> mPixels;
     std::atomic<bool> mLocked{false};
+    bool mReadOnlyLock = false;
+    std::atomic<uint64_t> mStamp{NextContentStamp()};
     bool mHasSrcKey = false;
     DDColorKey mSrcKey;
     uint32_t mVideoBytes = 0;  // charged to the video memory

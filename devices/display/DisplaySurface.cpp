@@ -6,6 +6,11 @@
 
 namespace platform {
 
+uint64_t NextContentStamp() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 HResult DisplayPalette::GetEntries(uint32_t first, uint32_t count, uint32_t* entries) const {
     if (entries == nullptr || first > 256 || count > 256 - first) return DDERR_INVALIDPARAMS;
     std::copy_n(mEntries + first, count, entries);
@@ -15,6 +20,7 @@ HResult DisplayPalette::GetEntries(uint32_t first, uint32_t count, uint32_t* ent
 HResult DisplayPalette::SetEntries(uint32_t first, uint32_t count, const uint32_t* entries) {
     if (entries == nullptr || first > 256 || count > 256 - first) return DDERR_INVALIDPARAMS;
     for (uint32_t i = 0; i < count; ++i) mEntries[first + i] = mKeepAlpha ? entries[i] : entries[i] & 0xFFFFFF;
+    mStamp.store(NextContentStamp(), std::memory_order_release);
     return DD_OK;
 }
 
@@ -28,7 +34,7 @@ DisplaySurface::~DisplaySurface() {
     if (mDevice && mVideoBytes > 0) mDevice->videoUsed -= mVideoBytes;
 }
 
-HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t) {
+HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t flags) {
     if (desc == nullptr) return DDERR_INVALIDPARAMS;
     if (rect != nullptr) return DDERR_UNSUPPORTED;  // only whole surfaces are locked
     if (const HResult fault = TakeInjectedFailure(DisplayCall::Lock); Failed(fault)) return fault;
@@ -37,14 +43,16 @@ HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t) 
     GetSurfaceDesc(desc);
     desc->flags |= DDSD_LPSURFACE;
     desc->surface = mPixels.data();
-    mLocked = true;
+    mReadOnlyLock = (flags & DDLOCK_READONLY) != 0;
+    mLocked.store(true, std::memory_order_release);  // the mutex orders it; no full barrier
     return DD_OK;
 }
 
 HResult DisplaySurface::Unlock(const DDRect*) {
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (!mLocked.load()) return DDERR_NOTLOCKED;
-    mLocked = false;
+    if (!mReadOnlyLock) mStamp.store(NextContentStamp(), std::memory_order_release);
+    mLocked.store(false, std::memory_order_release);
     // A front buffer changed through a lock is shown like one changed by a blit.
     if (IsFrontBuffer()) mDevice->FrontChanged(mPixels.data(), mWidth, mHeight, mPitch, mFormat);
     return DD_OK;
@@ -113,6 +121,8 @@ HResult DisplaySurface::Flip(DisplaySurface* target, uint32_t) {
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (mLocked.load() || mBackBuffer->mLocked.load()) return DDERR_SURFACEBUSY;
     mPixels.swap(mBackBuffer->mPixels);
+    mStamp.store(NextContentStamp(), std::memory_order_release);
+    mBackBuffer->mStamp.store(NextContentStamp(), std::memory_order_release);
     mDevice->FrontChanged(mPixels.data(), mWidth, mHeight, mPitch, mFormat);
     return DD_OK;
 }

@@ -53,6 +53,7 @@ HResult DisplaySurface::Blt(const DDRect* destRect, DisplaySurface* source, cons
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (mLocked.load() || source->mLocked.load()) return DDERR_SURFACEBUSY;
     const HResult result = BltLocked(d, *source, s, flags);
+    mStamp.store(NextContentStamp(), std::memory_order_release);
     if (Succeeded(result) && IsFrontBuffer())
         mDevice->FrontChanged(mPixels.data(), mWidth, mHeight, mPitch, mFormat);
     return result;

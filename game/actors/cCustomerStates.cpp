@@ -226,6 +226,12 @@ void cCustomer::ApplyRatingBonus() {
 }
 
 void cCustomer::OnArrivedAtSeat() {
+    if (mSeat && !SitsAtSeat() && GetRouteResult() == kRouteResultNoRoute) {
+        // No way leads to the seat: waiting for it would keep the customer (and the level)
+        // here for good.
+        GoHomeOnDataError("a customer finds no way to its seat");
+        return;
+    }
     cItemSlot* slot = GetCurrentSlot();
     if (mSeat && SitsAtSeat() && slot && slot->kind == kSlotCustomer && !mFoot) {
         CreateFoot();
@@ -357,10 +363,13 @@ void cCustomer::SetSeat(cObject* seat) {
 }
 
 void cCustomer::Leave() {
+    cCustomerHost* host = Host();
+    // A singer ends its song however it leaves the stage (its partner may lead it away): the
+    // queue dances while a song lasts.
+    if (mState == kCustUsing && mWish && mWish->kind == kWishKaraoke && host) host->EndSong();
     ClearWish();
     KillFoot();
     SetSeat(nullptr);
-    cCustomerHost* host = Host();
     if (mInSeatQueue) {
         mState = kCustLeavingSeatQueue;
         host->LeaveSeatQueue(this);
@@ -381,13 +390,37 @@ void cCustomer::LeaveWithPartner() {
 bool cCustomer::GiveUpAfterClosing() {
     cCustomerHost* host = Host();
     if (!host->LevelTimeOver()) return false;
-    // Only a wish nobody took on: the customer's own bubble, or the order its table shows.
-    cItem* table = mState == kCustWaitingForFood ? SeatTable() : nullptr;
-    const bool unanswered = mState == kCustWishing || (table && table->IsWaitingForWaiter());
-    if (!unanswered) return false;
-    ClearWish();
-    mMood = 0;
-    ReactBad();
+    if (mState == kCustWishing) {
+        if (mWish && mWish->kind != kWishTable) {
+            // A guest (at its table, at a station, on the stage): the restaurant closes, the
+            // wish is withdrawn and the visit ends as usual; only the wait for a table ends in
+            // anger.
+            ClearWish();
+            StartIdle();
+            return true;
+        }
+        // The customer's own bubble that nobody took on.
+        ClearWish();
+        mMood = 0;
+        ReactBad();
+        return true;
+    }
+    if (mState != kCustWaitingForFood) return false;
+    // The group's order: given up when nobody took it, or when the table holds none any more
+    // (nothing is on its way). An order taken, cooking or coming back is still served.
+    cItem* table = SeatTable();
+    cGameAction* order = table ? table->GetWish() : nullptr;
+    const bool untaken = order && order == host->SpecialAction(CustomerSpecial::ServeFood) &&
+                         table->IsWaitingForWaiter();
+    if (order && !untaken) return false;
+    // Both give up together: the first to clear its wish also clears the table's order, and a
+    // partner left waiting for it would wait for good.
+    for (cCustomer* c : {this, mPartner}) {
+        if (!c || c->mState != kCustWaitingForFood) continue;
+        c->ClearWish();
+        c->mMood = 0;
+        c->ReactBad();
+    }
     return true;
 }
 

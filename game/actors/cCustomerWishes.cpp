@@ -463,8 +463,7 @@ void cCustomer::FinishUsing() {
     cCustomerHost* host = Host();
     const int kind = mWish ? mWish->kind : kWishNone;
     if (kind == kWishKaraoke) {
-        if (host) host->EndSong();
-        Leave();
+        Leave();  // ends the song
         return;
     }
     if (host) {
@@ -564,6 +563,8 @@ void cCustomer::GainDanceHeart() {
 bool cCustomer::WantsNoMoreWishes() const {
     const int32_t wantMax = mProto ? mProto->wantMax : 0;
     if (mWishCount > wantMax || mMood <= 0) return true;
+    // After closing time nobody starts a new wish: the visit draws to its end.
+    if (cCustomerHost* host = Host(); host && host->LevelTimeOver()) return true;
     return mPartner && (mPartner->mMood <= 0 || mPartner->mWishCount > wantMax);
 }
 

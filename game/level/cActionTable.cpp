@@ -88,6 +88,9 @@ cGameAction* cActionTable::ChooseLeastUsed(const cGameAction* excluded, int seat
     cGameAction* best = nullptr;
     for (const auto& a : mActions) {
         if (a.get() == excluded || a->level < low || a->level > high) continue;
+        // Food, take-back, bill, cleaning and recharges are the table's and the stations' own
+        // wishes: a customer who chose one would wait for a service no waiter ever brings it.
+        if (a->type == kActionFood || a->type == kActionCharge || a->kind == kWishTable) continue;
         if (a->type == kActionSee || a->type == kActionUse) {
             // A see or use wish without a target never fits (there is nowhere to go).
             if (!a->target || !roomOf || roomOf(a->target) < seats) continue;

@@ -46,6 +46,7 @@ public:
 
     // The least-used action other than excluded whose level is in low..high and which, for see
     // and use wishes, has a target with room for seats (1 or 2); its usage rises. Null when none.
+    // Only wishes a customer makes itself are chosen: never food, charge or table actions.
     cGameAction* ChooseLeastUsed(const cGameAction* excluded, int seats, int low, int high, const RoomFn& roomOf);
 
 private:

@@ -1,10 +1,12 @@
 // Blits, untextured primitives and the second-texture and wrapped blits of the renderer.
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/D3DVertices.h"
 #include "graphics/d3d/TexturePieceSet.h"
+#include "graphics/display/DDImage.h"
 #include "graphics/memory/MemoryImage.h"
 
 using namespace platform;
@@ -24,7 +26,7 @@ TLVertex Screen(float x, float y, uint32_t color, float u, float v) {
 int32_t UntexturedMode(int32_t drawMode) { return drawMode == 0 || drawMode == 1 ? drawMode + 4 : drawMode; }
 
 struct PiecePart {
-    DisplaySurface* texture;
+    const DisplaySurfacePtr* texture;  // the set's own pointer: no reference count taken per draw
     int32_t ox, oy, width, height;  // offset from the source rectangle's top-left, size
     float u0, v0, u1, v1;
 };
@@ -39,7 +41,7 @@ void ForEachPiece(TexturePieceSet& set, const IntRect& src, F&& draw) {
             PiecePart part;
             part.width = right - x;
             part.height = bottom - y;
-            part.texture = set.GetPieceAt(y, x, part.width, part.height, part.u0, part.v0, part.u1, part.v1);
+            part.texture = &set.GetPieceAt(y, x, part.width, part.height, part.u0, part.v0, part.u1, part.v1);
             if (part.width <= 0 || part.height <= 0) return;
             part.ox = x - src.x;
             part.oy = y - src.y;
@@ -51,6 +53,16 @@ void ForEachPiece(TexturePieceSet& set, const IntRect& src, F&& draw) {
     }
 }
 
+// The image as a memory image, or null. The types the game draws are told by their type
+// information alone, cheaper than a cast that searches the class hierarchy on every draw.
+MemoryImage* AsMemoryImage(Image* image) {
+    if (image == nullptr) return nullptr;
+    const std::type_info& type = typeid(*image);
+    if (type == typeid(DDImage)) return static_cast<DDImage*>(image);
+    if (type == typeid(MemoryImage)) return static_cast<MemoryImage*>(image);
+    return dynamic_cast<MemoryImage*>(image);
+}
+
 bool SourceInside(const IntRect& src, const MemoryImage& image) {
     return src.width > 0 && src.height > 0 && src.x >= 0 && src.y >= 0 && src.x + src.width <= image.mWidth &&
            src.y + src.height <= image.mHeight;
@@ -60,7 +72,7 @@ bool SourceInside(const IntRect& src, const MemoryImage& image) {
 
 TexturePieceSet* D3DInterface::Prologue(Image* source, int32_t drawMode) {
     if (!PreDraw()) return nullptr;
-    auto* image = dynamic_cast<MemoryImage*>(source);
+    MemoryImage* image = AsMemoryImage(source);
     // An image without an application cannot tell the renderer when it goes, so it gets no
     // texture.
     if (image == nullptr || image->mApp == nullptr || !CreateImageTexture(image)) return nullptr;
@@ -68,18 +80,28 @@ TexturePieceSet* D3DInterface::Prologue(Image* source, int32_t drawMode) {
     return image->mTextureRecord;
 }
 
+void D3DInterface::CopyIfOpaque(const TexturePieceSet& set, const RgbaColor& color, int32_t drawMode) {
+    // Texels of full alpha times an opaque colour, blended over the target, are the texels
+    // themselves: the device copies them instead of testing each block for translucency.
+    if (drawMode == kDrawModeNormal && set.mOpaque && (color.ToArgb() >> 24) == 0xFF) {
+        mD3DDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+        mD3DDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
+    }
+}
+
 void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect, const RgbaColor& color,
                         int32_t drawMode) {
     TexturePieceSet* set = Prologue(source, drawMode);
     if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(source)))
         return;
+    CopyIfOpaque(*set, color, drawMode);
     const uint32_t c = color.ToArgb();
     ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
         const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
         const TLVertex quad[4] = {Screen(left, top, c, p.u0, p.v0), Screen(left, top + p.height, c, p.u0, p.v1),
                                   Screen(left + p.width, top, c, p.u1, p.v0),
                                   Screen(left + p.width, top + p.height, c, p.u1, p.v1)};
-        if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+        if (CheckD3DResult(mD3DDevice->SetTexture(0, *p.texture),
                            "SetTexture gTexture"))
             return;
         if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
@@ -93,11 +115,12 @@ void D3DInterface::BlitParts(Image* source, const BlitPart* parts, int32_t count
     if (count <= 0) return;
     TexturePieceSet* set = Prologue(source, drawMode);
     if (set == nullptr) return;
+    CopyIfOpaque(*set, color, drawMode);
     const auto& image = *static_cast<MemoryImage*>(source);
     const uint32_t c = color.ToArgb();
     thread_local std::vector<TLVertex> quads;
     quads.clear();
-    DisplaySurface* current = nullptr;
+    const DisplaySurfacePtr* current = nullptr;
     bool failed = false;
     // The quads gathered for the current texture, drawn before the texture changes.
     auto flush = [&] {
@@ -116,7 +139,7 @@ void D3DInterface::BlitParts(Image* source, const BlitPart* parts, int32_t count
             if (quads.empty() || p.texture != current) {
                 flush();
                 current = p.texture;
-                if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+                if (CheckD3DResult(mD3DDevice->SetTexture(0, *p.texture),
                                    "SetTexture gTexture") ||
                     CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) {
                     failed = true;
@@ -192,7 +215,7 @@ void D3DInterface::BlitTransformed(Image* source, const IntRect& srcRect, const 
         };
         const TLVertex tl = corner(lx, ly, p.u0, p.v0), bl = corner(lx, ly + p.height, p.u0, p.v1);
         const TLVertex br = corner(lx + p.width, ly + p.height, p.u1, p.v1), tr = corner(lx + p.width, ly, p.u1, p.v0);
-        if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+        if (CheckD3DResult(mD3DDevice->SetTexture(0, *p.texture),
                            "SetTexture gTexture"))
             return;
         if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
@@ -292,7 +315,7 @@ void D3DInterface::BlitWithSecondTexture(Image* source, Image* second, float x, 
         const int32_t l = p.ox, r = p.ox + p.width, tp = p.oy, b = p.oy + p.height;
         const TwoTextureTLVertex quad[4] = {vertex(l, tp, p.u0, p.v0), vertex(l, b, p.u0, p.v1),
                                             vertex(r, tp, p.u1, p.v0), vertex(r, b, p.u1, p.v1)};
-        if (CheckD3DResult(mD3DDevice->SetTexture(0, p.texture ? p.texture->shared_from_this() : nullptr),
+        if (CheckD3DResult(mD3DDevice->SetTexture(0, *p.texture),
                            "SetTexture gTexture"))
             return;
         mD3DDevice->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, 0);

@@ -9,6 +9,7 @@
 #include "graphics/d3d/TexturePieceSet.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/memory/MemoryImage.h"
+#include "platform/SettingsStore.h"
 
 using namespace platform;
 
@@ -33,7 +34,9 @@ int32_t ClassifyPixelFormat(const DDPixelFormat& format) {
 bool CheckD3DResult(HResult result, const char* call) {
     if (Succeeded(result)) return false;
     gD3D.lastError = std::string(call) + ": " + GetDirectXErrorName(result);
-    if (gGraphicsHost != nullptr) gGraphicsHost->RegistryWriteString("Test3D\\RuntimeError", gD3D.lastError);
+    if (gGraphicsHost != nullptr)
+        gGraphicsHost->WriteMachineSetting("Test3D\\RuntimeError", platform::kSettingString, gD3D.lastError.data(),
+                                           static_cast<uint32_t>(gD3D.lastError.size()));
     return true;
 }
 

@@ -33,7 +33,7 @@ uint32_t ChannelTo(uint32_t pixel, uint32_t mask, int32_t target) {
 }
 
 bool ReadValue(const std::string& name, uint32_t& type, void* data, uint32_t& size) {
-    return gGraphicsHost != nullptr && gGraphicsHost->RegistryRead(kKey + name, type, data, size);
+    return gGraphicsHost != nullptr && gGraphicsHost->ReadMachineSetting(kKey + name, type, data, size);
 }
 
 bool ReadString(const std::string& name, std::string& out) {
@@ -57,12 +57,12 @@ bool ReadNumber(const std::string& name, uint32_t& value) {
 void WriteNumber(const std::string& name, uint32_t value) {
     const uint8_t bytes[4] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
                               static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-    gGraphicsHost->RegistryWrite(kKey + name, kSettingNumber32, bytes, 4);
+    gGraphicsHost->WriteMachineSetting(kKey + name, kSettingNumber32, bytes, 4);
 }
 
 void WriteString(const std::string& name, const std::string& text) {
     // Written with the terminating zero.
-    gGraphicsHost->RegistryWrite(kKey + name, kSettingString, text.c_str(), static_cast<uint32_t>(text.size() + 1));
+    gGraphicsHost->WriteMachineSetting(kKey + name, kSettingString, text.c_str(), static_cast<uint32_t>(text.size() + 1));
 }
 
 // True when one of the file's patterns occurs in the description, ignoring case; false also
@@ -315,7 +315,7 @@ void D3DTester::WriteResult() {
     WriteNumber("Version", 2);
     WriteNumber("MinVidMemory", mMinVidMemory);
     WriteNumber("RecVidMemory", mRecVidMemory);
-    gGraphicsHost->RegistryWrite(std::string(kKey) + "DisplayGUID", kSettingBinary, mDisplayGUID, 16);
+    gGraphicsHost->WriteMachineSetting(std::string(kKey) + "DisplayGUID", kSettingBinary, mDisplayGUID, 16);
     WriteString("FailureReason", mFailureReason);
     WriteString("Warning", mWarning);
 }

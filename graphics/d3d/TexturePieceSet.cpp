@@ -83,6 +83,25 @@ uint32_t GetTexel(const uint8_t* row, int32_t x, int32_t bytes) {
     return row[x];
 }
 
+// Whether every texel made from the image has full alpha in a texture of `type`.
+bool TexelsOpaque(MemoryImage* image, int32_t type) {
+    if (type == kTextureR5G6B5) return true;
+    const size_t count = static_cast<size_t>(image->mWidth) * image->mHeight;
+    if (image->IsPalettized()) {
+        bool used[256] = {};
+        const uint8_t* indices = image->mColorIndices.get();
+        for (size_t i = 0; i < count; ++i) used[indices[i]] = true;
+        for (int e = 0; e < 256; ++e)
+            if (used[e] && (image->mColorTable[e] >> 24) != 0xFF) return false;
+        return true;
+    }
+    const uint32_t* bits = image->GetBits();
+    if (bits == nullptr) return false;
+    uint32_t all = 0xFF000000u;
+    for (size_t i = 0; i < count; ++i) all &= bits[i];
+    return all == 0xFF000000u;
+}
+
 }  // namespace
 
 int32_t RoundUpToPowerOfTwo(int32_t n) {
@@ -117,6 +136,7 @@ void ComputeTextureSize(int32_t& width, int32_t& height, bool powerOfTwoSides, i
 TexturePieceSet::~TexturePieceSet() { ReleaseTextures(); }
 
 void TexturePieceSet::ReleaseTextures() {
+    mOpaque = false;
     mPieces.clear();
     mPalette.reset();
     mTexMemSize = 0;
@@ -208,6 +228,7 @@ void TexturePieceSet::CreateTextures(DirectDraw& directDraw, MemoryImage* image,
     mHeight = image->mHeight;
     mBitsChangedCount = image->mBitsChangedCount;
     mTextureType = type;
+    mOpaque = TexelsOpaque(image, type);
 }
 
 void TexturePieceSet::CheckCurrent(MemoryImage* image, DirectDraw& directDraw, Direct3DDevice* device) {
@@ -217,11 +238,13 @@ void TexturePieceSet::CheckCurrent(MemoryImage* image, DirectDraw& directDraw, D
     CreateTextures(directDraw, image, device);
 }
 
-DisplaySurface* TexturePieceSet::GetPieceAt(int32_t y, int32_t x, int32_t& width, int32_t& height,
-                                            float& uMin, float& vMin, float& uMax, float& vMax) {
-    const int32_t column = x / mTexPieceWidth, row = y / mTexPieceHeight;
+const DisplaySurfacePtr& TexturePieceSet::GetPieceAt(int32_t y, int32_t x, int32_t& width, int32_t& height,
+                                                     float& uMin, float& vMin, float& uMax, float& vMax) {
+    // Most pictures are one piece: no divisions then.
+    const bool single = mTexPieceCols == 1 && mTexPieceRows == 1;
+    const int32_t column = single ? 0 : x / mTexPieceWidth, row = single ? 0 : y / mTexPieceHeight;
     const TexturePiece& piece = mPieces[static_cast<size_t>(row) * mTexPieceCols + column];
-    const int32_t left = x % mTexPieceWidth, top = y % mTexPieceHeight;
+    const int32_t left = single ? x : x % mTexPieceWidth, top = single ? y : y % mTexPieceHeight;
     const int32_t right = std::min(piece.width, left + width);
     const int32_t bottom = std::min(piece.height, top + height);
     width = right - left;
@@ -230,7 +253,7 @@ DisplaySurface* TexturePieceSet::GetPieceAt(int32_t y, int32_t x, int32_t& width
     vMin = static_cast<float>(top) / piece.height;
     uMax = static_cast<float>(right) / piece.width;
     vMax = static_cast<float>(bottom) / piece.height;
-    return piece.texture.get();
+    return piece.texture;
 }
 
 DisplaySurfacePtr CreateTextureSurface(DirectDraw& directDraw, Direct3DDevice* device, int32_t width,

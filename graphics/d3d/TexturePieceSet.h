@@ -28,6 +28,9 @@ public:
     float mMaxTotalU = 0, mMaxTotalV = 0;  // horizontal and vertical span
     int32_t mTextureType = 0;
     int32_t mImageFlags = 0;
+    // Every texel of the pieces' image area has full alpha: drawn one texel a pixel in the
+    // normal mode with an opaque colour, blending gives the texels themselves.
+    bool mOpaque = false;
 
     TexturePieceSet() = default;
     TexturePieceSet(const TexturePieceSet&) = delete;
@@ -42,8 +45,8 @@ public:
                       platform::Direct3DDevice* device);
     // The piece holding image point (x, y); width and height come in as what remains of the
     // area to draw and go out as the part of the piece it covers, with its texture coordinates.
-    platform::DisplaySurface* GetPieceAt(int32_t y, int32_t x, int32_t& width, int32_t& height,
-                                         float& uMin, float& vMin, float& uMax, float& vMax);
+    const platform::DisplaySurfacePtr& GetPieceAt(int32_t y, int32_t x, int32_t& width, int32_t& height,
+                                                  float& uMin, float& vMin, float& uMax, float& vMax);
     const TexturePiece& PieceAt(int32_t column, int32_t row) const {
         return mPieces[static_cast<size_t>(row) * mTexPieceCols + column];
     }

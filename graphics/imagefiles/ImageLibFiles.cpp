@@ -38,16 +38,18 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out) {
 }
 
 bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out) {
-    out.clear();
     // Regular files only; a name holding a zero byte is refused.
     std::FILE* file = platform::OpenFile(path, "rb");
     if (!file) {
+        out.clear();
         return false;
     }
     bool ok = std::fseek(file, 0, SEEK_END) == 0;
     long size = ok ? std::ftell(file) : -1;
     ok = size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
     if (ok) {
+        // Resized from what the vector holds: a buffer handed back for reuse is filled only
+        // where it grows, and every byte kept is read over below.
         try {
             out.resize(static_cast<size_t>(size));
         } catch (const std::bad_alloc&) {

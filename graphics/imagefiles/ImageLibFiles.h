@@ -13,6 +13,7 @@ namespace ImageLib {
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& out);
 
 // Reads a whole file from disk with the C runtime (TGA files are never taken from the archive).
+// out may hold an earlier file: its room is reused. On failure out is empty.
 bool ReadDiskFile(const std::string& path, std::vector<uint8_t>& out);
 
 

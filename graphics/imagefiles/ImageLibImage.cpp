@@ -43,10 +43,13 @@ bool Image::StoreRows(int rows) {
         return true;
     }
     try {
-        // Room doubles as rows arrive, but never past the whole picture.
+        // Room doubles as rows arrive, but never past the whole picture. The first room holds
+        // a screen-sized picture whole, so that common pictures are not moved as they grow;
+        // a file that promises more than it holds still gets no more than that at first.
+        constexpr size_t kFirstRoomPixels = size_t(1) << 20;
         if (needed > mBits.capacity()) {
             const size_t whole = size_t(mWidth) * size_t(mHeight);
-            mBits.reserve(std::min(whole, std::max(needed, mBits.capacity() * 2)));
+            mBits.reserve(std::min(whole, std::max({needed, mBits.capacity() * 2, kFirstRoomPixels})));
         }
         mBits.resize(needed, 0);
     } catch (const std::bad_alloc&) {

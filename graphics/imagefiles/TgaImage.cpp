@@ -226,11 +226,22 @@ void cFileImage::Dither(int, int, int) {}
 bool cFileImage::HasBlackPixels() { return false; }
 
 int cTGAImage::LoadFile(const std::string& fileName) {
-    std::vector<uint8_t> bytes;
-    if (!ReadDiskFile(fileName, bytes) || bytes.empty()) {
+    std::vector<uint8_t> room;
+    return LoadFileInto(fileName, room);
+}
+
+int cTGAImage::LoadFileInto(const std::string& fileName, std::vector<uint8_t>& room) {
+    FreeBuffer();
+    if (!ReadDiskFile(fileName, room) || room.empty()) {
         return 1;
     }
-    return LoadFromMemory(std::move(bytes));
+    return LoadFromMemory(std::move(room));
+}
+
+std::vector<uint8_t> cTGAImage::TakeBuffer() {
+    std::vector<uint8_t> taken = std::move(mBuffer);
+    FreeBuffer();
+    return taken;
 }
 
 int cTGAImage::LoadFromMemory(std::vector<uint8_t> buffer) {
@@ -369,6 +380,24 @@ void cTGAImage::Dither(int bits0, int bits1, int bits2) {
         return;
     }
     DitherToBits(mBuffer.data() + mPixelOffset, mBitsPerPixel / 8, GetWidth(), GetHeight(), {bits0, bits1, bits2});
+}
+
+bool cTGAImage::CopyArgb(uint32_t* bits) const {
+    TgaSourceWalk src;
+    if (bits == nullptr || (mBitsPerPixel != 24 && mBitsPerPixel != 32) ||
+        !WalkSource(0, 0, GetWidth(), GetHeight(), &src)) {
+        return false;
+    }
+    for (int y = 0; y < src.height; ++y) {
+        const uint8_t* in = src.first + ptrdiff_t(y) * src.rowStep;
+        uint32_t* out = bits + size_t(y) * src.width;
+        if (mBitsPerPixel == 32) {
+            for (int x = 0; x < src.width; ++x, in += 4) out[x] = ReadWord(in, 4);
+        } else {
+            for (int x = 0; x < src.width; ++x, in += 3) out[x] = 0xFF000000u | ReadWord(in, 3);
+        }
+    }
+    return true;
 }
 
 bool cTGAImage::HasBlackPixels() {

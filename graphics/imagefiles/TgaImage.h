@@ -45,6 +45,12 @@ public:
     // Reads the whole file from disk. A file that is missing, empty, run-length encoded, of an
     // unknown depth, or shorter than its header promises fails.
     int LoadFile(const std::string& fileName) override;
+    // LoadFile reading into room handed in (an earlier file's buffer, from TakeBuffer), so that
+    // a run of files reuses one buffer. The room is taken when the file loads; when it cannot
+    // be read the room stays with the caller.
+    int LoadFileInto(const std::string& fileName, std::vector<uint8_t>& room);
+    // The file's bytes, taken out for reuse; the image is unloaded.
+    std::vector<uint8_t> TakeBuffer();
     // Takes the file's bytes; fails like LoadFile.
     int LoadFromMemory(std::vector<uint8_t> buffer) override;
     int FreeBuffer() override;
@@ -63,6 +69,10 @@ public:
     bool HasBlackPixels() override;
 
     int GetBitsPerPixel() const { return mBitsPerPixel; }
+    // The whole picture of a 24- or 32-bit file as width x height ARGB words, top row first:
+    // what BlitRGB and BlitChannel give at 1:1 (alpha from 32-bit files, else opaque), in one
+    // pass. False for other depths or when nothing is loaded.
+    bool CopyArgb(uint32_t* bits) const;
 
 private:
     bool Loaded() const { return !mBuffer.empty(); }

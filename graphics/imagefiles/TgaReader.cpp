@@ -13,6 +13,9 @@ std::unique_ptr<Image> ImageFromTga(cTGAImage& tga, uint64_t maxPixels) {
         return nullptr;
     }
     uint32_t* bits = image->GetBits();
+    if (tga.CopyArgb(bits)) {
+        return image;
+    }
     const int pitch = width * 4;
     if (tga.BlitRGB(0, 0, width, height, bits, 0, 0, width, height, 0, 4, pitch, 8, 8, 8, 8, 16, 8, 0, 24) != 0) {
         return nullptr;
@@ -45,10 +48,22 @@ std::unique_ptr<Image> DecodeTGA(const uint8_t* data, size_t size, uint64_t maxP
 
 std::unique_ptr<Image> LoadTGA(const std::string& fileName) {
     std::unique_ptr<cTGAImage> tga = CreateTGAImageForFile(fileName);
-    if (!tga || tga->LoadFile(fileName) != 0) {
+    if (!tga) {
         return nullptr;
     }
-    return ImageFromTga(*tga, kMaxPixelCount);
+    // Each thread reads its files into one buffer, kept between files up to this size: a run
+    // of pictures neither clears nor maps fresh memory for every file.
+    constexpr size_t kKeptBufferBytes = 8u << 20;
+    thread_local std::vector<uint8_t> buffer;
+    std::unique_ptr<Image> image;
+    if (tga->LoadFileInto(fileName, buffer) == 0) {
+        image = ImageFromTga(*tga, kMaxPixelCount);
+        buffer = tga->TakeBuffer();
+    }
+    if (buffer.capacity() > kKeptBufferBytes) {
+        buffer = {};
+    }
+    return image;
 }
 
 }  // namespace ImageLib

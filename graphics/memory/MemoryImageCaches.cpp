@@ -110,6 +110,11 @@ bool BuildPaletteIndices(const uint32_t* pixels, uint8_t* indices, int32_t width
     int32_t known = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t color = pixels[i];
+        // Pictures come in runs of one colour: a pixel like the one before takes its index.
+        if (i > 0 && color == pixels[i - 1]) {
+            indices[i] = indices[i - 1];
+            continue;
+        }
         int32_t low = 0;
         int32_t high = known - 1;
         bool found = false;

@@ -4,14 +4,14 @@
 
 namespace {
 
-uint32_t gLayoutSeed = 0;
+thread_local uint32_t gLayoutSeed = 0;
 
 void StepLayoutSeed() { gLayoutSeed = ((gLayoutSeed * 123455u) >> 1) + 512344345u; }
 
 }  // namespace
 
-sRand gRand;
-sRand gMenuRand;
+thread_local sRand gRand;
+thread_local sRand gMenuRand;
 
 void SeedRandom(uint32_t seed) { gLayoutSeed = seed; }
 
@@ -59,4 +59,12 @@ void ResetGameRandom() {
     gLayoutSeed = 0;
     gRand.seed = 0;
     gMenuRand.seed = 0;
+}
+
+GameRandomState CaptureGameRandom() { return {gLayoutSeed, gRand.seed, gMenuRand.seed}; }
+
+void RestoreGameRandom(const GameRandomState& state) {
+    gLayoutSeed = state.layoutSeed;
+    gRand.seed = state.world;
+    gMenuRand.seed = state.menu;
 }

@@ -2,8 +2,10 @@
 // The game's two pseudo-random generators. Both are seeded once from the framework's random
 // seed (SeedGameGenerators), which a demo records, so a replayed demo draws the same numbers.
 // Every step is 32-bit unsigned arithmetic: the sequences are part of the game's behaviour.
-// Thread rule: main thread, or the loading thread while it builds objects the main thread
-// does not yet see; the seeds have no lock.
+// Thread rule: every thread has generators of its own (thread_local), so no draw races with
+// another thread's. A loading thread starts from a copy of the main thread's taken when its
+// load begins, and the main thread carries on from the loader's at the hand-over
+// (CaptureGameRandom, RestoreGameRandom): what both threads draw is the same in every run.
 #include <cstdint>
 
 // The layout-object generator (GUI objects, animation waits, particle emitters).
@@ -28,16 +30,23 @@ struct sRand {
     float NextSignedFloat(float m);
 };
 
-// The one global instance.
-extern sRand gRand;
-// The menus' own generator: the main menu's hero and the episode map keep drawing while the
-// loading thread builds a level from gRand, so they must not share it.
-extern sRand gMenuRand;
+// The world's generator of this thread.
+extern thread_local sRand gRand;
+// The menus' own generator.
+extern thread_local sRand gMenuRand;
 inline constexpr uint32_t kMenuSeedMix = 0x9E3779B9u;
 
 // Seeds the generators from the framework's seed: the layout-object generator with
 // seed * 12345 (wrapping), the world's generator with the seed itself, the menus' generator
 // with the seed mixed with kMenuSeedMix.
 void SeedGameGenerators(uint32_t frameworkSeed);
+// The three generators of the calling thread, taken and put back whole.
+struct GameRandomState {
+    uint32_t layoutSeed = 0;
+    uint32_t world = 0;
+    uint32_t menu = 0;
+};
+GameRandomState CaptureGameRandom();
+void RestoreGameRandom(const GameRandomState& state);
 // Back to the state before any seeding (both seeds 0), for tests.
 void ResetGameRandom();

@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/posix/FolderNamesPosix.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,13 +16,6 @@ namespace {
 
 char FoldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
-}
-
 // The system reads a name up to its first zero byte: a name holding one would name another
 // file than the one asked for.
 bool HasZeroByte(const std::string& path) { return path.find('\0') != std::string::npos; }
@@ -28,20 +23,6 @@ bool HasZeroByte(const std::string& path) { return path.find('\0') != std::strin
 bool EntryExists(const std::string& path) {
     struct stat info{};
     return lstat(path.c_str(), &info) == 0;
-}
-
-// The entry of a folder equal to name without regard to case; "" when there is none.
-std::string FindEntryNoCase(const std::string& folder, const std::string& name) {
-    DIR* dir = opendir(folder.c_str());
-    if (!dir) return "";
-    std::string best;
-    while (dirent* entry = readdir(dir)) {
-        std::string_view candidate(entry->d_name);
-        if (candidate == "." || candidate == "..") continue;
-        if (EqualsNoCase(candidate, name) && (best.empty() || candidate < best)) best = candidate;
-    }
-    closedir(dir);
-    return best;
 }
 
 std::vector<std::string> SplitComponents(const std::string& path) {
@@ -88,6 +69,28 @@ bool RemoveTreeAt(int parentFd, const char* name) {
     return unlinkat(parentFd, name, AT_REMOVEDIR) == 0 && ok;
 }
 
+// The path built component by component: each one as written when it exists, else the
+// folder's entry of the same name in another case; from the first without either, as written.
+std::string WalkComponents(const std::vector<std::string>& parts, bool rooted) {
+    std::string out = rooted ? "/" : "";
+    bool matching = true;
+    bool first = true;
+    for (const auto& part : parts) {
+        if (!first) out += '/';
+        first = false;
+        std::string candidate = out + part;
+        if (matching && part != ".." && !EntryExists(candidate)) {
+            std::string found = posix::FindFolderEntryNoCase(out.empty() ? "." : out, part);
+            if (found.empty())
+                matching = false;
+            else
+                candidate = out + found;
+        }
+        out = std::move(candidate);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string ResolvePath(const std::string& path) {
@@ -99,22 +102,21 @@ std::string ResolvePath(const std::string& path) {
     if (!p.empty() && p[0] == '/') rooted = true;
     const bool trailingSeparator = !p.empty() && p.back() == '/';
 
-    std::string out = rooted ? "/" : "";
-    bool matching = true;
-    bool first = true;
-    for (const auto& part : SplitComponents(p)) {
-        if (part == ".") continue;
-        if (!first) out += '/';
-        first = false;
-        std::string candidate = out + part;
-        if (matching && part != ".." && !EntryExists(candidate)) {
-            std::string found = FindEntryNoCase(out.empty() ? "." : out, part);
-            if (found.empty())
-                matching = false;
-            else
-                candidate = out + found;
-        }
-        out = std::move(candidate);
+    std::vector<std::string> parts = SplitComponents(p);
+    std::erase(parts, std::string("."));
+    // A path that exists as written (the common case) is settled by one look, and one whose
+    // folder does (a file in another case, or none: a probe) by two; otherwise each component
+    // is looked at in turn.
+    std::string folder = rooted ? "/" : "";
+    for (size_t i = 0; i + 1 < parts.size(); ++i) folder += (i > 0 ? "/" : "") + parts[i];
+    std::string out = parts.empty() ? folder : folder + (parts.size() > 1 ? "/" : "") + parts.back();
+    if (parts.empty() || EntryExists(out)) {
+        // as written
+    } else if (parts.back() != ".." && (parts.size() == 1 || EntryExists(folder))) {
+        const std::string found = posix::FindFolderEntryNoCase(folder.empty() ? "." : folder, parts.back());
+        if (!found.empty()) out = folder + (parts.size() > 1 ? "/" : "") + found;
+    } else {
+        out = WalkComponents(parts, rooted);
     }
     if (trailingSeparator && !out.empty() && out.back() != '/') out += '/';
     // "." or "./" name the working folder; an empty result would name nothing.

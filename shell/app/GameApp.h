@@ -19,6 +19,7 @@
 #include "game/GameHost.h"
 #include "game/GameIds.h"
 #include "gui/GuiServices.h"
+#include "gui/math/GameRandom.h"
 #include "gui/objects/sObj.h"
 
 class CBaseMenu;
@@ -81,6 +82,7 @@ public:
     CBaseMenu* GetRunningLevel() const;
 
     // ---- Loading (GameAppLoading.cpp) ----
+    void OnLoadingThreadStarting() override;
     void LoadingThreadBody() override;
     void OnLoadingFinished() override;
     void StartGameLoading();
@@ -131,6 +133,7 @@ protected:
     void LoadPlayerFiles();
     // The start-up load (LOADING_ALL).
     void LoadStartupResources();
+    void BuildLoadedScreens();
     // The start-up loading screen's bar (also remembered for a screen that comes later).
     virtual void SetStartupBar(float value, bool markDirty);
     // Clears the framework's loading flags and starts the thread for the mode set.
@@ -149,6 +152,9 @@ protected:
     sObjList mLayoutObjects;
     GuiTransforms3D mTransforms;
     std::atomic<int32_t> mLoadingMode{LOADING_ALL};
+    // The generators the loading thread draws from: the main thread's as the load starts,
+    // the loader's own once it has ended (handed to the main thread with the load).
+    GameRandomState mLoaderRandom;
     int32_t mMusicTrack = -1;
     // Guards the registration of the loading screen and dialog against the loading thread's
     // progress reports.

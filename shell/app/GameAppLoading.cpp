@@ -11,6 +11,7 @@
 #include "gui/screens/CBaseMenu.h"
 #include "gui/tables/ImageTable.h"
 #include "gui/tables/sSoundTable.h"
+#include "platform/Clock.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/app/CLoadingMenuGame.h"
 #include "shell/app/GameApp.h"
@@ -28,22 +29,32 @@ constexpr size_t kPoolEmitters = 300;
 constexpr const char* kMusicPaths[] = {"data/sound/music1.ogg", "data/sound/music2.ogg", "data/sound/music3.ogg",
                                        "data/sound/music4.ogg", "data/sound/menu.ogg"};
 
-// Milliseconds spent per step of the start-up load, for the loading report.
+// Milliseconds spent per step of the start-up load, for the loading report: by the wall clock
+// and by the loading thread's own processor time (which a busy machine does not stretch).
 class StepTimer {
 public:
-    explicit StepTimer(std::string& report) : mReport(report), mStart(std::chrono::steady_clock::now()) {
+    explicit StepTimer(std::string& report) : mReport(report) {
         mReport.clear();
+        mFirst = mStart = Now();
     }
     void Lap(const char* step) {
-        const auto now = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(now - mStart).count();
-        mReport += FormatString("%-24s %8.1f ms\n", step, ms);
+        const Times now = Now();
+        mReport += FormatString("%-24s %8.1f ms %8.1f ms cpu\n", step, now.wall - mStart.wall, now.cpu - mStart.cpu);
         mStart = now;
     }
+    void Total() { mReport += FormatString("%-24s %8.1f ms %8.1f ms cpu\n", "total", mStart.wall - mFirst.wall,
+                                           mStart.cpu - mFirst.cpu); }
 
 private:
+    struct Times {
+        double wall = 0, cpu = 0;
+    };
+    static Times Now() {
+        const auto wall = std::chrono::steady_clock::now().time_since_epoch();
+        return {std::chrono::duration<double, std::milli>(wall).count(), platform::ThreadCpuMilliseconds()};
+    }
     std::string& mReport;
-    std::chrono::steady_clock::time_point mStart;
+    Times mFirst, mStart;
 };
 
 }  // namespace
@@ -107,7 +118,17 @@ void GameApp::RestartLoadingThread() {
     StartLoadingThread();
 }
 
+void GameApp::OnLoadingThreadStarting() { mLoaderRandom = CaptureGameRandom(); }
+
 void GameApp::LoadingThreadBody() {
+    // The load draws from its own generators, started from the main thread's at the update
+    // the load began: what it builds does not depend on how the two threads interleave.
+    RestoreGameRandom(mLoaderRandom);
+    BuildLoadedScreens();
+    mLoaderRandom = CaptureGameRandom();
+}
+
+void GameApp::BuildLoadedScreens() {
     switch (mLoadingMode.load(std::memory_order_acquire)) {
         case LOADING_ALL: LoadStartupResources(); break;
         case LOADING_SHOP: {
@@ -175,12 +196,16 @@ void GameApp::LoadStartupResources() {
     LoadTutorialSteps();
     SetStartupBar(1.0f, false);
     timer.Lap("tutorial");
+    timer.Total();
 
     if (mMusicInterface != nullptr) mMusicInterface->FadeIn(kMenuMusicTrack, 0, kStartupMusicFadeSpeed, false);
     mMusicTrack = kMenuMusicTrack;
 }
 
 void GameApp::OnLoadingFinished() {
+    // The world goes on from the numbers the load left, at the update of the hand-over
+    // (which a demo records).
+    RestoreGameRandom(mLoaderRandom);
     if (mShutdownRequested) return;
     const int32_t mode = mLoadingMode.load(std::memory_order_acquire);
     if (mode == LOADING_SHOP || mode == LOADING_GAME) {

@@ -133,82 +133,63 @@ CBaseDialog* MakeMinigame(const MinigameRequest& r) {
 }
 
 // A board whose data cannot be played to its end would hold the customer for ever: the level
-// answers the wish without it (the loader has said what is wrong).
+// answers the wish without it. The loader has said what is wrong; the log says why it is hidden.
 template <class Proto>
-bool BoardIsPlayable(const std::string& name) {
+bool BoardIsPlayable(const std::string& name, const char* why) {
     const auto* proto = dynamic_cast<const Proto*>(FindProtoByName(name));
     if (proto != nullptr && proto->IsPlayable()) return true;
-    platform::DebugOutput("minigame \"" + name + "\": the board cannot be played, it is not shown\n");
+    platform::DebugOutput("minigame \"" + name + "\": " + why + ", the board is not shown\n");
     return false;
 }
+
+constexpr const char* kCannotBePlayed = "the board cannot be played";
 
 }  // namespace
 
 CBaseDialog* CreateMinigame(const MinigameRequest& r) {
     switch (r.type) {
-        case kMiniMenu: {
-            // A board where no dish can be clicked would hold the customers for ever: the
-            // level answers the wish without it.
-            const auto* board = dynamic_cast<cMenuProto*>(FindProtoByName("mini_menu"));
-            if (board == nullptr || !board->IsPlayable()) {
-                platform::DebugOutput("minigame \"mini_menu\": no plate to click on, the board is not shown\n");
-                return nullptr;
-            }
+        case kMiniMenu:
+            if (!BoardIsPlayable<cMenuProto>("mini_menu", "no plate to click on")) return nullptr;
             return MakeMinigame<CDialogMenu>(r);
-        }
         case kMiniTea:
-            if (!BoardIsPlayable<cTeaProto>("mini_tea")) return nullptr;
+            if (!BoardIsPlayable<cTeaProto>("mini_tea", kCannotBePlayed)) return nullptr;
             return MakeMinigame<CDialogTea>(r);
-        case kMiniKaraoke: {
-            // A disk without a radius has no sector to hit: the level answers the wish without it.
-            const auto* disk = dynamic_cast<cKaraokeProto*>(FindProtoByName("mini_karaoke"));
-            if (disk == nullptr || !disk->IsPlayable()) {
-                platform::DebugOutput("minigame \"mini_karaoke\": the disk has no radius, the board is not shown\n");
-                return nullptr;
-            }
+        case kMiniKaraoke:
+            // A disk without a radius has no sector to hit.
+            if (!BoardIsPlayable<cKaraokeProto>("mini_karaoke", "the disk has no radius")) return nullptr;
             return MakeMinigame<CDialogKaraoke>(r);
-        }
         case kMiniFishtank:
-            if (!CDialogFishtank::CanOpen()) {
-                platform::DebugOutput("minigame \"mini_fishtank\": a kind of fish cannot be clicked, the board is not shown\n");
-                return nullptr;
-            }
+            if (!BoardIsPlayable<cFishtankProto>("mini_fishtank", "a kind of fish cannot be clicked")) return nullptr;
             return MakeMinigame<CDialogFishtank>(r);
         case kMiniOrigami:
         case kMiniCarver:
         case kMiniPelmen: {
             const std::string name = "mini_origami" + std::to_string(r.variant);
-            if (!BoardIsPlayable<cOrigamiProto>(name)) return nullptr;
+            if (!BoardIsPlayable<cOrigamiProto>(name, kCannotBePlayed)) return nullptr;
             return new CDialogOrigami(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
         case kMiniMoney: return MakeMinigame<CDialogMoney>(r);
         case kMiniFlowers:
-            if (!CDialogFlowers::CanOpen()) {
-                platform::DebugOutput("minigame \"mini_flowers\": no flower to pick, the board is not shown\n");
-                return nullptr;
-            }
+            if (!BoardIsPlayable<cFlowersProto>("mini_flowers", "no flower to pick")) return nullptr;
             return MakeMinigame<CDialogFlowers>(r);
         case kMiniBlender: {
             const std::string name = "mini_blender" + std::to_string(r.variant);
-            if (!BoardIsPlayable<cBlenderProto>(name)) return nullptr;
+            if (!BoardIsPlayable<cBlenderProto>(name, kCannotBePlayed)) return nullptr;
             return new CDialogBlender(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
         case kMiniPan:
-            if (!BoardIsPlayable<cPanProto>("mini_pan")) return nullptr;
+            if (!BoardIsPlayable<cPanProto>("mini_pan", kCannotBePlayed)) return nullptr;
             return MakeMinigame<CDialogPan>(r);
         case kMiniCookies:
-            if (!CDialogCookies::CanOpen()) {
-                platform::DebugOutput("minigame \"mini_cookies\": a cutter cannot be clicked, the board is not shown\n");
-                return nullptr;
-            }
+            if (!BoardIsPlayable<cCookiesProto>("mini_cookies", "a cutter cannot be clicked")) return nullptr;
             return MakeMinigame<CDialogCookies>(r);
         case kMiniIcecreem: return MakeMinigame<CDialogIcecreem>(r);
         case kMiniShashlik:
-            if (!BoardIsPlayable<cShashlikProto>("mini_shashlik")) return nullptr;
+            if (!BoardIsPlayable<cShashlikProto>("mini_shashlik", kCannotBePlayed)) return nullptr;
             return MakeMinigame<CDialogShashlik>(r);
         case kMiniBento: {
             const std::string name = "mini_bento" + std::to_string(r.variant);
-            if (!BoardIsPlayable<cBentoProto>(name)) return nullptr;
+            if (!BoardIsPlayable<cBentoProto>(name, kCannotBePlayed)) return nullptr;
             return new CDialogBento(r.layoutName, r.dialogId, r.first, r.second, r.owner, r.variant);
         }
         default: return nullptr;

@@ -121,16 +121,7 @@ void CDialogBento::OnMouseDown(int32_t x, int32_t y, int32_t) {
     ++mNextCell;
     if (mNextCell >= mBentoProto->fields.size()) {
         mPhase = kFilled;
-        if (mMistakes == 0) {
-            mResult = 1;
-            mReward[0] = kPerfectReward;
-            mGrade = {3, 3};
-        } else {
-            mResult = -1;
-            mReward[0] = 0;
-            const int32_t grade = mMistakes == 1 ? 2 : 1;
-            mGrade = {grade, grade};
-        }
+        mResult = SetVerdict(mMistakes, kPerfectReward);
     }
     mHovered = nullptr;
 }

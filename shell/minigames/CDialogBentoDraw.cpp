@@ -4,13 +4,14 @@
 #include "game/proto/cBentoProto.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogBento.h"
-#include "shell/minigames/MiniPicture.h"
+
+using namespace board_pictures;
 
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-constexpr int32_t kDrawModeShapeAdded = 5;
 
 }  // namespace
 
@@ -23,13 +24,13 @@ void CDialogBento::DrawGame(Graphics* g) {
     g->SetColor(white);
     if (mBentoProto != nullptr) {
         const cBentoProto& p = *mBentoProto;
-        DrawPictureAt(g, p.boxImage, float(p.boxX), float(p.boxY), white);
-        DrawPictureAt(g, p.mattImage, float(p.mattX), float(p.mattY), white);
+        DrawAt(g, p.boxImage, float(p.boxX), float(p.boxY), white);
+        DrawAt(g, p.mattImage, float(p.mattX), float(p.mattY), white);
         for (size_t i = 0; i < p.fields.size(); ++i) {
             if (i == mNextCell) continue;
             const cBentoField& field = p.fields[i];
-            DrawPictureAt(g, p.shapeImages[size_t(field.shape)], float(p.boxX + field.x), float(p.boxY + field.y),
-                          white);
+            DrawAt(g, p.shapeImages[size_t(field.shape)], float(p.boxX + field.x), float(p.boxY + field.y),
+                   white);
         }
         if (const cBentoField* cell = GetCurrentField()) {
             float cx = 0.0f, cy = 0.0f;
@@ -39,18 +40,18 @@ void CDialogBento::DrawGame(Graphics* g) {
                 cx += mJitter.NextSignedFloat(4.0f);
                 cy += mJitter.NextSignedFloat(4.0f);
             }
-            DrawPictureCentred(g, p.shapeImages[size_t(cell->shape)], cx, cy, s, white);
+            DrawCentred(g, p.shapeImages[size_t(cell->shape)], cx, cy, s, white);
             if (mHovered != nullptr) {
-                DrawPictureCentred(g, mHovered->food->image, cx, cy, s, RgbaColor(255, 255, 255, a * 128 / 256));
+                DrawCentred(g, mHovered->food->image, cx, cy, s, RgbaColor(255, 255, 255, a * 128 / 256));
                 if (mPhase != kMistakeShown && mHovered->food->shape != cell->shape)
-                    DrawPictureCentred(g, p.wrongImage, cx, cy, 1.0f, white);
+                    DrawCentred(g, p.wrongImage, cx, cy, 1.0f, white);
             }
         }
         for (const cBentoPiece& piece : mPieces) DrawPiece(g, piece, a);
         if (mPhase == kMistakeShown) {
             const float dy = mJitter.NextSignedFloat(3.0f);
             const float dx = mJitter.NextSignedFloat(3.0f);
-            DrawPictureCentred(g, p.wrongImage, float(mMistakeX) + dx, float(mMistakeY) + dy, 1.0f, white);
+            DrawCentred(g, p.wrongImage, float(mMistakeX) + dx, float(mMistakeY) + dy, 1.0f, white);
         }
     }
     DrawResult(g, a);
@@ -61,6 +62,6 @@ void CDialogBento::DrawGame(Graphics* g) {
 void CDialogBento::DrawPiece(Graphics* g, const cBentoPiece& piece, int32_t a) const {
     const bool lit = piece.hovered && piece.state == cBentoPiece::kOnMat;
     const float scale = lit ? 1.1f : 1.0f;
-    DrawPictureCentred(g, piece.food->image, piece.x, piece.y, scale, RgbaColor(255, 255, 255, a));
-    if (lit) DrawPictureCentred(g, piece.food->image, piece.x, piece.y, scale, RgbaColor(64, 64, 64, a), kDrawModeShapeAdded);
+    DrawCentred(g, piece.food->image, piece.x, piece.y, scale, RgbaColor(255, 255, 255, a));
+    if (lit) DrawCentred(g, piece.food->image, piece.x, piece.y, scale, RgbaColor(64, 64, 64, a), kModeShapeAdded);
 }

@@ -112,17 +112,8 @@ bool CDialogBlender::AddFruit(cBlenderPiece& piece) {
     // The last wanted item: the drink is done.
     mPhase = kBlending;
     mPhaseTime = 0;
-    if (mMistakes == 0) {
-        mResult = 1;
-        mReward[0] = kPerfectReward;
-        mGrade = {3, 3};
-        if (gSoundTable != nullptr) gSoundTable->Play("MINIGAME_COMPLETE");
-    } else {
-        mResult = -1;
-        mReward[0] = 0;
-        const int32_t grade = mMistakes == 1 ? 2 : 1;
-        mGrade = {grade, grade};
-    }
+    mResult = SetVerdict(mMistakes, kPerfectReward);
+    if (mResult == 1 && gSoundTable != nullptr) gSoundTable->Play("MINIGAME_COMPLETE");
     return true;
 }
 

@@ -5,8 +5,10 @@
 #include "game/proto/cBlenderProto.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogBlender.h"
-#include "shell/minigames/MiniPicture.h"
+
+using namespace board_pictures;
 
 namespace {
 
@@ -26,7 +28,7 @@ void CDialogBlender::DrawGame(Graphics* g) {
     g->SetDrawMode(kDrawModeNormal);
     if (mPhase == kServed || mPhase == kDone) {
         g->SetColor(RgbaColor(255, 255, 255, a));
-        DrawPictureCentred(g, p.finalImage, float(p.finalX), float(p.finalY), 1.0f, RgbaColor(255, 255, 255, a));
+        DrawCentred(g, p.finalImage, float(p.finalX), float(p.finalY), 1.0f, RgbaColor(255, 255, 255, a));
         DrawResult(g, a);
         g->SetTintImages(false);
         return;
@@ -35,13 +37,13 @@ void CDialogBlender::DrawGame(Graphics* g) {
     const int32_t b = mPhase == kBlending ? int32_t(int64_t(kPhaseMs - std::min(mPhaseTime, kPhaseMs)) * a / 200) : a;
     const RgbaColor colour(255, 255, 255, b);
     g->SetColor(colour);
-    DrawPictureAt(g, p.backImage, float(p.backX), float(p.backY), colour);
+    DrawAt(g, p.backImage, float(p.backX), float(p.backY), colour);
     for (const cBlenderPiece& piece : mPieces) DrawPiece(g, piece, b);
-    DrawPictureAt(g, p.frontImage, float(p.frontX), float(p.frontY), colour);
+    DrawAt(g, p.frontImage, float(p.frontX), float(p.frontY), colour);
     if (mPhase == kBlending) {
         const float t = float(mPhaseTime) / float(kPhaseMs);
-        DrawPictureCentred(g, p.finalImage, float(p.finalX), float(p.finalY), t,
-                           RgbaColor(255, 255, 255, Round(255.0f * t)));
+        DrawCentred(g, p.finalImage, float(p.finalX), float(p.finalY), t,
+                    RgbaColor(255, 255, 255, Round(255.0f * t)));
     }
     DrawResult(g, a);
     g->SetTintImages(false);
@@ -54,29 +56,29 @@ void CDialogBlender::DrawPiece(Graphics* g, const cBlenderPiece& piece, int32_t 
         case cBlenderPiece::kFlying: {
             const bool lit = piece.hovered && piece.state == cBlenderPiece::kStanding;
             const float scale = lit ? 1.1f : 1.0f;
-            DrawPictureCentred(g, item.image, piece.x, piece.y, scale, RgbaColor(255, 255, 255, a));
+            DrawCentred(g, item.image, piece.x, piece.y, scale, RgbaColor(255, 255, 255, a));
             if (lit)
-                DrawPictureCentred(g, item.image, piece.x, piece.y, scale, RgbaColor(32, 32, 32, a), kDrawModeAdditive);
+                DrawCentred(g, item.image, piece.x, piece.y, scale, RgbaColor(32, 32, 32, a), kDrawModeAdditive);
             break;
         }
         case cBlenderPiece::kLanding: {
             if (piece.time >= cBlenderPiece::kLandMs) break;
             const float d = float(piece.time) / float(cBlenderPiece::kLandMs);
-            DrawPictureCentred(g, item.image, piece.x, piece.y, 1.0f - 0.7f * d,
-                               RgbaColor(255, 255, 255, Round((1.0f - d) * float(a))));
-            DrawPictureCentred(g, item.small, piece.x, piece.y, 1.0f, RgbaColor(255, 255, 255, Round(d * float(a))));
+            DrawCentred(g, item.image, piece.x, piece.y, 1.0f - 0.7f * d,
+                        RgbaColor(255, 255, 255, Round((1.0f - d) * float(a))));
+            DrawCentred(g, item.small, piece.x, piece.y, 1.0f, RgbaColor(255, 255, 255, Round(d * float(a))));
             break;
         }
         case cBlenderPiece::kInBlender:
-            DrawPictureCentred(g, item.small, piece.x, piece.y, 1.0f, RgbaColor(255, 255, 255, 255));
+            DrawCentred(g, item.small, piece.x, piece.y, 1.0f, RgbaColor(255, 255, 255, 255));
             break;
         case cBlenderPiece::kRejected: {
             if (piece.time >= cBlenderPiece::kRejectMs) break;
             const float fade = 1.0f - std::max(0.0f, (float(piece.time) - 300.0f) / 100.0f);
             const float dy = mJitter.NextSignedFloat(2.0f);
             const float dx = mJitter.NextSignedFloat(2.0f);
-            DrawPictureCentred(g, mBlenderProto->wrongImage, piece.x + dx, piece.y + dy, 2.0f,
-                               RgbaColor(255, 255, 255, int32_t(float(a) * fade)));
+            DrawCentred(g, mBlenderProto->wrongImage, piece.x + dx, piece.y + dy, 2.0f,
+                        RgbaColor(255, 255, 255, int32_t(float(a) * fade)));
             break;
         }
         default: break;

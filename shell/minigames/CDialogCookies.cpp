@@ -24,11 +24,6 @@ bool cCookieCutter::Contains(int32_t px, int32_t py) const {
            py < Round(y + top + height);
 }
 
-bool CDialogCookies::CanOpen() {
-    const auto* proto = dynamic_cast<cCookiesProto*>(FindProtoByName("mini_cookies"));
-    return proto != nullptr && proto->IsPlayable();
-}
-
 CDialogCookies::CDialogCookies(const std::string& layoutName, int32_t dialogId, cCustomer* first,
                                cCustomer* second, Widget* owner)
     : CDialogMini(layoutName, dialogId, first, second, owner, 0) {
@@ -120,16 +115,7 @@ void CDialogCookies::UpdateCutter(cCookieCutter& cutter) {
         if (mWanted.empty() && mResult == 0) {
             mEndPhase = 1;
             mTimer = 0;
-            if (mMistakes == 0) {
-                mResult = 1;
-                mReward[0] = kPerfectReward;
-                mGrade = {3, 3};
-            } else {
-                mResult = -1;
-                mReward[0] = 0;
-                const int32_t grade = mMistakes == 1 ? 2 : 1;
-                mGrade = {grade, grade};
-            }
+            mResult = SetVerdict(mMistakes, kPerfectReward);
         }
     } else if (cutter.state == cCookieCutter::kShaking) {
         cutter.timer += 10;

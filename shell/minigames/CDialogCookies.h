@@ -51,9 +51,6 @@ public:
 
     CDialogCookies(const std::string& layoutName, int32_t dialogId, cCustomer* first, cCustomer* second,
                    Widget* owner);
-    // Whether the board's data lets it be played (see cCookiesProto::IsPlayable).
-    static bool CanOpen();
-
     bool IsFinished() override { return mResult != 0; }
     bool IsLastMoveDone() override { return mEndPhase == 2; }
     void OnStart() override;

@@ -2,8 +2,10 @@
 #include "game/proto/cCookiesProto.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogCookies.h"
-#include "shell/minigames/MinigameDrawing.h"
+
+using namespace board_pictures;
 
 namespace {
 
@@ -11,9 +13,6 @@ constexpr float kHoverScale = 1.1f;
 constexpr float kShakeCopyScale = 0.8f;
 // Gap between the wanted shapes in their row.
 constexpr float kWishGap = 10.0f;
-
-int32_t CellWidth(const MemoryImage* image) { return image != nullptr ? image->GetCellWidth() : 0; }
-int32_t CellHeight(const MemoryImage* image) { return image != nullptr ? image->GetCellHeight() : 0; }
 
 }  // namespace
 
@@ -25,12 +24,11 @@ void CDialogCookies::DrawGame(Graphics* g) {
     const RgbaColor white(255, 255, 255, alpha);
     if (mCookies != nullptr) {
         const cCookiesProto& p = *mCookies;
-        DrawPictureAt(g, p.baseImage, float(p.baseX), float(p.baseY), white);
+        DrawAt(g, p.baseImage, float(p.baseX), float(p.baseY), white);
         for (const cCookieCut& cut : mCuts)
-            DrawPictureAt(g, cut.hole, float(cut.x - CellWidth(cut.hole) / 2), float(cut.y - CellHeight(cut.hole) / 2),
-                          white);
+            DrawAroundCentre(g, cut.hole, float(cut.x), float(cut.y), white);
         if (!mWanted.empty()) {
-            DrawPictureAt(g, p.wishImage, float(p.wishX), float(p.wishY), white);
+            DrawAt(g, p.wishImage, float(p.wishX), float(p.wishY), white);
             // The wanted shapes in one row centred on the task point.
             float total = kWishGap * float(mWanted.size() - 1);
             for (int32_t shape : mWanted) total += float(CellWidth(p.shapes[size_t(shape)].body)) * p.taskScale;
@@ -38,7 +36,7 @@ void CDialogCookies::DrawGame(Graphics* g) {
             for (int32_t shape : mWanted) {
                 MemoryImage* body = p.shapes[size_t(shape)].body;
                 const float width = float(CellWidth(body)) * p.taskScale;
-                DrawPictureCentred(g, body, left + width / 2.0f, float(p.taskY), p.taskScale, p.taskScale, white);
+                DrawCentred(g, body, left + width / 2.0f, float(p.taskY), p.taskScale, p.taskScale, white);
                 left += width + kWishGap;
             }
         }
@@ -51,7 +49,7 @@ void CDialogCookies::DrawGame(Graphics* g) {
         if (mPaused) {
             const float dy = mJitter.NextSignedFloat(3.0f);
             const float dx = mJitter.NextSignedFloat(3.0f);
-            DrawPictureCentred(g, mCookies->wrong, float(mWrongX) + dx, float(mWrongY) + dy, 1.0f, 1.0f, white);
+            DrawCentred(g, mCookies->wrong, float(mWrongX) + dx, float(mWrongY) + dy, 1.0f, 1.0f, white);
         }
     }
     g->SetTintImages(false);
@@ -64,13 +62,13 @@ void CDialogCookies::DrawCutter(Graphics* g, const cCookieCutter& cutter, int32_
     if (cutter.state == cCookieCutter::kShaking && cutter.timer < cCookieCutter::kShakeMs) {
         const float dy = mJitter.NextSignedFloat(2.0f);
         const float dx = mJitter.NextSignedFloat(2.0f);
-        DrawPictureCentred(g, picture, cutter.x + dx, cutter.y + dy, kShakeCopyScale, kShakeCopyScale, white);
+        DrawCentred(g, picture, cutter.x + dx, cutter.y + dy, kShakeCopyScale, kShakeCopyScale, white);
     }
     if (cutter.hovered) {
-        DrawPictureCentred(g, picture, cutter.x, cutter.y, kHoverScale, kHoverScale, white);
-        DrawPictureCentred(g, picture, cutter.x, cutter.y, kHoverScale, kHoverScale, RgbaColor(128, 128, 128, alpha),
-                           kDrawShapeAdded);
+        DrawCentred(g, picture, cutter.x, cutter.y, kHoverScale, kHoverScale, white);
+        DrawCentred(g, picture, cutter.x, cutter.y, kHoverScale, kHoverScale, RgbaColor(128, 128, 128, alpha),
+                    kModeShapeAdded);
     } else {
-        DrawPictureCentred(g, picture, cutter.x, cutter.y, 1.0f, 1.0f, white);
+        DrawCentred(g, picture, cutter.x, cutter.y, 1.0f, 1.0f, white);
     }
 }

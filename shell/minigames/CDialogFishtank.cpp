@@ -25,11 +25,6 @@ bool cTankFish::Contains(float px, float py) const {
     return x + left < px && px < x + left + width && y + top < py && py < y + top + height;
 }
 
-bool CDialogFishtank::CanOpen() {
-    const auto* proto = dynamic_cast<cFishtankProto*>(FindProtoByName("mini_fishtank"));
-    return proto != nullptr && proto->IsPlayable();
-}
-
 CDialogFishtank::CDialogFishtank(const std::string& layoutName, int32_t dialogId, cCustomer* first,
                                  cCustomer* second, Widget* owner)
     : CDialogFishtank(layoutName, dialogId, kFishCount, kWantedCount, first, second, owner) {}
@@ -163,16 +158,7 @@ void CDialogFishtank::OnFishArrived(cTankFish& fish) {
     const bool anyEmpty =
         std::any_of(mSpots.begin(), mSpots.end(), [](const cFishSpot& s) { return s.state == cFishSpot::kEmpty; });
     if (anyEmpty || mResult != 0) return;
-    if (mMistakes == 0) {
-        mResult = 1;
-        mReward[0] = kPerfectReward;
-        mGrade = {3, 3};
-    } else {
-        mResult = -1;
-        mReward[0] = 0;
-        const int32_t grade = mMistakes == 1 ? 2 : 1;
-        mGrade = {grade, grade};
-    }
+    mResult = SetVerdict(mMistakes, kPerfectReward);
 }
 
 void CDialogFishtank::UpdateFish(cTankFish& fish) {

@@ -67,9 +67,6 @@ public:
     // fish is at least that and at most kMaxFish.
     CDialogFishtank(const std::string& layoutName, int32_t dialogId, int32_t fishCount, int32_t wantedCount,
                     cCustomer* first, cCustomer* second, Widget* owner);
-    // Whether the board's data lets it be played (see cFishtankProto::IsPlayable).
-    static bool CanOpen();
-
     bool IsFinished() override { return mResult != 0; }
     void OnStart() override;
     void UpdateGame() override;

@@ -3,8 +3,10 @@
 #include "game/proto/cFishtankProto.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogFishtank.h"
-#include "shell/minigames/MinigameDrawing.h"
+
+using namespace board_pictures;
 
 void CDialogFishtank::DrawGame(Graphics* g) {
     DrawCustomers(g);
@@ -18,12 +20,12 @@ void CDialogFishtank::DrawGame(Graphics* g) {
             MemoryImage* shadow = mTank->shadow[size_t(spot.kind)];
             MemoryImage* fish = mTank->fish[size_t(spot.kind)];
             if (spot.state != cFishSpot::kFilled) {
-                DrawPictureCentred(g, shadow, float(spot.x), float(spot.y), 1.0f, 1.0f, white);
+                DrawCentred(g, shadow, float(spot.x), float(spot.y), 1.0f, 1.0f, white);
             } else if (fish != nullptr && shadow != nullptr && fish->GetCellWidth() > 0 && fish->GetCellHeight() > 0) {
                 // The caught fish fills the silhouette's place.
-                DrawPictureCentred(g, fish, float(spot.x), float(spot.y),
-                                   float(shadow->GetCellWidth()) / float(fish->GetCellWidth()),
-                                   float(shadow->GetCellHeight()) / float(fish->GetCellHeight()), white);
+                DrawCentred(g, fish, float(spot.x), float(spot.y),
+                            float(shadow->GetCellWidth()) / float(fish->GetCellWidth()),
+                            float(shadow->GetCellHeight()) / float(fish->GetCellHeight()), white);
             }
         }
     }
@@ -44,8 +46,8 @@ void CDialogFishtank::DrawFish(Graphics* g, const cTankFish& fish, int32_t alpha
         scaleX += s2;
         scaleY += s1;
     }
-    DrawPictureCentred(g, image, fish.x, fish.y, mirror * scaleX, scaleY, colour);
+    DrawCentred(g, image, fish.x, fish.y, mirror * scaleX, scaleY, colour);
     if (fish.hovered && !fish.IsFlying())
-        DrawPictureCentred(g, image, fish.x, fish.y, mirror * scaleX, scaleY, RgbaColor(128, 128, 128, alpha),
-                           kDrawShapeAdded);
+        DrawCentred(g, image, fish.x, fish.y, mirror * scaleX, scaleY, RgbaColor(128, 128, 128, alpha),
+                    kModeShapeAdded);
 }

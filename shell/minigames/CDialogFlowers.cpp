@@ -17,11 +17,6 @@ bool cFlowerItem::Contains(int32_t px, int32_t py) const {
     return x + left <= px && px < x + left + width && y + top <= py && py <= y + top + height;
 }
 
-bool CDialogFlowers::CanOpen() {
-    const auto* proto = dynamic_cast<cFlowersProto*>(FindProtoByName("mini_flowers"));
-    return proto != nullptr && proto->IsPlayable();
-}
-
 CDialogFlowers::CDialogFlowers(const std::string& layoutName, int32_t dialogId, cCustomer* first,
                                cCustomer* second, Widget* owner)
     : CDialogMini(layoutName, dialogId, first, second, owner, 0) {

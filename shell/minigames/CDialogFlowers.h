@@ -38,9 +38,6 @@ public:
 
     CDialogFlowers(const std::string& layoutName, int32_t dialogId, cCustomer* first, cCustomer* second,
                    Widget* owner);
-    // Whether the board's data lets it be played (see cFlowersProto::IsPlayable).
-    static bool CanOpen();
-
     bool IsFinished() override { return mResult != 0; }
     bool IsLastMoveDone() override;
     void OnStart() override;

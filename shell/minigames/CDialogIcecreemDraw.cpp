@@ -2,9 +2,11 @@
 #include "game/proto/cIcecreemProto.h"
 #include "game/util/GameUtils.h"
 #include "graphics/memory/MemoryImage.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogIcecreem.h"
 #include "shell/minigames/MinigameLinks.h"
-#include "shell/minigames/MinigamePictures.h"
+
+using namespace board_pictures;
 
 namespace {
 
@@ -16,15 +18,15 @@ void CDialogIcecreem::DrawStation(Graphics* g, const cIceStation& station, int32
     const cIcecreemProto& p = *mIceProto;
     const cIceColour& colour = p.colours[size_t(station.colour)];
     const float x = station.x, y = station.y;
-    DrawPictureAt(g, p.back, x, y, alpha);
-    DrawPictureCentred(g, colour.icon, x + p.iconX, y + p.iconY, alpha);
+    DrawAt(g, p.back, x, y, White(alpha));
+    DrawAroundCentre(g, colour.icon, x + p.iconX, y + p.iconY, White(alpha));
     const int32_t cell = station.pressed ? 2 : (station.lit ? 1 : 0);
-    DrawPictureCentred(g, p.button, x + p.buttonX, y + p.buttonY, alpha, cell);
+    DrawAroundCentre(g, p.button, x + p.buttonX, y + p.buttonY, White(alpha), cell);
     int32_t shown = 0;
     if (station.state == cIceStation::kScooping) shown = int32_t(station.timer * 255u / cIceStation::kScoopMs);
     else if (station.state == cIceStation::kServed) shown = 255;
-    DrawPictureAt(g, colour.ball, x + p.ballX, y + p.ballY, alpha * shown / 255);
-    DrawPictureAt(g, p.shell, x + p.shellX, y + p.shellY, alpha);
+    DrawAt(g, colour.ball, x + p.ballX, y + p.ballY, White(alpha * shown / 255));
+    DrawAt(g, p.shell, x + p.shellX, y + p.shellY, White(alpha));
 }
 
 void CDialogIcecreem::DrawGame(Graphics* g) {
@@ -35,16 +37,16 @@ void CDialogIcecreem::DrawGame(Graphics* g) {
     if (mIceProto != nullptr) {
         const cIcecreemProto& p = *mIceProto;
         for (const cIceStation& station : mStations) DrawStation(g, station, alpha);
-        DrawPictureAt(g, mCharBack, kCharBackX, kCharBackY, alpha);
-        DrawPictureAt(g, p.cloud, p.cloudX, p.cloudY, alpha);
-        DrawPictureCentred(g, p.colours[size_t(mWanted)].icon, p.cloudCx, p.cloudCy, alpha);
-        DrawPictureAt(g, p.bar, p.barX, p.barY, alpha);
+        DrawAt(g, mCharBack, kCharBackX, kCharBackY, White(alpha));
+        DrawAt(g, p.cloud, p.cloudX, p.cloudY, White(alpha));
+        DrawAroundCentre(g, p.colours[size_t(mWanted)].icon, p.cloudCx, p.cloudCy, White(alpha));
+        DrawAt(g, p.bar, p.barX, p.barY, White(alpha));
         if (p.arrow != nullptr) {
             const float barHeight = p.bar != nullptr ? float(p.bar->GetCellHeight()) : 0.0f;
-            DrawPictureAt(g, p.arrow, p.barX + ArrowOffset() - float(p.arrow->GetCellWidth()) * 0.5f,
-                          p.barY + barHeight, alpha);
+            DrawAt(g, p.arrow, p.barX + ArrowOffset() - float(p.arrow->GetCellWidth()) * 0.5f, p.barY + barHeight,
+                   White(alpha));
         }
-        DrawPictureCentred(g, p.colours[size_t(mLit)].icon, p.barCx, p.barCy, alpha);
+        DrawAroundCentre(g, p.colours[size_t(mLit)].icon, p.barCx, p.barCy, White(alpha));
     }
     for (int32_t i = 0; i < kCustomers; ++i)
         if (mPresent[i] && mSprite[i] != nullptr)

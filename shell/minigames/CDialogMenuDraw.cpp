@@ -3,30 +3,13 @@
 #include "game/proto/cProtoDatabase.h"
 #include "game/util/GameUtils.h"
 #include "graphics/memory/MemoryImage.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogMenu.h"
 #include "shell/minigames/MinigameLinks.h"
 
+using namespace board_pictures;
+
 namespace {
-
-constexpr int32_t kDrawModeShape = 4;
-constexpr int32_t kDrawModeShapeAdded = 5;
-
-void Quad(float cx, float cy, float halfWidth, float halfHeight, QuadPoint out[4]) {
-    out[0] = {cx - halfWidth, cy - halfHeight};
-    out[1] = {cx + halfWidth, cy - halfHeight};
-    out[2] = {cx + halfWidth, cy + halfHeight};
-    out[3] = {cx - halfWidth, cy + halfHeight};
-}
-
-// One cell of the image as a quad round the centre, scaled.
-void DrawCentred(Graphics* g, MemoryImage* image, float cx, float cy, float scale, const RgbaColor& colour,
-                 int32_t mode = 0, int32_t cell = 0) {
-    if (image == nullptr) return;
-    QuadPoint quad[4];
-    Quad(cx, cy, float(image->GetCellWidth()) * scale / 2.0f, float(image->GetCellHeight()) * scale / 2.0f, quad);
-    const RgbaColor colours[4] = {colour, colour, colour, colour};
-    DrawImageQuad(g, image, quad, colours, false, false, mode, cell);
-}
 
 // Columns [from, to) of the image's first cell, in their scaled place of the centred picture.
 void DrawColumns(Graphics* g, MemoryImage* image, float cx, float cy, float scale, int32_t from, int32_t to,
@@ -84,10 +67,10 @@ void CDialogMenu::DrawEntry(Graphics* g, const cMenuEntry& entry, int32_t alpha)
     if (alpha / 8 > 0) {
         const float half = entry.pressed ? 0.5f : 1.0f;
         DrawCentred(g, picture, entry.x + p.shadowX * half, entry.y + p.shadowY * half - p.offsetY, foodScale,
-                    RgbaColor(0, 0, 0, alpha / 8), kDrawModeShape);
+                    RgbaColor(0, 0, 0, alpha / 8), kModeShape);
     }
     DrawCentred(g, picture, cx, cy - p.offsetY, foodScale, white);
-    if (entry.hovered) DrawCentred(g, picture, cx, cy - p.offsetY, foodScale, RgbaColor(64, 64, 64, alpha), kDrawModeShapeAdded);
+    if (entry.hovered) DrawCentred(g, picture, cx, cy - p.offsetY, foodScale, RgbaColor(64, 64, 64, alpha), kModeShapeAdded);
 
     DrawCentred(g, p.cookIcon, cx + p.starOffsetX, cy, 1.0f, white, 0, PreparedDishCount(entry.index) != 0 ? 0 : 1);
 }

@@ -210,6 +210,13 @@ void CDialogMini::Finish() {
     }
 }
 
+int32_t CDialogMini::SetVerdict(int32_t mistakes, int32_t perfectReward) {
+    const int32_t grade = mistakes == 0 ? 3 : (mistakes == 1 ? 2 : 1);
+    mReward[0] = mistakes == 0 ? perfectReward : 0;
+    mGrade = {grade, grade};
+    return mistakes == 0 ? 1 : -1;
+}
+
 void CDialogMini::ForceFinish() {
     if (!mFinished) Finish();
     mApplyResult = false;

@@ -115,6 +115,10 @@ protected:
     void SetupResultEffects();
     // The dialog's current object alpha (0..255 while it fades).
     int32_t DialogAlpha() const;
+    // The verdict of a board played to its end after the mistakes: none earns the perfect
+    // reward and grade 3; one, no reward and grade 2; more, no reward and grade 1 (for both
+    // customers). Returns the board's result: 1 perfect, -1 otherwise.
+    int32_t SetVerdict(int32_t mistakes, int32_t perfectReward);
 
     bool mFinished = false;
     bool mResultsSet = false;

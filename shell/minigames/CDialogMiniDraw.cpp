@@ -9,23 +9,17 @@
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
 #include "gui/tables/TextTable.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogMini.h"
 #include "shell/minigames/MinigameLinks.h"
+
+using board_pictures::DrawAt;
 
 namespace {
 
 MemoryImage* CommonImage(const char* name) {
     cProtoDatabase* database = GetProtoDatabase();
     return database != nullptr ? database->GetCommonImage(name) : nullptr;
-}
-
-void DrawPlain(Graphics* g, MemoryImage* image, int32_t x, int32_t y, const RgbaColor& colour) {
-    if (image == nullptr) return;
-    const float l = float(x), t = float(y);
-    const float r = l + float(image->GetCellWidth()), b = t + float(image->GetCellHeight());
-    const QuadPoint quad[4] = {{l, t}, {r, t}, {r, b}, {l, b}};
-    const RgbaColor colours[4] = {colour, colour, colour, colour};
-    DrawImageQuad(g, image, quad, colours, false, false, 0, 0);
 }
 
 }  // namespace
@@ -67,11 +61,8 @@ void CDialogMini::DrawCustomerText(Graphics* g, float fade, int32_t alpha, int32
     const float ax = mBubbleAnchor[i].x, ay = mBubbleAnchor[i].y;
     float h = 0.0f;
     if (mBubbleImage != nullptr) {
-        const float w = float(mBubbleImage->GetCellWidth());
         h = float(mBubbleImage->GetCellHeight());
-        const QuadPoint quad[4] = {{ax, ay - h}, {ax + w, ay - h}, {ax + w, ay}, {ax, ay}};
-        const RgbaColor colours[4] = {white, white, white, white};
-        DrawImageQuad(g, mBubbleImage, quad, colours, false, false, 0, 0);
+        DrawAt(g, mBubbleImage, ax, ay - h, white);
     }
     if (fade < 0.99f || !HasGuiServices()) return;
     g->SetFont(Services().GetFont("FONT_BLUE_BOLD"));
@@ -85,12 +76,12 @@ void CDialogMini::DrawCustomerText(Graphics* g, float fade, int32_t alpha, int32
         g->WriteString(GetTextByKey("txtWithTips"), hx + 150, hy + 50, -1, 0, true, 0, -1, -1);
         const int32_t o = mGrade[i] == 2 ? coinWidth / 2 : 0;
         const int32_t textWidth = g->WriteString(mRewardText[i], hx + 150 + o, hy + 100, -1, 0, true, 0, -1, -1);
-        DrawPlain(g, coin, hx + o - textWidth / 2 - coinWidth / 2 + 135, hy - coinHeight + 105, white);
+        DrawAt(g, coin, float(hx + o - textWidth / 2 - coinWidth / 2 + 135), float(hy - coinHeight + 105), white);
         if (mGrade[i] > 2) {
             MemoryImage* heart = CommonImage("data\\images\\internal\\heart_full.tga");
             if (heart != nullptr)
-                DrawPlain(g, heart, hx + o + textWidth / 2 - heart->GetCellWidth() / 2 + 165,
-                          hy - heart->GetCellHeight() + 105, white);
+                DrawAt(g, heart, float(hx + o + textWidth / 2 - heart->GetCellWidth() / 2 + 165),
+                       float(hy - heart->GetCellHeight() + 105), white);
         }
     } else {
         g->WriteString(GetTextByKey("txtWithoutTips"), hx + 150, hy + 80, -1, 0, true, 0, -1, -1);

@@ -9,9 +9,11 @@
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogMoney.h"
 #include "shell/minigames/MinigameLinks.h"
-#include "shell/minigames/MinigamePictures.h"
+
+using namespace board_pictures;
 
 namespace {
 
@@ -40,9 +42,7 @@ void CDialogMoney::DrawCoin(Graphics* g, const cMoneyCoin& coin, int32_t alpha) 
         x += coin.hangX;
         y += coin.hangY;
     }
-    const int32_t w = def->image->GetCellWidth(), h = def->image->GetCellHeight();
-    DrawPictureAt(g, def->image, float(std::lround(x) - w / 2), float(std::lround(y) - h / 2), shown,
-                  coin.anim.GetFrame());
+    DrawAroundCentre(g, def->image, float(std::lround(x)), float(std::lround(y)), White(shown), coin.anim.GetFrame());
 }
 
 void CDialogMoney::DrawGame(Graphics* g) {
@@ -57,10 +57,10 @@ void CDialogMoney::DrawGame(Graphics* g) {
     // A tutorial step shows the board without the hook.
     const bool hook = mMoneyProto != nullptr && Tutorial().GetActive() == nullptr;
     if (hook)
-        DrawPictureAt(g, mMoneyProto->back, mHookX + mMoneyProto->backX, mHookY + mMoneyProto->backY, alpha);
+        DrawAt(g, mMoneyProto->back, mHookX + mMoneyProto->backX, mHookY + mMoneyProto->backY, White(alpha));
     for (const cMoneyCoin& coin : mCoins) DrawCoin(g, coin, alpha);
     if (hook)
-        DrawPictureAt(g, mMoneyProto->front, mHookX + mMoneyProto->frontX, mHookY + mMoneyProto->frontY, alpha);
+        DrawAt(g, mMoneyProto->front, mHookX + mMoneyProto->frontX, mHookY + mMoneyProto->frontY, White(alpha));
     if (!mTotalText.empty() && HasGuiServices()) {
         g->SetFont(Services().GetFont("FONT_NUMBERS"));
         g->WriteString(mTotalText, int32_t(mHookX) + 150, int32_t(mHookY), -1, 0, true, 0, -1, -1);

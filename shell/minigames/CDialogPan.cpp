@@ -142,16 +142,7 @@ void CDialogPan::OnMouseDown(int32_t x, int32_t y, int32_t) {
         if (gSoundTable != nullptr) gSoundTable->Play("MINIGAME_ACTION");
         mPlaced = mMissing;
         mPhase = kToppingOnItsWay;
-        if (mMistakes == 0) {
-            mResult = 1;
-            mReward[0] = kPerfectReward;
-            mGrade = {3, 3};
-        } else {
-            mResult = -1;
-            mReward[0] = 0;
-            const int32_t grade = mMistakes == 1 ? 2 : 1;
-            mGrade = {grade, grade};
-        }
+        mResult = SetVerdict(mMistakes, kPerfectReward);
         mHovered = -1;
         return;
     }

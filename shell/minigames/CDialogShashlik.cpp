@@ -120,16 +120,7 @@ void CDialogShashlik::OnMouseDown(int32_t x, int32_t y, int32_t) {
         while (at != mSkewer.end() && at->place <= place) ++at;
         mSkewer.insert(at, piece);
         if (mSkewer.size() == mOrder.size()) {
-            if (mMistakes == 0) {
-                mResult = 1;
-                mReward[0] = kPerfectReward;
-                mGrade = {3, 3};
-            } else {
-                mResult = -1;
-                mReward[0] = 0;
-                const int32_t grade = mMistakes == 1 ? 2 : 1;
-                mGrade = {grade, grade};
-            }
+            mResult = SetVerdict(mMistakes, kPerfectReward);
         }
         return;
     }

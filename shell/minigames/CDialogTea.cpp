@@ -197,16 +197,7 @@ void CDialogTea::UpdateGame() {
 
 void CDialogTea::Conclude() {
     mPhase = kDone;
-    if (mMistakes == 0) {
-        mResult = 1;
-        mReward[0] = kPerfectReward;
-        mGrade = {3, 3};
-    } else {
-        mResult = -1;
-        mReward[0] = 0;
-        const int32_t grade = mMistakes == 1 ? 2 : 1;
-        mGrade = {grade, grade};
-    }
+    mResult = SetVerdict(mMistakes, kPerfectReward);
 }
 
 void CDialogTea::UpdateItems() {

@@ -4,8 +4,10 @@
 #include "game/proto/cTeaProto.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "shell/minigames/BoardPictures.h"
 #include "shell/minigames/CDialogTea.h"
-#include "shell/minigames/MiniPicture.h"
+
+using namespace board_pictures;
 
 namespace {
 
@@ -24,12 +26,12 @@ void CDialogTea::DrawGame(Graphics* g) {
     g->SetColor(white);
     if (mTeaProto != nullptr) {
         const cTeaProto& p = *mTeaProto;
-        DrawPictureAt(g, p.teapot, float(p.teapotX), float(p.teapotY), white);
+        DrawAt(g, p.teapot, float(p.teapotX), float(p.teapotY), white);
 
         // The fill picture pulses once every two seconds; its cell tells the group.
         const float pulse = std::sin(float(mCycleTime) * kPi / 1000.0f) * 0.2f + 0.8f;
-        DrawPictureCentred(g, p.fill, float(p.fillX), float(p.fillY), 1.0f,
-                           RgbaColor(p.r, p.g, p.b, Round(pulse * float(a))), kDrawModeAdditive, mGroup);
+        DrawCentred(g, p.fill, float(p.fillX), float(p.fillY), 1.0f,
+                    RgbaColor(p.r, p.g, p.b, Round(pulse * float(a))), kDrawModeAdditive, mGroup);
 
         // The wanted choice's silhouette fades in with the choices and out once it is in the pot.
         int32_t shadowAlpha = -1;
@@ -39,14 +41,14 @@ void CDialogTea::DrawGame(Graphics* g) {
         const int32_t wanted = GetWantedIndex();
         const auto& choices = p.groups[size_t(mGroup)];
         if (shadowAlpha >= 0 && wanted >= 0 && wanted < int32_t(choices.size()))
-            DrawPictureCentred(g, choices[size_t(wanted)].shadow, p.x, p.y, 1.0f, RgbaColor(255, 255, 255, shadowAlpha));
+            DrawCentred(g, choices[size_t(wanted)].shadow, p.x, p.y, 1.0f, RgbaColor(255, 255, 255, shadowAlpha));
 
         for (const cTeaItem& item : mItems) DrawItem(g, item, a);
 
         if (mPhase == kWrongPause) {
             const float dy = mJitter.NextSignedFloat(3.0f);
             const float dx = mJitter.NextSignedFloat(3.0f);
-            DrawPictureCentred(g, p.wrong, float(mWrongX) + dx, float(mWrongY) + dy, 1.0f, white);
+            DrawCentred(g, p.wrong, float(mWrongX) + dx, float(mWrongY) + dy, 1.0f, white);
         }
     }
     DrawResult(g, a);
@@ -59,24 +61,24 @@ void CDialogTea::DrawItem(Graphics* g, const cTeaItem& item, int32_t a) const {
         case cTeaItem::kSinking: {
             if (item.timer >= cTeaItem::kSinkMs) return;
             const float t = float(item.timer) / float(cTeaItem::kSinkMs);
-            DrawPictureCentred(g, image, item.x, item.y, 2.0f * t + 1.0f,
-                               RgbaColor(255, 255, 255, Round(float(a) * (1.0f - t))));
+            DrawCentred(g, image, item.x, item.y, 2.0f * t + 1.0f,
+                        RgbaColor(255, 255, 255, Round(float(a) * (1.0f - t))));
             return;
         }
         case cTeaItem::kAppearing: {
             const float t = float(item.timer) / float(cTeaItem::kAppearMs);
-            DrawPictureCentred(g, image, item.x, item.y, t, RgbaColor(255, 255, 255, Round(float(a) * t)));
+            DrawCentred(g, image, item.x, item.y, t, RgbaColor(255, 255, 255, Round(float(a) * t)));
             return;
         }
         case cTeaItem::kVanishing: {
             const float left = float(cTeaItem::kVanishMs) - float(item.timer);
             const float t = left > 0.0f ? left / float(cTeaItem::kVanishMs) : 0.0f;
-            DrawPictureCentred(g, image, item.x, item.y, t, RgbaColor(255, 255, 255, Round(float(a) * t)));
+            DrawCentred(g, image, item.x, item.y, t, RgbaColor(255, 255, 255, Round(float(a) * t)));
             return;
         }
         default: break;
     }
     const bool lit = item.hovered && item.state == cTeaItem::kIdle;
-    DrawPictureCentred(g, image, item.x, item.y, lit ? 1.1f : 1.0f, RgbaColor(255, 255, 255, a));
-    if (lit) DrawPictureCentred(g, image, item.x, item.y, 1.1f, RgbaColor(32, 32, 32, a), kDrawModeAdditive);
+    DrawCentred(g, image, item.x, item.y, lit ? 1.1f : 1.0f, RgbaColor(255, 255, 255, a));
+    if (lit) DrawCentred(g, image, item.x, item.y, 1.1f, RgbaColor(32, 32, 32, a), kDrawModeAdditive);
 }

@@ -5,6 +5,7 @@
 
 #include "devices/d3d/Direct3D.h"
 #include "devices/d3d/Direct3DProfile.h"
+#include "devices/d3d/PaletteRows.h"
 #include "devices/display/DirectDraw.h"
 
 using namespace platform;
@@ -467,24 +468,35 @@ TEST_F(Direct3DDeviceTest, PaletteTexturesDrawTheBitsOfTheirColours) {
         {{V(40.0f, 2.0f, 0, 0, 0), V(22.0f, 30.0f, 0, 0, 1), V(70.0f, 20.0f, 0, 1, 0), V(52.0f, 48.0f, 0, 1, 1)}, "turned"},
         {{V(-6.5f, 30.5f, 0, 0, 0), V(-6.5f, 70.5f, 0, 0, 1), V(30.5f, 30.5f, 0, 1, 0), V(30.5f, 70.5f, 0, 1, 1)},
          "off the bottom left"},
+        // One texel a pixel over more rows than the texture has: the rows above and below it
+        // repeat its edge rows, the others are drawn in one call.
+        {{V(40.5f, 20.5f, 0, 0, -0.25f), V(40.5f, 50.5f, 0, 0, 1.25f), V(64.5f, 20.5f, 0, 1, -0.25f),
+          V(64.5f, 50.5f, 0, 1, 1.25f)},
+         "texel copy past the edge rows"},
+        {{V(50.5f, -4.5f, 0, 0, 0), V(50.5f, 15.5f, 0, 0, 1), V(74.5f, -4.5f, 0, 1, 0), V(74.5f, 15.5f, 0, 1, 1)},
+         "texel copy off the top"},
     };
-    for (const auto& [blend, dest] : {std::pair{0u, D3DBLEND_INVSRCALPHA}, std::pair{1u, D3DBLEND_INVSRCALPHA},
-                                      std::pair{1u, D3DBLEND_ONE}})
-        for (uint32_t c : {0xFFFFFFFFu, 0xA0FFFFFFu, 0xE0FFC0A0u})
-            for (const auto& q : quads) {
-                device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend);
-                device->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
-                TL v[4];
-                for (int i = 0; i < 4; ++i) v[i] = q.v[i], v[i].diffuse = c;
-                std::vector<uint32_t> drawn[2];
-                for (int k = 0; k < 2; ++k) {
-                    device->SetTexture(0, k == 0 ? indexed : wide);
-                    frameBits(true);
-                    ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 4, 0), D3D_OK);
-                    drawn[k] = frameBits(false);
+    const bool vectors = d3d::IndexedVectors();
+    for (bool lookups : {true, false})
+        for (const auto& [blend, dest] : {std::pair{0u, D3DBLEND_INVSRCALPHA}, std::pair{1u, D3DBLEND_INVSRCALPHA},
+                                          std::pair{1u, D3DBLEND_ONE}})
+            for (uint32_t c : {0xFFFFFFFFu, 0xA0FFFFFFu, 0xE0FFC0A0u})
+                for (const auto& q : quads) {
+                    d3d::UseIndexedVectors(lookups && vectors);
+                    device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend);
+                    device->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
+                    TL v[4];
+                    for (int i = 0; i < 4; ++i) v[i] = q.v[i], v[i].diffuse = c;
+                    std::vector<uint32_t> drawn[2];
+                    for (int k = 0; k < 2; ++k) {
+                        device->SetTexture(0, k == 0 ? indexed : wide);
+                        frameBits(true);
+                        ASSERT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 4, 0), D3D_OK);
+                        drawn[k] = frameBits(false);
+                    }
+                    EXPECT_NE(drawn[1], background) << q.what;
+                    EXPECT_EQ(drawn[0], drawn[1]) << q.what << ", blending " << blend << ", destination " << dest
+                                                  << ", colour " << std::hex << c << ", vector lookups " << lookups;
                 }
-                EXPECT_NE(drawn[1], background) << q.what;
-                EXPECT_EQ(drawn[0], drawn[1]) << q.what << ", blending " << blend << ", destination " << dest
-                                              << ", colour " << std::hex << c;
-            }
+    d3d::UseIndexedVectors(vectors);
 }

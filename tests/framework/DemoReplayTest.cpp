@@ -341,4 +341,38 @@ TEST_F(DemoReplay, SyncedValuesAndHttpResultsComeFromTheStream) {
     EXPECT_EQ(body, "reply");
 }
 
+// The display's own settings (the 3D self-test's verdict, a runtime error) are facts of the
+// machine: a played demo skips the self-test, so they must neither enter the stream nor be
+// taken from it, or every command after them would be read out of step.
+TEST_F(DemoReplay, MachineSettingsStayOutOfTheStream) {
+    TestApp recorder;
+    recorder.SetSettingsStore(std::make_unique<platform::SettingsStore>("VornTest", dir.Str() + "/settings"));
+    recorder.mRecordingDemo = true;
+    recorder.mDemoFileName = DemoPath();
+    recorder.BeginDemo();
+    const int64_t before = recorder.mDemo.BitsWritten();
+    const uint8_t two[4] = {2, 0, 0, 0};
+    ASSERT_TRUE(recorder.WriteMachineSetting("Test3D\\Version", kSettingNumber32, two, 4));
+    uint32_t type = 0, size = 4;
+    uint8_t read[4] = {};
+    ASSERT_TRUE(recorder.ReadMachineSetting("Test3D\\Version", type, read, size));
+    EXPECT_EQ(read[0], 2);
+    EXPECT_EQ(recorder.mDemo.BitsWritten(), before);
+    // The application's own traffic is recorded.
+    recorder.RegistryWriteInteger("Counter", 1);
+    EXPECT_GT(recorder.mDemo.BitsWritten(), before);
+
+    // Played back, the machine's value comes from the machine; the stream is not touched.
+    TestApp player;
+    player.SetSettingsStore(std::make_unique<platform::SettingsStore>("VornTest", dir.Str() + "/settings"));
+    player.mPlayingDemo = true;
+    Buffer commands;
+    player.mDemo.StartPlayback(commands);
+    read[0] = 0;
+    size = 4;
+    ASSERT_TRUE(player.ReadMachineSetting("Test3D\\Version", type, read, size));
+    EXPECT_EQ(read[0], 2);
+    EXPECT_FALSE(player.mDemo.Ended());
+}
+
 }  // namespace

@@ -263,6 +263,66 @@ TEST_F(D3DDrawing, PartsInOneCallMatchPartsOneByOne) {
     EXPECT_EQ(Renderer().mErrorString, "");
 }
 
+// Opaque pictures drawn one texel a pixel in the normal mode with an opaque colour are copied
+// instead of blended: the pixels are those of blending them (the record's flag cleared forces
+// the blend), for every texture form and for single draws and runs of parts alike. A picture
+// with any texel short of full alpha, or a colour short of it, is blended.
+TEST_F(D3DDrawing, OpaquePicturesCopyTheirBlendedPixels) {
+    OpenWithTextureLimit(32);
+    auto full = MakeImage(45, 37, &Opaque);
+    full->mTextureFlags = 8;                // a 32-bit texture
+    auto narrow = MakeImage(45, 37, &Opaque);  // an R5G6B5 texture
+    auto palette = MakeImage(40, 30, [](int x, int y) { return 0xFF000000u | ((x / 5) * 0x203040u + (y / 6) * 0x1020u); });
+    ASSERT_TRUE(palette->ConvertToPalette());
+    auto nearly = MakeImage(20, 20, &Opaque);
+    nearly->mTextureFlags = 8;
+    nearly->GetBits()[7] = 0xFE000000u | (nearly->GetBits()[7] & 0xFFFFFF);
+    nearly->MarkPixelsChanged();
+    const BlitPart parts[] = {{3, 4, {0, 0, 11, 16}}, {60, 40, {30, 10, 15, 25}}, {-6, 70, {5, 5, 30, 30}}};
+    for (MemoryImage* image : {full.get(), narrow.get(), palette.get(), nearly.get()})
+        for (const RgbaColor& colour : {gWhiteColor, RgbaColor(255, 200, 120), RgbaColor(255, 200, 120, 180)})
+            for (bool asParts : {false, true}) {
+                auto draw = [&](bool allowCopy) {
+                    PaintBackground(BackgroundPixels());
+                    Graphics g(&Screen());
+                    g.SetColor(colour);
+                    g.SetTintImages(true);
+                    if (asParts) {
+                        g.DrawImageParts(image, parts, static_cast<int32_t>(std::size(parts)));
+                    } else {
+                        g.DrawImage(image, 30, 20);
+                    }
+                    const bool opaque = image->mTextureRecord->mOpaque;
+                    image->mTextureRecord->mOpaque = opaque && allowCopy;
+                    Renderer().Flush();
+                    PaintBackground(BackgroundPixels());
+                    if (asParts) {
+                        g.DrawImageParts(image, parts, static_cast<int32_t>(std::size(parts)));
+                    } else {
+                        g.DrawImage(image, 30, 20);
+                    }
+                    image->mTextureRecord->mOpaque = opaque;
+                    return Frame();
+                };
+                const std::vector<uint32_t> copied = draw(true), blended = draw(false);
+                int differences = 0;
+                for (size_t i = 0; i < copied.size(); ++i)
+                    if (copied[i] != blended[i] && differences++ < 5)
+                        ADD_FAILURE() << "pixel " << i % kWidth << "," << i / kWidth << ": " << std::hex << copied[i]
+                                      << " instead of " << blended[i];
+                EXPECT_EQ(differences, 0);
+            }
+    EXPECT_TRUE(full->mTextureRecord->mOpaque);
+    EXPECT_TRUE(narrow->mTextureRecord->mOpaque);
+    EXPECT_EQ(palette->mTextureRecord->mTextureType, kTexturePalette8);
+    EXPECT_TRUE(palette->mTextureRecord->mOpaque);
+    EXPECT_FALSE(nearly->mTextureRecord->mOpaque);
+    auto sprite = MakeImage(20, 20, &Sprite);
+    Screen().Blit(sprite.get(), 0, 0, IntRect(0, 0, 20, 20), gWhiteColor, 0);
+    EXPECT_FALSE(sprite->mTextureRecord->mOpaque);
+    EXPECT_EQ(Renderer().mErrorString, "");
+}
+
 // A picture's quad (two triangles, corners 0 1 2 then 2 3 0) over a picture split into pieces is
 // drawn piece by piece as rectangles; its pixels are those of the general path, which clips
 // each triangle against every piece (reached here by drawing the triangles one call each).

@@ -134,6 +134,12 @@ TEST(MemoryImage, PalettisationKeepsThePicture) {
     ASSERT_TRUE(BuildPaletteIndices(few.data(), indices, 10, 1, palette));
     EXPECT_EQ(std::vector<uint8_t>(indices, indices + 10),
               (std::vector<uint8_t>{0, 1, 2, 0, 1, 3, 2, 4, 3, 5}));
+    // Runs of one colour, across row ends too, take the run's entry.
+    const std::vector<uint32_t> runs = {3, 3, 3, 8, 8, 3, 8, 2, 2, 2};
+    ASSERT_TRUE(BuildPaletteIndices(runs.data(), indices, 5, 2, palette));
+    EXPECT_EQ(std::vector<uint8_t>(indices, indices + 10),
+              (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 1, 2, 2, 2}));
+    EXPECT_EQ(std::vector<uint32_t>(palette, palette + 4), (std::vector<uint32_t>{3, 8, 2, 3}));
 }
 
 TEST(MemoryImage, PurgedImageComesBackFromTheDisplayCache) {

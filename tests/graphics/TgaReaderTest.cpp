@@ -92,6 +92,36 @@ TEST(TgaReader, LoadsFromDiskOnlyWithTgaInTheName) {
     EXPECT_FALSE(ImageLib::LoadTGA(dir.WriteFile("empty.tga", "")));
 }
 
+// Files read one after another share one buffer: a smaller file after a larger one, a file
+// after a missing or broken one, each comes out as it does on its own.
+TEST(TgaReader, FilesInARowComeOutAsAlone) {
+    testing_support::TempDir dir;
+    std::vector<uint32_t> big(40 * 30), small = {0x80102030, 0x7F405060};
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint32_t(i) * 0x9E3779B9u;
+    struct Step {
+        std::string path;
+        std::vector<uint32_t> expected;  // empty: the file does not load
+    };
+    const Step steps[] = {
+        {dir.WriteFile("big.tga", EncodeTga({40, 30, 32, false, "", {}, big})), big},
+        {dir.WriteFile("small.tga", EncodeTga({2, 1, 32, true, "", {}, small})), small},
+        {dir.Str() + "/missing.tga", {}},
+        {dir.WriteFile("short.tga", EncodeTga({40, 30, 32, false, "", {}, big}).substr(0, 500)), {}},
+        {dir.WriteFile("small24.tga", EncodeTga({2, 1, 24, false, "", {}, small})), {0xFF102030, 0xFF405060}},
+        {dir.Str() + "/big.tga", big},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.path);
+        auto image = ImageLib::LoadTGA(step.path);
+        if (step.expected.empty()) {
+            EXPECT_FALSE(image);
+            continue;
+        }
+        ASSERT_TRUE(image);
+        EXPECT_EQ(Pixels(*image), step.expected);
+    }
+}
+
 TEST(TgaReader, MatchesImageMagick) {
     if (std::system("convert -version > /dev/null 2>&1") != 0) {
         GTEST_SKIP() << "ImageMagick is not installed";
@@ -133,6 +163,34 @@ TEST(TgaImage, ScaledBlitsAverageBoxes) {
     EXPECT_EQ(mask[0], 0x01);  // grey 60
     EXPECT_EQ(mask[1], 0x80);  // index 0 is black: the 1-bit field cleared, the other bits kept
     EXPECT_TRUE(tga.HasBlackPixels());
+}
+
+// The one-pass copy that decoding uses gives what the general 1:1 blits of colour and alpha
+// give, for each depth it takes and either row order; other depths are left to the blits.
+TEST(TgaImage, WholeCopyMatchesTheBlits) {
+    std::vector<uint32_t> argb;
+    for (uint32_t i = 0; i < 5 * 3; ++i) argb.push_back(i * 0x11235813u);
+    for (int depth : {24, 32}) {
+        for (bool topDown : {false, true}) {
+            SCOPED_TRACE(testing::Message() << depth << (topDown ? " top-down" : " bottom-up"));
+            ImageLib::cTGAImage tga;
+            const std::string bytes = EncodeTga({5, 3, depth, topDown, "", {}, argb});
+            ASSERT_EQ(tga.LoadFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end())), 0);
+            std::vector<uint32_t> blitted(15, depth == 32 ? 0 : 0xFF000000u), copied(15, 0x12345678u);
+            ASSERT_EQ(tga.BlitRGB(0, 0, 5, 3, blitted.data(), 0, 0, 5, 3, 0, 4, 20, 8, 8, 8, 8, 16, 8, 0, 24), 0);
+            if (depth == 32) {
+                ASSERT_EQ(tga.BlitChannel(0, 0, 5, 3, blitted.data(), 0, 0, 5, 3, 0, 4, 20, 8, 24), 0);
+            }
+            ASSERT_TRUE(tga.CopyArgb(copied.data()));
+            EXPECT_EQ(copied, blitted);
+        }
+    }
+    ImageLib::cTGAImage grey;
+    const std::string bytes = EncodeTga({2, 1, 8, true, "", {}, {1, 2}});
+    ASSERT_EQ(grey.LoadFromMemory(std::vector<uint8_t>(bytes.begin(), bytes.end())), 0);
+    uint32_t out[2] = {};
+    EXPECT_FALSE(grey.CopyArgb(out));
+    EXPECT_FALSE(ImageLib::cTGAImage().CopyArgb(out));
 }
 
 TEST(TgaImage, DitherRoundsWithCarriedError) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 
 namespace {
@@ -68,6 +70,38 @@ TEST_F(FileSystemTest, PrefersTheExactNameAndPicksOneOfSeveralCaseMatches) {
     EXPECT_EQ(platform::ResolvePath("data/README.txt"), "Data/README.txt");
     EXPECT_EQ(platform::ResolvePath("data/readme.txt"), "Data/readme.txt");
     EXPECT_EQ(platform::ResolvePath("data/ReadMe.TXT"), "Data/README.txt");  // the byte-wise smallest
+}
+
+// Folder listings are kept between lookups: each change to a folder must still be seen by the
+// next lookup, whether the folder had just changed (its time stamp not yet telling) or had been
+// quiet for long.
+TEST_F(FileSystemTest, LookupsSeeEveryChangeToAFolderListedBefore) {
+    const fs::path data = mTemp.Path() / "Data";
+    auto quiet = [&] {  // the folder's time stamps an hour back: a listing of it is kept
+        const timespec past[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, data.c_str(), past, 0), 0);
+    };
+    for (bool settled : {false, true}) {
+        SCOPED_TRACE(settled ? "quiet folder" : "folder just changed");
+        if (settled) quiet();
+        EXPECT_EQ(platform::ResolvePath("data/LATE.txt"), "Data/LATE.txt");
+        mTemp.WriteFile("Data/Late.txt", "late");
+        EXPECT_EQ(platform::ResolvePath("data/LATE.txt"), "Data/Late.txt");
+
+        if (settled) quiet();
+        EXPECT_EQ(platform::ResolvePath("data/late.TXT"), "Data/Late.txt");
+        fs::rename(data / "Late.txt", data / "Gone.txt");
+        EXPECT_EQ(platform::ResolvePath("data/late.TXT"), "Data/late.TXT");
+        EXPECT_EQ(platform::ResolvePath("data/GONE.txt"), "Data/Gone.txt");
+        fs::remove(data / "Gone.txt");
+        EXPECT_EQ(platform::ResolvePath("data/GONE.txt"), "Data/GONE.txt");
+    }
+    // The working folder's own listing follows a change of working folder.
+    testing_support::TempDir other;
+    other.WriteFile("DATA/sound.ini", "other");
+    EXPECT_EQ(platform::ResolvePath("data/sound.ini"), "Data/sound.ini");
+    ASSERT_TRUE(platform::SetWorkingFolder(other.Str()));
+    EXPECT_EQ(platform::ResolvePath("data/sound.ini"), "DATA/sound.ini");
 }
 
 TEST_F(FileSystemTest, OpenFileReadsAndWritesThroughTheResolver) {

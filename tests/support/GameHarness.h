@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/Random.h"
 #include "framework/AppAudioBackends.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/widgets/WidgetManager.h"
@@ -177,6 +178,7 @@ public:
         if (!options.manifest.empty()) app->mManifestPath = options.manifest;
         app->mMainThreadId = platform::CurrentThreadId();
         app->mRandomSeed = options.randomSeed;
+        SRand(options.randomSeed);  // as the program's start-up seeds it; a played demo reseeds it
         if (!options.recordDemo.empty()) {
             app->mRecordingDemo = true;
             app->mDemoFileName = options.recordDemo;

@@ -77,8 +77,13 @@ public:
     bool CanReservePortion() override { return portions - reserved > 0; }
     void AddPortion() override { portions += 1; }
     void SetRating(int32_t rating) { mRating = rating; }
+    // A table's own wish (the group's order): raised and waiting for a click, or taken.
+    cGameAction* GetWish() override { return wish; }
+    bool IsWaitingForWaiter() override { return wish != nullptr && wishWaiting; }
     int32_t portions = 0;
     int32_t reserved = 0;
+    cGameAction* wish = nullptr;
+    bool wishWaiting = false;
 };
 
 // The entrance: an object with named paths.
@@ -317,7 +322,13 @@ public:
         log.push_back("group " + std::to_string(a) + " " + std::to_string(b));
     }
     void OnDance(int32_t mood, const Vector2&) override { log.push_back("dance " + std::to_string(mood)); }
-    void TableTakeOrder(cItem*, cGameAction* f) override { log.push_back("take order " + (f ? f->name : "-")); }
+    void TableTakeOrder(cItem* t, cGameAction* f) override {
+        log.push_back("take order " + (f ? f->name : "-"));
+        if (auto* item = dynamic_cast<TestItem*>(t)) {
+            item->wish = f;
+            item->wishWaiting = true;
+        }
+    }
     void TableTakeBill(cItem*, cCustomer*, bool last) override { log.push_back(last ? "bill last" : "bill"); }
     void TablePutLeftover(cItem*, int32_t carry, int32_t seat) override {
         log.push_back("leftover " + std::to_string(carry) + " at " + std::to_string(seat));
@@ -330,7 +341,10 @@ public:
     void TableReplaceFood(cItem*, int32_t seat, const std::string& trash) override {
         log.push_back(trash + " at " + std::to_string(seat));
     }
-    void TableClearWish(cItem*) override { log.push_back("table clears wish"); }
+    void TableClearWish(cItem* t) override {
+        log.push_back("table clears wish");
+        if (auto* item = dynamic_cast<TestItem*>(t)) item->wish = nullptr;
+    }
     void TableLeaveTrash(cItem*) override { log.push_back("trash"); }
     bool IsPlateRequestDone(cCustomer*, int32_t) override { return plateDone; }
     MemoryImage* CommonImage(const std::string& path) override {

@@ -255,6 +255,113 @@ TEST_F(CustomerStates, AfterClosingTimeAnUnansweredWishSendsTheCustomerHomeAngry
     EXPECT_EQ(served->GetMoodPoints(), 40000);
 }
 
+// A guest at its table whose wish is up at closing time withdraws it, starts no other and
+// pays as usual: no anger, no lost customer.
+TEST_F(CustomerStates, AfterClosingTimeAGuestAtItsTableWithdrawsItsWishAndPays) {
+    host.nextWishes = {&tea, &book};
+    cCustomer* c = Spawn();
+    ASSERT_TRUE(ReachState(c, kCustWishing));
+    Serve(c, 2);
+    ASSERT_TRUE(ReachState(c, kCustWaitingForFood, 5000));
+    ASSERT_TRUE(c->ReceiveService(3, 2, 2, 120));
+    c->CompleteWish();
+    ASSERT_TRUE(TickUntil([&] { return c->GetState() == kCustWishing && c->GetWish() == &tea; }, 20000));
+    const int32_t mood = c->GetMoodPoints();
+    host.log.clear();
+    host.timeOver = true;
+    ASSERT_TRUE(ReachState(c, kCustInExitQueue, 5000));
+    EXPECT_EQ(c->GetMoodPoints(), mood);
+    EXPECT_EQ(host.Count("bad reaction"), 0);
+    EXPECT_FALSE(host.Logged("lost"));
+    EXPECT_TRUE(host.Logged("bill"));
+    EXPECT_EQ(host.Count("choose"), 0) << "no new wish after closing";
+    EXPECT_EQ(host.seating, 0);
+}
+
+// After closing time a seated group whose order nobody took (or whose table holds no order any
+// more) goes home together; one whose order is taken, cooking or coming back waits for it. The
+// level only ends once the restaurant is empty, so a partner left waiting would hold it for good.
+TEST_F(CustomerStates, AfterClosingTimeAGroupGivesUpAnOrderNobodyTookTogether) {
+    struct Case {
+        const char* name;
+        cGameAction* tableWish;  // the table's wish once the group waits for its food
+        bool waitingForClick;
+        bool givesUp;
+    } cases[] = {
+        {"order nobody took", &food, true, true},
+        {"no order any more", nullptr, false, true},
+        {"order taken", &food, false, false},
+        {"food ready, bubble up", &takeBack, true, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        host.log.clear();
+        host.timeOver = false;
+        cCustomer* a = Spawn(0);
+        cCustomer* b = Spawn(1);
+        a->SetPartner(b);
+        b->SetPartner(a);
+        ASSERT_TRUE(ReachState(a, kCustWishing));
+        Serve(a, 2);
+        ASSERT_TRUE(TickUntil(
+            [&] { return a->GetState() == kCustWaitingForFood && b->GetState() == kCustWaitingForFood; }, 5000));
+        ASSERT_EQ(table->wish, &food);
+        table->wish = k.tableWish;
+        table->wishWaiting = k.waitingForClick;
+
+        host.timeOver = true;
+        Tick();
+        if (!k.givesUp) {
+            Tick(500);
+            EXPECT_EQ(a->GetState(), kCustWaitingForFood);
+            EXPECT_EQ(b->GetState(), kCustWaitingForFood);
+            EXPECT_EQ(a->GetMoodPoints(), 40000);
+            EXPECT_EQ(host.Count("bad reaction"), 0);
+        } else {
+            for (cCustomer* c : {a, b}) {
+                EXPECT_EQ(c->GetWish(), nullptr);
+                EXPECT_EQ(c->GetMoodPoints(), 0);
+            }
+            EXPECT_EQ(host.Count("bad reaction"), 2);
+            EXPECT_EQ(table->wish, nullptr);
+            EXPECT_TRUE(TickUntil([&] {
+                return a->GetState() >= kCustInExitQueue && b->GetState() >= kCustInExitQueue;
+            }, 5000)) << "states " << a->GetState() << " " << b->GetState();
+            EXPECT_TRUE(host.Logged("lost"));
+            EXPECT_EQ(host.seating, 0);
+        }
+        for (cCustomer* c : {a, b}) {
+            if (c->GetSeat() != nullptr) c->Leave();  // gives its chair back for the next case
+            c->Kill();
+        }
+        Tick();
+        world.PurgeDeadObjects();
+        host.seatQueue.clear();
+        host.exitQueue.clear();
+        host.arrivals.clear();
+        host.departures.clear();
+        host.customers.clear();
+        host.seating = 0;
+        table->wish = nullptr;
+    }
+}
+
+// A seat no way leads to (the floor round the table is blocked) would keep the customer walking
+// to it and back to idle for good, and the level open; it goes home with one message instead.
+TEST_F(CustomerStates, ACustomerWithNoWayToItsSeatGoesHome) {
+    const Vector2 square[4] = {Vector2(-90, -70), Vector2(90, -70), Vector2(90, 70), Vector2(-90, 70)};
+    world.GetTileMap().BlockPolygon(table->GetPosition(), square, 4, 1);
+    cCustomer* c = Spawn();
+    ASSERT_TRUE(ReachState(c, kCustWishing));
+    Serve(c, 2);
+    ASSERT_EQ(c->GetSeat(), table);
+    ASSERT_TRUE(ReachState(c, kCustInExitQueue, 5000)) << "state " << c->GetState();
+    EXPECT_EQ(host.Count("data error"), 1);
+    EXPECT_EQ(c->GetSeat(), nullptr);
+    EXPECT_EQ(host.seating, 0) << "the table is no longer counted";
+    EXPECT_EQ(host.Count("bad reaction"), 0);
+}
+
 TEST_F(CustomerStates, SaveRecordKeepsItsLayout) {
     cCustomer* c = Spawn();
     ASSERT_TRUE(ReachState(c, kCustWishing));

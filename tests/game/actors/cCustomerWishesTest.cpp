@@ -262,6 +262,39 @@ TEST_F(VisitEnd, VeryHappyCustomersSingWhenThereIsRoomElseTheyWait) {
     EXPECT_EQ(host.danceStarts, 0) << "the song ended";
 }
 
+// A singer taken away by its partner (who gave up its own wish at closing time) ends its
+// song: otherwise the queue would dance to it for good and the level would never end.
+TEST_F(VisitEnd, ASingerLedAwayByItsPartnerEndsTheSong) {
+    cCustomer* a = Spawn(0);
+    cCustomer* b = Spawn(1);
+    a->SetPartner(b);
+    b->SetPartner(a);
+    ASSERT_TRUE(ReachState(a, kCustWishing));
+    Serve(a, 2);
+    ASSERT_TRUE(ReachState(a, kCustWaitingForFood, 5000));
+    for (cCustomer* c : {a, b}) {
+        c->SetWishCount(cat.wantMax + 1);
+        c->SetMoodPoints(100000);
+        c->SetWish(nullptr, true);
+        c->StartIdle();
+    }
+    a->DecideAfterWishes();
+    ASSERT_EQ(a->GetWish(), &karaoke);
+    ASSERT_EQ(b->GetWish(), &karaoke);
+    ASSERT_TRUE(ReachState(a, kCustWishing));
+    Serve(a, 3);
+    ASSERT_EQ(a->GetState(), kCustUsing);
+    ASSERT_EQ(host.danceStarts, 1);
+    ASSERT_NE(b->GetState(), kCustUsing);
+
+    host.timeOver = true;
+    ASSERT_TRUE(TickUntil([&] { return a->GetState() != kCustUsing; }, 1000));
+    EXPECT_NE(b->GetState(), kCustUsing) << "the partner never sang";
+    EXPECT_EQ(host.danceStarts, 0) << "the song ended with the singer";
+    Tick(600);
+    EXPECT_EQ(host.danceStarts, 0) << "and only once";
+}
+
 TEST_F(VisitEnd, AKaraokeWithoutAStageIsNotSung) {
     cCustomer* c = Done();
     c->SetMoodPoints(100000);

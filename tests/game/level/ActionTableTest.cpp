@@ -128,3 +128,26 @@ TEST(ActionTableTest, LeastUsedChoice) {
     EXPECT_EQ(blind->usage, 0);  // a see wish without a target never fits
     (void)c;
 }
+
+// The table's and the stations' own wishes (food, take-back, bill, cleaning, recharge, the
+// table) are never a customer's choice, whatever their level: no waiter could serve them.
+TEST(ActionTableTest, ACustomerNeverChoosesTheTablesOrTheStationsWishes) {
+    cActionTable t;
+    const auto add = [&](const char* name, int type, int kind) {
+        cGameAction a;
+        a.name = name;
+        a.type = type;
+        a.kind = kind;
+        a.level = 3;
+        return &t.Add(a);
+    };
+    add("food_again", kActionFood, kWishFoodBack);
+    add("bill", kActionCharge, kWishBill);
+    add("clean", kActionCharge, kWishClean);
+    add("table", kActionAction, kWishTable);
+    const auto room = [](cItem*) { return 2; };
+    EXPECT_EQ(t.ChooseLeastUsed(nullptr, 1, 3, 3, room), nullptr);
+    cGameAction* tea = add("tea", kActionAction, 4);  // "tea"
+    EXPECT_EQ(t.ChooseLeastUsed(nullptr, 1, 3, 3, room), tea);
+    EXPECT_EQ(t.ChooseLeastUsed(tea, 1, 0, 9, room), nullptr);
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -102,6 +103,31 @@ TEST_F(GameRandomTest, BothGeneratorsAreSeededFromTheFrameworkSeed) {
     EXPECT_EQ(gRand.seed, 1000u);
     SeedGameGenerators(4000000000u);  // the product wraps to 32 bits
     EXPECT_EQ(GetRandomSeed(), uint32_t(4000000000ull * 12345ull));
+}
+
+// A second thread (the loading thread) draws from generators of its own, started from a copy
+// taken on the main thread: however the two interleave, neither moves the other's numbers.
+TEST_F(GameRandomTest, AnotherThreadDrawsFromItsOwnCopyAndHandsItBack) {
+    SeedGameGenerators(2024);
+    const GameRandomState start = CaptureGameRandom();
+    GameRandomState loaderEnd;
+    std::vector<int> loaderDraws;
+    std::thread loader([&] {
+        EXPECT_EQ(gRand.seed, 0u);  // nothing shared until the copy is put in
+        RestoreGameRandom(start);
+        for (int i = 0; i < 1000; ++i) loaderDraws.push_back(gRand.Next(100) + int(RandomInt(7)));
+        loaderEnd = CaptureGameRandom();
+    });
+    for (int i = 0; i < 1000; ++i) gRand.Next(100), RandomInt(7);  // the main thread draws meanwhile
+    loader.join();
+
+    // The loader's numbers are those the main thread would have drawn from the same start.
+    RestoreGameRandom(start);
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(gRand.Next(100) + int(RandomInt(7)), loaderDraws[size_t(i)]) << i;
+    const GameRandomState afterSame = CaptureGameRandom();
+    EXPECT_EQ(afterSame.world, loaderEnd.world);
+    EXPECT_EQ(afterSame.layoutSeed, loaderEnd.layoutSeed);
+    EXPECT_EQ(afterSame.menu, loaderEnd.menu);
 }
 
 }  // namespace

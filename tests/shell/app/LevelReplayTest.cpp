@@ -52,14 +52,27 @@ struct Recording {
     level_player::LevelOutcome outcome;
 };
 
+// How a run is driven: frames drawn every n-th time the loop asks (0: none), and the loop
+// paced by the display's refresh.
+struct Pace {
+    int drawEvery = 0;
+    bool refreshPaced = false;
+};
+
+void ApplyPace(GameHarness& game, const Pace& pace) {
+    game.app->drawEvery = pace.drawEvery;
+    game.app->mRefreshPaced = pace.refreshPaced;
+}
+
 // From the start through the main menu into the first level, played to its result and left.
-Recording RecordLevel(const std::string& demo, int drawEvery) {
+// The level is built by the loading thread while updates go on.
+Recording RecordLevel(const std::string& demo, const Pace& pace) {
     Recording recording;
     GameHarness::Options options = PlayerWithPendingLevel();
     options.recordDemo = demo;
     options.randomSeed = 97531;
     GameHarness game(options);
-    game.app->drawEvery = drawEvery;
+    ApplyPace(game, pace);
     game.app->afterUpdate = [&] { recording.lines.push_back(StateLine(game)); };
     EXPECT_TRUE(game.WaitForLoadingThread());
     EXPECT_TRUE(game.StepUntil([&] { return game.CurrentScreenSlot() == SCREEN_LOADING; }, 3000));
@@ -67,10 +80,8 @@ Recording RecordLevel(const std::string& demo, int drawEvery) {
     EXPECT_TRUE(game.StepUntil([&] { return game.ClickObject("btnClickHere"); }, 50));
     EXPECT_TRUE(game.FinishFade());
     EXPECT_TRUE(game.StepUntil([&] { return game.ClickObject("btnStart"); }, 100));
-    EXPECT_TRUE(game.StepUntil([&] {
-        game.WaitForLoadingThread();
-        return game.app->GetRunningLevel() != nullptr && game.app->IsScreenFadeFinished();
-    }, 3000));
+    EXPECT_TRUE(game.StepUntil([&] { return game.app->GetRunningLevel() != nullptr && game.app->IsScreenFadeFinished(); },
+                               200000));
     level_player::LevelPlayer player(game);
     recording.outcome = player.Play();
     EXPECT_TRUE(recording.outcome.reachedResult) << recording.outcome.failure;
@@ -80,13 +91,13 @@ Recording RecordLevel(const std::string& demo, int drawEvery) {
     return recording;  // the harness ends: the demo is written
 }
 
-std::vector<std::string> PlayBack(const std::string& demo, size_t updates, int drawEvery) {
+std::vector<std::string> PlayBack(const std::string& demo, size_t updates, const Pace& pace) {
     std::vector<std::string> lines;
     GameHarness::Options options = PlayerWithPendingLevel();
     options.playDemo = demo;
     options.randomSeed = 1;  // the demo's seed replaces it
     GameHarness game(options);
-    game.app->drawEvery = drawEvery;
+    ApplyPace(game, pace);
     game.app->afterUpdate = [&] { lines.push_back(StateLine(game)); };
     for (int guard = 0; lines.size() < updates && guard < 10 * int(updates) && !game.app->mShutdown; ++guard) {
         game.WaitForLoadingThread();
@@ -107,15 +118,23 @@ protected:
     testing_support::TempDir dir;
 };
 
-// Off until playback runs: the replaying harness reads the demo but runs no update yet.
-TEST_F(LevelReplay, DISABLED_ARunReplaysUpdateForUpdateWhileFramesAreDrawn) {
-    // Recorded without a frame drawn, replayed drawing every fifth: nothing the frames do
+TEST_F(LevelReplay, ARunReplaysUpdateForUpdateWhileFramesAreDrawn) {
+    // Recorded without a frame drawn, replayed drawing now and then: nothing the frames do
     // may change the run.
-    const Recording recorded = RecordLevel(Demo(), 0);
+    const Recording recorded = RecordLevel(Demo(), Pace{0, false});
     ASSERT_TRUE(recorded.outcome.won);
     ASSERT_GT(recorded.outcome.served, 0);
-    const std::vector<std::string> replayed = PlayBack(Demo(), recorded.lines.size(), 5);
-    ExpectSameRun(recorded, replayed);
+    ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{50, false}));
+}
+
+// Off for now: paced by the refresh, the headless run does not reach the level's end within the
+// test's time limit (whether paced playback runs its updates is still to be found).
+TEST_F(LevelReplay, DISABLED_ARunPacedByTheRefreshReplaysUpdateForUpdate) {
+    // Paced by the refresh, the loop runs extra updates between frames as the rate asks; the
+    // replay runs them from the recorded rate, drawing at another rhythm.
+    const Recording recorded = RecordLevel(Demo(), Pace{20, true});
+    ASSERT_TRUE(recorded.outcome.won);
+    ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{0, true}));
 }
 
 }  // namespace

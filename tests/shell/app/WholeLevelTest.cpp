@@ -52,6 +52,7 @@ TEST(WholeLevel, TheScriptedPlayerWinsTheFirstLevelWithItsGoalsMet) {
     EXPECT_GT(outcome.served, 0);
     EXPECT_GT(outcome.score, 0);
     EXPECT_GE(outcome.minigames, 1) << "orders are taken on the menu board";
+    EXPECT_EQ(outcome.boards.count("menu"), 1u) << "the menu board is named among the boards played";
 
     // Leaving the result takes the player on (to the first story slide), one level further
     // and richer.

@@ -18,13 +18,6 @@ namespace {
 
 class BoardsInLevelTest : public RunningLevelFixture {
 protected:
-    // The level opens the board the object wished for; the dialog has faded in.
-    CDialogMini* Open(int type, cObject* object) {
-        level->tasks.minigameRequests.push_back({type, object});
-        if (!game.StepUntil([&] { return level->openMinigame != nullptr; }, 2000)) return nullptr;
-        game.Step(52);
-        return dynamic_cast<CDialogMini*>(level->openMinigame);
-    }
     // Plays the open board to its end: the wisher gets the board's perfect verdict (3: no
     // customer stands at the board to turn it into a portrait grade).
     template <class Board>

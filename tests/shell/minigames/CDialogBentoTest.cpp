@@ -28,12 +28,8 @@ struct BentoTest : FoodBoardsTest {
                 return &piece;
         return nullptr;
     }
-    static void ClickPiece(CDialogBento& bento, const cBentoPiece* piece) {
-        ASSERT_NE(piece, nullptr);
-        Click(bento, int32_t(std::lround(piece->x)), int32_t(std::lround(piece->y)));
-    }
     void Wrong(CDialogBento& bento) {
-        ClickPiece(bento, Find(bento, false));
+        ClickCentre(bento, Find(bento, false));
         ASSERT_EQ(bento.GetPhase(), CDialogBento::kMistakeShown);
         ASSERT_TRUE(UpdateUntil(bento, [&] { return bento.GetPhase() == CDialogBento::kPlaying; }));
     }
@@ -84,7 +80,7 @@ TEST_F(BentoTest, TheMistakesSetTheGradeAndTheReward) {
         for (int i = 0; i < c.mistakes; ++i) Wrong(*bento);
         for (uint32_t cell = 0; cell < 3; ++cell) {
             EXPECT_EQ(bento->GetNextCell(), cell);
-            ClickPiece(*bento, Find(*bento, true));
+            ClickCentre(*bento, Find(*bento, true));
             ASSERT_EQ(bento->GetNextCell(), cell + 1);
         }
         EXPECT_EQ(bento->GetPhase(), CDialogBento::kFilled);
@@ -102,7 +98,7 @@ TEST_F(BentoTest, TheMistakesSetTheGradeAndTheReward) {
 TEST_F(BentoTest, APlacedPieceFliesIntoTheCentreOfItsCell) {
     CDialogBento* bento = Open(AddCustomer("cat", 1));
     const cBentoPiece* piece = Find(*bento, true);
-    ClickPiece(*bento, piece);
+    ClickCentre(*bento, piece);
     EXPECT_EQ(piece->state, cBentoPiece::kFlying);
     for (int i = 0; i < 15; ++i) bento->Update();
     EXPECT_EQ(piece->state, cBentoPiece::kPlaced);
@@ -114,7 +110,7 @@ TEST_F(BentoTest, APlacedPieceFliesIntoTheCentreOfItsCell) {
 TEST_F(BentoTest, TheSameWrongPieceTwiceCountsTwiceAndRestartsTheShake) {
     CDialogBento* bento = Open(AddCustomer("cat", 1));
     const cBentoPiece* wrong = Find(*bento, false);
-    ClickPiece(*bento, wrong);
+    ClickCentre(*bento, wrong);
     for (int i = 0; i < 30; ++i) bento->Update();
     ASSERT_EQ(bento->GetPhase(), CDialogBento::kMistakeShown);
     // During the shake the pointer's piece does not change, but a press still counts.
@@ -139,7 +135,7 @@ TEST_F(BentoTest, PressesBesideThePiecesAndAfterTheLastCellAreIgnored) {
     Click(*bento, 600, 400);
     EXPECT_EQ(bento->GetMistakes(), 0);
     EXPECT_EQ(bento->GetPhase(), CDialogBento::kPlaying);
-    for (int cell = 0; cell < 3; ++cell) ClickPiece(*bento, Find(*bento, true));
+    for (int cell = 0; cell < 3; ++cell) ClickCentre(*bento, Find(*bento, true));
     ASSERT_EQ(bento->GetResult(), 1);
     for (const cBentoPiece& piece : bento->GetPieces()) Click(*bento, int32_t(piece.x), int32_t(piece.y));
     bento->Update();
@@ -151,15 +147,9 @@ TEST_F(BentoTest, PressesBesideThePiecesAndAfterTheLastCellAreIgnored) {
 
 TEST_F(BentoTest, DrawingTheBoardNeverMovesTheWorldsGenerator) {
     CDialogBento* bento = Open(AddCustomer("cat", 1));
-    ClickPiece(*bento, Find(*bento, false));
+    ClickCentre(*bento, Find(*bento, false));
     ASSERT_EQ(bento->GetPhase(), CDialogBento::kMistakeShown);
-    std::vector<uint32_t> pixels(1024 * 768, 0xFF000000u);
-    MemoryImage target;
-    target.SetBits(pixels.data(), 1024, 768, true);
-    Graphics g(&target);
-    const uint32_t seed = gRand.seed;
-    for (int i = 0; i < 3; ++i) bento->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*bento);
 }
 
 TEST_F(BentoTest, BoxesThatCannotBeFilledAreNotOpened) {
@@ -179,20 +169,10 @@ TEST_F(BentoTest, BoxesThatCannotBeFilledAreNotOpened) {
         auto* proto = dynamic_cast<cBentoProto*>(FindProtoByName("mini_bento0"));
         ASSERT_NE(proto, nullptr);
         EXPECT_FALSE(proto->IsPlayable());
-        MinigameRequest request;
-        request.type = kMiniBento;
-        request.layoutName = "dlgBento";
-        request.dialogId = kBentoId;
-        EXPECT_EQ(CreateMinigame(request), nullptr);
+        EXPECT_EQ(FromFactory(kMiniBento, "dlgBento", kBentoId), nullptr);
     }
     WriteBoards(TeaIni(), kBentoIni, kBlenderIni + BlenderItems());
-    MinigameRequest request;
-    request.type = kMiniBento;
-    request.layoutName = "dlgBento";
-    request.dialogId = kBentoId;
-    CBaseDialog* opened = CreateMinigame(request);
-    EXPECT_NE(dynamic_cast<CDialogBento*>(opened), nullptr);
-    delete opened;
+    EXPECT_NE(dynamic_cast<CDialogBento*>(FromFactory(kMiniBento, "dlgBento", kBentoId).get()), nullptr);
 }
 
 TEST_F(BentoTest, ABoxHoldsAtMost32CellsAndHostileNumbersReadAsZero) {

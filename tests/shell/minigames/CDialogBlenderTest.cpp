@@ -26,10 +26,6 @@ struct BlenderTest : FoodBoardsTest {
                 return &piece;
         return nullptr;
     }
-    static void ClickPiece(CDialogBlender& blender, const cBlenderPiece* piece) {
-        ASSERT_NE(piece, nullptr);
-        Click(blender, int32_t(std::lround(piece->x)), int32_t(std::lround(piece->y)));
-    }
     static std::vector<int32_t> Items(const CDialogBlender& blender) {
         std::vector<int32_t> items;
         for (const cBlenderPiece& piece : blender.GetPieces()) items.push_back(piece.item);
@@ -97,7 +93,7 @@ TEST_F(BlenderTest, EveryJunkItemCostsAMistakeAndTheRecipeEndsTheGame) {
         CDialogBlender* blender = Open(AddCustomer("cat", 2));
         for (int i = 0; i < c.junk; ++i) {
             const size_t before = blender->GetPieces().size();
-            ClickPiece(*blender, Find(*blender, false));
+            ClickCentre(*blender, Find(*blender, false));
             for (int k = 0; k < 15; ++k) blender->Update();
             EXPECT_EQ(blender->GetMistakes(), i + 1);
             // The rejected item shows the wrong mark, then is gone 400 ms after it arrived.
@@ -108,7 +104,7 @@ TEST_F(BlenderTest, EveryJunkItemCostsAMistakeAndTheRecipeEndsTheGame) {
         }
         for (int fruit = 0; fruit < 3; ++fruit) {
             EXPECT_EQ(blender->GetResult(), 0);
-            ClickPiece(*blender, Find(*blender, true));
+            ClickCentre(*blender, Find(*blender, true));
             for (int k = 0; k < 15; ++k) blender->Update();
             EXPECT_EQ(blender->GetAdded(), fruit + 1);
         }
@@ -129,9 +125,9 @@ TEST_F(BlenderTest, EveryJunkItemCostsAMistakeAndTheRecipeEndsTheGame) {
 TEST_F(BlenderTest, TwoItemsInTheAirShareAStackPlace) {
     CDialogBlender* blender = Open(AddCustomer("cat", 1));
     const cBlenderPiece* first = Find(*blender, true);
-    ClickPiece(*blender, first);
+    ClickCentre(*blender, first);
     const cBlenderPiece* second = Find(*blender, true);
-    ClickPiece(*blender, second);
+    ClickCentre(*blender, second);
     ASSERT_NE(first, second);
     EXPECT_EQ(first->targetX, 650.0f);
     // y + small step x recipe / 2 - small step x items in.
@@ -140,7 +136,7 @@ TEST_F(BlenderTest, TwoItemsInTheAirShareAStackPlace) {
     for (int k = 0; k < 15; ++k) blender->Update();
     EXPECT_EQ(blender->GetAdded(), 2);
     const cBlenderPiece* third = Find(*blender, true);
-    ClickPiece(*blender, third);
+    ClickCentre(*blender, third);
     EXPECT_EQ(third->targetY, 390.0f);
 }
 
@@ -161,15 +157,9 @@ TEST_F(BlenderTest, ASecondPressOnAnItemAlreadySentCountsItOnce) {
 
 TEST_F(BlenderTest, DrawingTheBoardNeverMovesTheWorldsGenerator) {
     CDialogBlender* blender = Open(AddCustomer("cat", 1));
-    ClickPiece(*blender, Find(*blender, false));
+    ClickCentre(*blender, Find(*blender, false));
     for (int k = 0; k < 20; ++k) blender->Update();
-    std::vector<uint32_t> pixels(1024 * 768, 0xFF000000u);
-    MemoryImage target;
-    target.SetBits(pixels.data(), 1024, 768, true);
-    Graphics g(&target);
-    const uint32_t seed = gRand.seed;
-    for (int i = 0; i < 3; ++i) blender->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*blender);
 }
 
 TEST_F(BlenderTest, RecipesThatCannotBeMadeAreNotOpened) {
@@ -187,27 +177,16 @@ TEST_F(BlenderTest, RecipesThatCannotBeMadeAreNotOpened) {
         auto* proto = dynamic_cast<cBlenderProto*>(FindProtoByName("mini_blender0"));
         ASSERT_NE(proto, nullptr);
         EXPECT_FALSE(proto->IsPlayable());
-        MinigameRequest request;
-        request.type = kMiniBlender;
-        request.layoutName = "dlgBlender";
-        request.dialogId = kBlenderId;
-        EXPECT_EQ(CreateMinigame(request), nullptr);
+        EXPECT_EQ(FromFactory(kMiniBlender, "dlgBlender", kBlenderId), nullptr);
     }
     WithBlender(kMainOfSix, "[formula]\n0=plum\n1=kiwi\n2=\n3=apple\n");
     auto* proto = dynamic_cast<cBlenderProto*>(FindProtoByName("mini_blender0"));
     ASSERT_NE(proto, nullptr);
     // Unknown names are skipped; the list ends at the first empty value.
     EXPECT_EQ(proto->recipe, (std::vector<int32_t>{2}));
-    MinigameRequest request;
-    request.type = kMiniBlender;
-    request.layoutName = "dlgBlender";
-    request.dialogId = kBlenderId;
-    CBaseDialog* opened = CreateMinigame(request);
-    EXPECT_NE(dynamic_cast<CDialogBlender*>(opened), nullptr);
-    delete opened;
+    EXPECT_NE(dynamic_cast<CDialogBlender*>(FromFactory(kMiniBlender, "dlgBlender", kBlenderId).get()), nullptr);
     // A variant the prototype lists lack is not opened.
-    request.variant = 2;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    EXPECT_EQ(FromFactory(kMiniBlender, "dlgBlender", kBlenderId, 2), nullptr);
 }
 
 TEST_F(BlenderTest, CountsAreClampedToTheirRanges) {

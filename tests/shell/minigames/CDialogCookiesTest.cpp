@@ -28,6 +28,10 @@ struct CookiesTest : BoardTest {
             if (!d.IsWanted(s) && skip-- == 0) return s;
         return -1;
     }
+    static bool Playable() {
+        const auto* proto = dynamic_cast<cCookiesProto*>(FindProtoByName("mini_cookies"));
+        return proto != nullptr && proto->IsPlayable();
+    }
     level_test::FakeLevelObject object{kObjCustomer, nullptr};
 };
 
@@ -164,12 +168,7 @@ TEST_F(CookiesTest, AForcedEndMarksTheCustomerWrongAndTheLevelKeepsItsResult) {
 TEST_F(CookiesTest, DrawingTheShakingDoesNotTouchTheWorldsGenerator) {
     CDialogCookies* d = Open(AddCustomer("cat", 1));
     ClickShape(*d, UnwantedShape(*d));
-    const uint32_t seed = gRand.seed;
-    MemoryImage target;
-    target.Create(1024, 768);
-    Graphics g(&target);
-    for (int i = 0; i < 3; ++i) d->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*d);
 }
 
 struct TaskCountCase {
@@ -198,12 +197,8 @@ TEST_F(CookiesTest, ABoardWithACutterThatCannotBeClickedIsNotOpened) {
     services.images.erase("DATA\\MINI\\COOKIES\\form3");
     Reload();
     EXPECT_NE(messages.find("mini_cookies"), std::string::npos);
-    EXPECT_FALSE(CDialogCookies::CanOpen());
-    MinigameRequest request;
-    request.type = kMiniCookies;
-    request.layoutName = "dlgCookies";
-    request.dialogId = kCookiesId;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    EXPECT_FALSE(Playable());
+    EXPECT_EQ(FromFactory(kMiniCookies, "dlgCookies", kCookiesId), nullptr);
 }
 
 TEST_F(CookiesTest, ABoardWithACutterHiddenUnderAnotherIsNotOpened) {
@@ -214,11 +209,11 @@ TEST_F(CookiesTest, ABoardWithACutterHiddenUnderAnotherIsNotOpened) {
     };
     // Under the anchor cutter whole: it could never be hovered.
     Rewrite("data/mini/cookies.ini", placeShell("x=400\ny=300"));
-    EXPECT_FALSE(CDialogCookies::CanOpen());
+    EXPECT_FALSE(Playable());
     EXPECT_NE(messages.find("under another"), std::string::npos);
     // Between the anchor and the fish, a strip of it still shows: it can be played.
     Rewrite("data/mini/cookies.ini", placeShell("x=450\ny=300"));
-    ASSERT_TRUE(CDialogCookies::CanOpen());
+    ASSERT_TRUE(Playable());
     gRand.Seed(3);
     for (int round = 0; round < 8; ++round) {
         CDialogCookies* d = Open(AddCustomer("cat", 1));

@@ -192,12 +192,7 @@ TEST_F(FishtankTest, AForcedEndMarksTheCustomerWrong) {
 TEST_F(FishtankTest, DrawingTheTremblingDoesNotTouchTheWorldsGenerator) {
     CDialogFishtank* d = Open(AddCustomer("cat", 1));
     ClickFish(*d, false);
-    const uint32_t seed = gRand.seed;
-    MemoryImage target;
-    target.Create(1024, 768);
-    Graphics g(&target);
-    for (int i = 0; i < 3; ++i) d->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*d);
 }
 
 struct PeriodCase {
@@ -253,12 +248,9 @@ TEST_F(FishtankTest, WithoutWaterInTheLayoutTheFishSwimOverTheBoard) {
 TEST_F(FishtankTest, ABoardWithAFishThatCannotBeClickedIsNotOpened) {
     services.images.erase("DATA\\MINI\\FISH\\fish2");
     Reload();
-    EXPECT_FALSE(CDialogFishtank::CanOpen());
-    MinigameRequest request;
-    request.type = kMiniFishtank;
-    request.layoutName = "dlgFishtank";
-    request.dialogId = kFishtankId;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    const auto* proto = dynamic_cast<cFishtankProto*>(FindProtoByName("mini_fishtank"));
+    EXPECT_FALSE(proto != nullptr && proto->IsPlayable());
+    EXPECT_EQ(FromFactory(kMiniFishtank, "dlgFishtank", kFishtankId), nullptr);
 }
 
 TEST_F(FishtankTest, TheTankHoldsOneWantedFishAndAtMostTwentyFish) {

@@ -122,12 +122,7 @@ TEST_F(FlowersTest, AForcedEndBeforeThePickMarksTheCustomerWrong) {
 TEST_F(FlowersTest, DrawingTheShakingDoesNotTouchTheWorldsGenerator) {
     CDialogFlowers* d = Open(AddCustomer("cat", 1));
     ClickFlower(*d, Other(*d));
-    const uint32_t seed = gRand.seed;
-    MemoryImage target;
-    target.Create(1024, 768);
-    Graphics g(&target);
-    for (int i = 0; i < 3; ++i) d->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*d);
 }
 
 TEST_F(FlowersTest, FlowerListsAreCutToWhatCanBePicked) {
@@ -146,17 +141,14 @@ TEST_F(FlowersTest, FlowerListsAreCutToWhatCanBePicked) {
     ASSERT_EQ(proto->flowers.size(), 2u);
     EXPECT_EQ(proto->flowers[1].x, 800);
     EXPECT_NE(messages.find("[1]"), std::string::npos);
-    EXPECT_TRUE(CDialogFlowers::CanOpen());
+    EXPECT_TRUE(proto->IsPlayable());
 
     // No flower at all: the board is refused.
     Rewrite("data/mini/flowers.ini", FlowersIni(0));
-    EXPECT_FALSE(CDialogFlowers::CanOpen());
+    proto = dynamic_cast<cFlowersProto*>(FindProtoByName("mini_flowers"));
+    EXPECT_FALSE(proto != nullptr && proto->IsPlayable());
     EXPECT_NE(messages.find("no flower"), std::string::npos);
-    MinigameRequest request;
-    request.type = kMiniFlowers;
-    request.layoutName = "dlgFlowers";
-    request.dialogId = kFlowersId;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    EXPECT_EQ(FromFactory(kMiniFlowers, "dlgFlowers", kFlowersId), nullptr);
 }
 
 TEST_F(FlowersTest, TheLevelOpensEachOfTheThreeBoards) {
@@ -171,12 +163,7 @@ TEST_F(FlowersTest, TheLevelOpensEachOfTheThreeBoards) {
                           {kMiniFlowers, "dlgFlowers", kFlowersId, typeid(CDialogFlowers)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
-        MinigameRequest request;
-        request.type = c.type;
-        request.layoutName = c.layout;
-        request.dialogId = c.id;
-        request.first = AddCustomer("cat", 1);
-        std::unique_ptr<CBaseDialog> dialog(CreateMinigame(request));
+        std::unique_ptr<CBaseDialog> dialog = FromFactory(c.type, c.layout, c.id, 0, AddCustomer("cat", 1));
         ASSERT_NE(dialog, nullptr);
         const CBaseDialog& opened = *dialog;
         EXPECT_EQ(typeid(opened), c.board);

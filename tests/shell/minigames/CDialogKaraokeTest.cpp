@@ -162,9 +162,5 @@ TEST_F(KaraokeTest, PeriodsAndTimesThatWouldDivideByZeroAreRaisedAndADiskWithout
     EXPECT_TRUE(std::isfinite(k->GetAngle()));
 
     loaded->radius = 0.0f;
-    MinigameRequest request;
-    request.type = kMiniKaraoke;
-    request.layoutName = "dlgKaraoke";
-    request.dialogId = kKaraokeId;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    EXPECT_EQ(FromFactory(kMiniKaraoke, "dlgKaraoke", kKaraokeId), nullptr);
 }

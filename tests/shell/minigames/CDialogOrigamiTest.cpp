@@ -79,18 +79,9 @@ TEST_F(OrigamiTest, TheStepsAreReadWithTheirSpotsAndBadFilesAreRefused) {
     EXPECT_FALSE(empty.IsPlayable());
 
     // The level answers the wish without a board it could never finish.
-    MinigameRequest request;
-    request.type = kMiniOrigami;
-    request.layoutName = "dlgOrigami";
-    request.dialogId = kOrigamiId;
-    request.variant = 2;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
-    request.variant = 7;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
-    request.variant = 1;
-    CBaseDialog* opened = CreateMinigame(request);
-    ASSERT_NE(dynamic_cast<CDialogOrigami*>(opened), nullptr);
-    delete opened;
+    EXPECT_EQ(FromFactory(kMiniOrigami, "dlgOrigami", kOrigamiId, 2), nullptr);
+    EXPECT_EQ(FromFactory(kMiniOrigami, "dlgOrigami", kOrigamiId, 7), nullptr);
+    EXPECT_NE(dynamic_cast<CDialogOrigami*>(FromFactory(kMiniOrigami, "dlgOrigami", kOrigamiId, 1).get()), nullptr);
 }
 
 TEST_F(OrigamiTest, SpotsStandOnTheStepPictureOverTheBack) {
@@ -216,12 +207,7 @@ TEST_F(OrigamiTest, AClickOnceTheFinishedWorkIsCurrentIsIgnoredAndTheBoardCloses
 TEST_F(OrigamiTest, AForcedEndMarksTheCustomerWrongAndDrawingLeavesTheWorldsGeneratorAlone) {
     CDialogOrigami* d = Open(AddCustomer("cat", 1));
     Click(*d, 10, 10);
-    MemoryImage target;
-    target.Create(1024, 768);
-    Graphics g(&target);
-    const uint32_t seed = gRand.seed;
-    for (int i = 0; i < 5; ++i) d->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*d, 5);
     d->ForceFinish();
     EXPECT_EQ(d->GetGrade(0), 0);
     EXPECT_FALSE(d->AppliesResult());

@@ -156,12 +156,7 @@ TEST_F(PanTest, APressAfterTheRightPickChangesNothingAndTheDishIsPresentedToItsE
 TEST_F(PanTest, DrawingLeavesTheWorldsGeneratorAlone) {
     CDialogPan* d = Open(AddCustomer("cat", 1));
     ClickTopping(*d, AWrongOne(*d));
-    MemoryImage target;
-    target.Create(1024, 768);
-    Graphics g(&target);
-    const uint32_t seed = gRand.seed;
-    for (int i = 0; i < 5; ++i) d->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*d, 5);
 }
 
 TEST_F(PanTest, ABoardWithoutToppingPicturesIsRefused) {
@@ -173,9 +168,5 @@ TEST_F(PanTest, ABoardWithoutToppingPicturesIsRefused) {
     EXPECT_NE(proto->Problem().find("apple"), std::string::npos);
     EXPECT_EQ(proto->radius, 0.0f);
     EXPECT_EQ(proto->step, 0.0f);
-    MinigameRequest request;
-    request.type = kMiniPan;
-    request.layoutName = "dlgPan";
-    request.dialogId = kPanId;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    EXPECT_EQ(FromFactory(kMiniPan, "dlgPan", kPanId), nullptr);
 }

@@ -64,11 +64,7 @@ TEST_F(ShashlikTest, TheBoardIsReadAndTheWantedCountIsKeptInItsRange) {
 
     dir.WriteFile("data/mini/shashlik.ini", "[task]\nnum=3\n");
     ReloadPrototypes();
-    MinigameRequest request;
-    request.type = kMiniShashlik;
-    request.layoutName = "dlgShashlik";
-    request.dialogId = kShashlikId;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    EXPECT_EQ(FromFactory(kMiniShashlik, "dlgShashlik", kShashlikId), nullptr);
 }
 
 TEST_F(ShashlikTest, EachPieceGoesWhereItsIngredientIsWantedNext) {
@@ -164,12 +160,7 @@ TEST_F(ShashlikTest, TwoMistakesEndPoorlyAndThePortraitsShowTheGradeSoFarWhileHo
 TEST_F(ShashlikTest, TheResultWaitsForThePiecesToLandAndDrawingLeavesTheWorldsGeneratorAlone) {
     CDialogShashlik* d = Open(AddCustomer("cat", 1), {kOnion});
     Click(*d, 300, 100);
-    MemoryImage target;
-    target.Create(1024, 768);
-    Graphics g(&target);
-    const uint32_t seed = gRand.seed;
-    for (int i = 0; i < 5; ++i) d->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*d, 5);
     Tick(*d, 61);
     ClickSource(*d, kOnion);
     d->Update();

@@ -26,15 +26,11 @@ struct TeaTest : FoodBoardsTest {
     static bool Choosing(const CDialogTea& tea) {
         return tea.GetPhase() == CDialogTea::kChoosing && tea.GetInFlight() == nullptr;
     }
-    static void ClickItem(CDialogTea& tea, const cTeaItem* item) {
-        ASSERT_NE(item, nullptr);
-        Click(tea, int32_t(std::lround(item->x)), int32_t(std::lround(item->y)));
-    }
     // Picks the wanted choice and waits until the next group can be chosen (or the game ends).
     void ChooseRight(CDialogTea& tea) {
         ASSERT_TRUE(UpdateUntil(tea, [&] { return Choosing(tea); }));
         const int32_t group = tea.GetGroup();
-        ClickItem(tea, Find(tea, true));
+        ClickCentre(tea, Find(tea, true));
         ASSERT_NE(tea.GetInFlight(), nullptr);
         ASSERT_TRUE(UpdateUntil(tea, [&] {
             return tea.GetPhase() == CDialogTea::kDone || (tea.GetGroup() != group && Choosing(tea));
@@ -44,7 +40,7 @@ struct TeaTest : FoodBoardsTest {
     void ChooseWrong(CDialogTea& tea, bool emptySpace) {
         ASSERT_TRUE(UpdateUntil(tea, [&] { return Choosing(tea); }));
         if (emptySpace) Click(tea, 600, 700);
-        else ClickItem(tea, Find(tea, false));
+        else ClickCentre(tea, Find(tea, false));
         EXPECT_EQ(tea.GetPhase(), CDialogTea::kWrongPause);
         ASSERT_TRUE(UpdateUntil(tea, [&] { return Choosing(tea); }));
     }
@@ -145,7 +141,7 @@ TEST_F(TeaTest, ClicksAreIgnoredWhileChoicesPauseFlyVanishOrAppear) {
     ASSERT_EQ(tea->GetMistakes(), 1);
     for (int i = 0; i < 20; ++i) tea->Update();
     Click(*tea, 600, 700);
-    ClickItem(*tea, Find(*tea, true));
+    ClickCentre(*tea, Find(*tea, true));
     EXPECT_EQ(tea->GetMistakes(), 1);
     EXPECT_EQ(tea->GetInFlight(), nullptr);
     EXPECT_EQ(tea->GetPhase(), CDialogTea::kWrongPause);
@@ -157,7 +153,7 @@ TEST_F(TeaTest, ClicksAreIgnoredWhileChoicesPauseFlyVanishOrAppear) {
     // In flight, and while the others vanish.
     const cTeaItem* wrong = Find(*tea, false);
     const int32_t wx = int32_t(wrong->x), wy = int32_t(wrong->y);
-    ClickItem(*tea, Find(*tea, true));
+    ClickCentre(*tea, Find(*tea, true));
     ASSERT_NE(tea->GetInFlight(), nullptr);
     Click(*tea, wx, wy);
     Click(*tea, 600, 700);
@@ -236,13 +232,7 @@ TEST_F(TeaTest, DrawingTheBoardNeverMovesTheWorldsGenerator) {
     ASSERT_TRUE(UpdateUntil(*tea, [&] { return Choosing(*tea); }));
     Click(*tea, 600, 700);
     ASSERT_EQ(tea->GetPhase(), CDialogTea::kWrongPause);
-    std::vector<uint32_t> pixels(1024 * 768, 0xFF000000u);
-    MemoryImage target;
-    target.SetBits(pixels.data(), 1024, 768, true);
-    Graphics g(&target);
-    const uint32_t seed = gRand.seed;
-    for (int i = 0; i < 3; ++i) tea->Draw(&g);
-    EXPECT_EQ(gRand.seed, seed);
+    ExpectDrawingLeavesTheWorldsGenerator(*tea);
 }
 
 struct RefusedCase {
@@ -262,20 +252,10 @@ TEST_F(TeaTest, BoardsThatCannotBeFinishedAreNotOpened) {
         auto* proto = dynamic_cast<cTeaProto*>(FindProtoByName("mini_tea"));
         ASSERT_NE(proto, nullptr);
         EXPECT_FALSE(proto->IsPlayable());
-        MinigameRequest request;
-        request.type = kMiniTea;
-        request.layoutName = "dlgTea";
-        request.dialogId = kTeaId;
-        EXPECT_EQ(CreateMinigame(request), nullptr);
+        EXPECT_EQ(FromFactory(kMiniTea, "dlgTea", kTeaId), nullptr);
     }
     WriteBoards(TeaIni(), kBentoIni, kBlenderIni + BlenderItems());
-    MinigameRequest request;
-    request.type = kMiniTea;
-    request.layoutName = "dlgTea";
-    request.dialogId = kTeaId;
-    CBaseDialog* opened = CreateMinigame(request);
-    EXPECT_NE(dynamic_cast<CDialogTea*>(opened), nullptr);
-    delete opened;
+    EXPECT_NE(dynamic_cast<CDialogTea*>(FromFactory(kMiniTea, "dlgTea", kTeaId).get()), nullptr);
 }
 
 TEST_F(TeaTest, HostileNumbersLoadAsZeroAndGroupsStopAtTenChoices) {

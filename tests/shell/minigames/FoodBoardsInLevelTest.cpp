@@ -37,13 +37,6 @@ public:
 
 class FoodBoardsInLevelTest : public RunningLevelFixture {
 protected:
-    // The level opens the minigame the object waits for; its dialog has faded in.
-    CDialogMini* Open(int type, cObject* object) {
-        level->tasks.minigameRequests.push_back({type, object});
-        if (!game.StepUntil([&] { return level->openMinigame != nullptr; }, 2000)) return nullptr;
-        game.Step(52);
-        return dynamic_cast<CDialogMini*>(level->openMinigame);
-    }
     WishingCustomer* Customer() {
         auto* cat = dynamic_cast<cCustomerProto*>(FindProtoByName("cat"));
         EXPECT_NE(cat, nullptr);

@@ -18,17 +18,7 @@
 
 namespace {
 
-class IceKaraokeMoneyInLevelTest : public RunningLevelFixture {
-protected:
-    // The level opens the minigame the object waits for; its dialog has faded in.
-    CBaseDialog* Open(int type, cObject* object) {
-        level->tasks.minigameRequests.push_back({type, object});
-        if (!game.StepUntil([&] { return level->openMinigame != nullptr; }, 2000)) return nullptr;
-        game.Step(52);
-        return level->openMinigame;
-    }
-
-};
+class IceKaraokeMoneyInLevelTest : public RunningLevelFixture {};
 
 }  // namespace
 

@@ -26,9 +26,5 @@ TEST_F(MinigameTest, ABoardWithNothingToClickIsNotOpened) {
     auto* board = dynamic_cast<cMenuProto*>(FindProtoByName("mini_menu"));
     ASSERT_NE(board, nullptr);
     board->normalScale = 0.0f;  // as a file without "normal_scale" gives
-    MinigameRequest request;
-    request.type = kMiniMenu;
-    request.layoutName = "dlgMenu";
-    request.dialogId = 113;
-    EXPECT_EQ(CreateMinigame(request), nullptr);
+    EXPECT_EQ(FromFactory(kMiniMenu, "dlgMenu", 113), nullptr);
 }

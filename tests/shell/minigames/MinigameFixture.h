@@ -6,6 +6,7 @@
 // dialog through its own input handlers and updates.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,10 +19,13 @@
 #include "game/proto/cProtoDatabase.h"
 #include "game/util/cImageCache.h"
 #include "gui/data/IniFile.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/layout/LayoutFile.h"
 #include "gui/math/GameRandom.h"
 #include "gui/tables/TextTable.h"
+#include "shell/app/ShellFactories.h"
 #include "shell/minigames/CDialogMini.h"
 #include "shell/minigames/MinigameLinks.h"
 #include "tests/game/level/FakeLevelHost.h"
@@ -151,6 +155,33 @@ protected:
         d.MouseMove(x, y);
         d.MouseDown(x, y, 1);
         d.MouseUp(x, y, 1);
+    }
+    // Clicks the centre of a piece (rounded), which must exist.
+    template <class Piece>
+    static void ClickCentre(CDialogMini& d, const Piece* piece) {
+        ASSERT_NE(piece, nullptr);
+        Click(d, int32_t(std::lround(piece->x)), int32_t(std::lround(piece->y)));
+    }
+    // The board the level's factory opens for the request, or nullptr when it refuses it.
+    static std::unique_ptr<CBaseDialog> FromFactory(int type, const char* layout, int32_t dialogId,
+                                                    int32_t variant = 0, cCustomer* first = nullptr) {
+        MinigameRequest request;
+        request.type = type;
+        request.layoutName = layout;
+        request.dialogId = dialogId;
+        request.variant = variant;
+        request.first = first;
+        return std::unique_ptr<CBaseDialog>(CreateMinigame(request));
+    }
+    // Drawing the board a few times (a mark or piece trembling) leaves the world's generator
+    // where it was: how often a board is drawn must not change what the world deals.
+    static void ExpectDrawingLeavesTheWorldsGenerator(CDialogMini& d, int draws = 3) {
+        const uint32_t seed = gRand.seed;
+        MemoryImage target;
+        target.Create(1024, 768);
+        Graphics g(&target);
+        for (int i = 0; i < draws; ++i) d.Draw(&g);
+        EXPECT_EQ(gRand.seed, seed);
     }
     // Updates until the dialog has closed; the number of updates, or -1 when it did not.
     int RunUntilClosed(CDialogMini& d, int32_t id, int limit = 2000) {

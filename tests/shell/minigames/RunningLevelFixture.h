@@ -5,6 +5,7 @@
 
 #include "game/actors/cCustomer.h"
 #include "game/level/cGame.h"
+#include "shell/minigames/CDialogMini.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
 class RunningLevelFixture : public ::testing::Test {
@@ -18,6 +19,15 @@ protected:
         ASSERT_TRUE(game.FinishFade());
         level = dynamic_cast<cGame*>(game.app->GetRunningLevel());
         ASSERT_NE(level, nullptr);
+    }
+
+    // The level opens the board the object wishes for; the board once its dialog has faded in,
+    // or null when none opens.
+    CDialogMini* Open(int type, cObject* object) {
+        level->tasks.minigameRequests.push_back({type, object});
+        if (!game.StepUntil([&] { return level->openMinigame != nullptr; }, 2000)) return nullptr;
+        game.Step(52);
+        return dynamic_cast<CDialogMini*>(level->openMinigame);
     }
 
     // The first customer of the level still in the game, or null.

@@ -16,13 +16,6 @@ namespace {
 
 class StepBoardsInLevelTest : public RunningLevelFixture {
 protected:
-    // The level opens the minigame the customer waits for; its dialog has faded in.
-    CDialogMini* Open(int type, cObject* customer) {
-        level->tasks.minigameRequests.push_back({type, customer});
-        if (!game.StepUntil([&] { return level->openMinigame != nullptr; }, 2000)) return nullptr;
-        game.Step(52);
-        return dynamic_cast<CDialogMini*>(level->openMinigame);
-    }
     void PlayPerfectly(int type, int32_t dialogId) {
         level_test::FakeLevelObject customer(kObjCustomer, nullptr);
         CDialogMini* board = Open(type, &customer);

@@ -24,11 +24,8 @@ TEST_P(WishedBoardInLevel, ACustomersWishIsPlayedPerfectlyAndRewarded) {
     cCustomer* customer = FirstCustomer();
     const int32_t mood = customer->GetMoodLevel();
     const int32_t score = level->levelScore;
-    level->tasks.minigameRequests.push_back({GetParam(), customer});
-    ASSERT_TRUE(game.StepUntil([&] { return level->openMinigame != nullptr; }, 2000)) << "the board opens";
-    game.Step(52);  // faded in
-    auto* board = dynamic_cast<CDialogMini*>(level->openMinigame);
-    ASSERT_NE(board, nullptr);
+    CDialogMini* board = Open(GetParam(), customer);
+    ASSERT_NE(board, nullptr) << "the board opens";
     EXPECT_EQ(board->GetCustomer(0), customer);
     ASSERT_TRUE(minigame_player::PlayToTheEnd(game, *board, 8000));
     EXPECT_EQ(level->openMinigame, nullptr);

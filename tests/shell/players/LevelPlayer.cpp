@@ -8,7 +8,9 @@
 #include "game/actors/cCustomer.h"
 #include "game/level/cGame.h"
 #include "game/level/cGameAction.h"
+#include "game/level/LevelWords.h"
 #include "game/level/cGoalProgress.h"
+#include "game/level/cLevelTask.h"
 #include "game/stations/cWantItem.h"
 #include "game/tutorial/cTutorial.h"
 #include "game/world/ObjectTypes.h"
@@ -105,6 +107,9 @@ LevelOutcome LevelPlayer::Play() {
                 outcome.failure = "a minigame that is no minigame board";
                 break;
             }
+            const std::vector<cMinigameRequest>& requests = level->tasks.minigameRequests;
+            const int type = requests.empty() ? -1 : requests.front().type;
+            outcome.boards[type >= 0 && type < kMiniCount ? std::string(kMiniWords[size_t(type)]) : "?"] += 1;
             if (!PlayBoard(*board)) {
                 outcome.failure = "a minigame did not end";
                 break;
@@ -191,10 +196,19 @@ void LevelPlayer::ReadOutcome(cGame& level, LevelOutcome& outcome) const {
     outcome.goalCount = int(level.goals.size());
     outcome.goalsMet = int(std::count_if(level.goals.begin(), level.goals.end(),
                                          [](const cGoalProgress& g) { return g.status == kGoalDone; }));
+    for (const cGoalProgress& g : level.goals) {
+        const int type = g.goal != nullptr ? g.goal->type : 0;
+        if (!outcome.goalDetail.empty()) outcome.goalDetail += ", ";
+        outcome.goalDetail += std::string(type >= 0 && type < int(kGoalTypeWords.size()) ? kGoalTypeWords[size_t(type)]
+                                                                                          : "?") +
+                              " " + std::to_string(g.shown) + "/" + std::to_string(g.target) +
+                              (g.status == kGoalDone ? " ok" : g.status == kGoalFailed ? " failed" : "");
+    }
     outcome.score = level.levelScore;
     outcome.longestCombo = level.tasks.longestChain;
     outcome.served = std::accumulate(level.stats.servedPerKind.begin(), level.stats.servedPerKind.end(), 0);
     outcome.lost = level.stats.lostCustomers;
+    outcome.dishesServed = std::accumulate(level.stats.dishes.begin(), level.stats.dishes.end(), 0);
     outcome.badReactions = level.stats.badReactions;
     outcome.elapsedMs = level.elapsedMs;
     outcome.levelTimeMs = level.levelTimeMs;

@@ -40,9 +40,14 @@ struct LevelOutcome {
     int score = 0;  // with the bonus for time to spare
     int longestCombo = 0;
     int served = 0;  // customers served
+    int dishesServed = 0;  // plates of food the customers got
     int lost = 0;    // groups that left their table without paying
     int badReactions = 0;  // customers that reacted badly or left angry
     int minigames = 0;
+    // The boards played, by name ("menu", "tea", ...), with how often each opened.
+    std::map<std::string, int> boards;
+    // Each goal as "type count/target" with "ok" or "failed" when settled, e.g. "score 330/330 ok".
+    std::string goalDetail;
     int elapsedMs = 0;  // level clock at the end
     int levelTimeMs = 0;
     int updates = 0;  // updates from the start of Play to the result

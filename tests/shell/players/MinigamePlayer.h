@@ -30,6 +30,23 @@ bool PlayMove(testing_support::GameHarness& game, CDialogMini& board);
 // within maxUpdates updates.
 bool PlayToTheEnd(testing_support::GameHarness& game, CDialogMini& board, int maxUpdates = 20000);
 
+// Clicks a point of the piece (its centre, x and y, and its size, width and height) where the
+// board's hit test, pieceAt(x, y), gives back the piece itself, that is where no piece drawn
+// over it covers it; the points are tried from the centre outwards. False when every point
+// tried is covered.
+template <class Piece, class PieceAt>
+bool ClickUncovered(testing_support::GameHarness& game, const Piece& piece, PieceAt pieceAt) {
+    for (int32_t r = 0; r < int32_t(piece.width / 2) || r < int32_t(piece.height / 2); r += 2)
+        for (int32_t dy : {0, -r, r})
+            for (int32_t dx : {0, -r, r}) {
+                const int32_t x = int32_t(piece.x) + dx, y = int32_t(piece.y) + dy;
+                if (pieceAt(x, y) != &piece) continue;
+                game.Click(x, y);
+                return true;
+            }
+    return false;
+}
+
 bool PlayMenuMove(testing_support::GameHarness& game, CDialogMenu& board);
 bool PlayTeaMove(testing_support::GameHarness& game, CDialogTea& board);
 bool PlayBentoMove(testing_support::GameHarness& game, CDialogBento& board);

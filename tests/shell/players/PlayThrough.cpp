@@ -12,6 +12,7 @@
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/screens/CMapMenu.h"
 #include "shell/screens/CShop.h"
+#include "tests/shell/players/ArrivingPlayer.h"
 
 using testing_support::GameHarness;
 
@@ -33,6 +34,8 @@ public:
 
     Result Run() {
         if (!mGame.WaitForLoadingThread()) return Fail("the start-up load did not end");
+        if (mOptions.firstEpisode > 0 && !CreateArrivingProfile(mOptions.playerName, mOptions.firstEpisode))
+            return Fail("no profile arriving at episode " + std::to_string(mOptions.firstEpisode + 1));
         int menuUpdates = 0;
         while (mResult.failure.empty() && !mDone) {
             if (menuUpdates++ > kMenuUpdateLimit) return Fail("stuck in the menus");
@@ -254,7 +257,7 @@ int Result::LevelsWon() const {
 Result Run(GameHarness& game, const Options& options) { return Runner(game, options).Run(); }
 
 std::string TableHeader() {
-    return "level  goals  score   money  rating combo served lost minigames  time  real s  tries";
+    return "level  goals  score   money  rating combo served lost minigames  time  real s  tries  boards";
 }
 
 std::string TableRow(const LevelRow& row) {
@@ -264,7 +267,23 @@ std::string TableRow(const LevelRow& row) {
                   row.episode + 1, row.level + 1, o.goalsMet, o.goalCount, o.score, row.money, row.rating,
                   o.longestCombo, o.served, o.lost, o.minigames, o.elapsedMs / 60000, o.elapsedMs / 1000 % 60,
                   row.seconds, row.attempts);
-    return line;
+    std::string text = line;
+    // The boards the level's own wishes opened, e.g. "  menu x4, tea x2".
+    const char* separator = "  ";
+    for (const auto& [name, count] : o.boards) {
+        text += separator + name + " x" + std::to_string(count);
+        separator = ", ";
+    }
+    return text + "  [" + o.goalDetail + "]";
+}
+
+std::string BoardsPlayed(const Result& result) {
+    std::map<std::string, int> boards;
+    for (const LevelRow& row : result.rows)
+        for (const auto& [name, count] : row.outcome.boards) boards[name] += count;
+    std::string text = "boards played:";
+    for (const auto& [name, count] : boards) text += " " + name + " x" + std::to_string(count);
+    return text;
 }
 
 std::string TableFooter(const Result& result, int levelCount) {

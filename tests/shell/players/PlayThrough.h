@@ -26,7 +26,10 @@ struct LevelRow {
 };
 
 struct Options {
-    int episodes = 4;          // episodes to play from the first
+    int episodes = 4;          // the run ends after this episode (1..4)
+    // The episode the run starts at (0..3): above 0 the player arrives there with the profile
+    // of one who has won every earlier level (CreateArrivingProfile) and meets no name dialog.
+    int firstEpisode = 0;
     int attemptsPerLevel = 2;  // a lost level is played again this often before the run stops
     bool buyUpgrades = true;
     std::u16string playerName = u"Robot";
@@ -54,5 +57,7 @@ Result Run(testing_support::GameHarness& game, const Options& options);
 std::string TableHeader();
 std::string TableRow(const LevelRow& row);
 std::string TableFooter(const Result& result, int levelCount);
+// One line naming every board the levels opened, with how often: "boards played: menu x12 ...".
+std::string BoardsPlayed(const Result& result);
 
 }  // namespace play_through

@@ -1,0 +1,64 @@
+#include "devices/d3d/WidenedTextureCache.h"
+
+namespace platform::d3d {
+namespace {
+
+void Forget(WidenedTexture& w) {
+    w.ready = w.planesReady = w.tintedReady = false;
+    w.wants = 0;
+    w.bounds.ready = false;
+}
+
+}  // namespace
+
+WidenedTexture* WidenedTextureCache::For(const WidenedTextureKey& key) {
+    ++mClock;
+    if (mLast != nullptr && mLast->key == key && key.surface != 0) {
+        mLast->lastUse = mClock;
+        return &mLast->widened;
+    }
+    if (mEntries.empty()) mEntries.resize(kEntries);
+    Entry* found = nullptr;
+    Entry* oldest = &mEntries.front();
+    for (Entry& e : mEntries) {
+        if (key.surface != 0 && e.key == key) {
+            found = &e;
+            break;
+        }
+        if (e.lastUse < oldest->lastUse) oldest = &e;
+    }
+    if (found == nullptr) {
+        // A draw without a texture, or a texture not seen lately: its forms are made afresh.
+        found = oldest;
+        found->key = key;
+        Forget(found->widened);
+        Trim(found);
+    }
+    found->lastUse = mClock;
+    mLast = found;
+    return &found->widened;
+}
+
+int64_t WidenedTextureCache::KeptTexels() const {
+    int64_t n = 0;
+    for (const Entry& e : mEntries) n += static_cast<int64_t>(e.widened.texels.capacity());
+    return n;
+}
+
+// Gives back the texels of the entries used least lately until the others fit the budget.
+void WidenedTextureCache::Trim(const Entry* keep) {
+    int64_t kept = KeptTexels() - static_cast<int64_t>(keep->widened.texels.capacity());
+    while (kept > kMostKeptTexels) {
+        Entry* oldest = nullptr;
+        for (Entry& e : mEntries)
+            if (&e != keep && e.widened.texels.capacity() > 0 && (oldest == nullptr || e.lastUse < oldest->lastUse))
+                oldest = &e;
+        if (oldest == nullptr) break;
+        kept -= static_cast<int64_t>(oldest->widened.texels.capacity());
+        std::vector<uint32_t>().swap(oldest->widened.texels);
+        Forget(oldest->widened);
+        oldest->key = WidenedTextureKey();
+    }
+}
+
+}  // namespace platform::d3d
