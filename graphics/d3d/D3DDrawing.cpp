@@ -23,6 +23,11 @@ TLVertex Screen(float x, float y, uint32_t color, float u, float v) {
     return t;
 }
 
+// The same in place: the vertex's other fields keep their defaults.
+void Place(TLVertex& t, float x, float y, uint32_t color, float u, float v) {
+    t.x = x, t.y = y, t.color = color, t.u = u, t.v = v;
+}
+
 // The untextured operations draw in the vertex-colour modes.
 int32_t UntexturedMode(int32_t drawMode) { return drawMode == 0 || drawMode == 1 ? drawMode + 4 : drawMode; }
 
@@ -159,10 +164,15 @@ void D3DInterface::BlitParts(Image* source, const BlitPart* parts, int32_t count
                 }
             }
             const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
-            quads.push_back(Screen(left, top, c, p.u0, p.v0));
-            quads.push_back(Screen(left, top + p.height, c, p.u0, p.v1));
-            quads.push_back(Screen(left + p.width, top, c, p.u1, p.v0));
-            quads.push_back(Screen(left + p.width, top + p.height, c, p.u1, p.v1));
+            // Written field by field where they stay: a vertex built aside and copied in reads
+            // back stores not yet done, which stalls far longer than the stores take.
+            const size_t at = quads.size();
+            quads.resize(at + 4);
+            TLVertex* q = quads.data() + at;
+            Place(q[0], left, top, c, p.u0, p.v0);
+            Place(q[1], left, top + p.height, c, p.u0, p.v1);
+            Place(q[2], left + p.width, top, c, p.u1, p.v0);
+            Place(q[3], left + p.width, top + p.height, c, p.u1, p.v1);
         });
     }
     flush();
