@@ -75,7 +75,7 @@ private:
     HResult mResult = DDERR_NOTLOCKED;
 };
 
-// The surfaces one draw locks (target, then textures), unlocked in turn when it ends. Their
+// The surfaces one draw locks (textures, then the target), unlocked in turn when it ends. Their
 // descriptions are the device's, so that a draw builds no large objects on its stack.
 class DrawLocks {
 public:
