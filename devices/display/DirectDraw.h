@@ -143,6 +143,16 @@ private:
     bool IsFrontBuffer() const { return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
     HResult BltLocked(DDRect dest, DisplaySurface& source, DDRect src, uint32_t flags);
 
+    // A whole-surface copy into a window's front buffer is left pending: the front shows the
+    // source's pixels, and the copy is made only when the front is read, or before the source
+    // changes (unless the source is about to be overwritten whole: then the buffers trade).
+    // All under the device mutex.
+    bool CanMirror(const DisplaySurface& source, const DDRect& dest, const DDRect& src, uint32_t flags) const;
+    void Mirror(DisplaySurface& source);
+    void TakeMirroredPixels();  // front side: make the pending copy now
+    void ReleaseMirror(bool discard);  // source side: before these pixels change
+    const uint8_t* ShownPixels() const;
+
     std::shared_ptr<DisplayDevice> mDevice;
     int mWidth = 0;
     int mHeight = 0;
@@ -161,6 +171,8 @@ private:
     DisplaySurface* mFront = nullptr;  // back buffer of a flip chain only
     std::shared_ptr<DisplayClipper> mClipper;
     std::shared_ptr<DisplayPalette> mPalette;
+    DisplaySurface* mMirrorOf = nullptr;    // front buffer: its pixels are this surface's
+    DisplaySurface* mMirroredBy = nullptr;  // the front whose copy of these pixels is pending
 };
 
 class DirectDraw : public std::enable_shared_from_this<DirectDraw> {
