@@ -142,3 +142,43 @@ TEST(SmoothStretchRows, TwoTapRowsMatchTheCellSums) {
         CheckTwoTapRows();
     }
 }
+
+// The smooth stretch onto a memory image blends its rows in vectors: every instruction set gives
+// the scalar formula's pixels over destinations of any alpha, for sprites and random pictures,
+// whole and in part, with rows whose length is not a whole number of vectors.
+TEST(SmoothStretchRows, BlendOntoAMemoryImageIsTheSameInEveryInstructionSet) {
+    IsaGuard guard;
+    std::mt19937 rng(99);
+    MemoryImage pictures[] = {SpritePicture(rng, 61, 40), RandomPicture(rng, 37, 29)};
+    int drawn = 0;
+    const struct {
+        IntRect dest, src;
+    } stretches[] = {
+        {{0, 0, 91, 60}, {0, 0, 37, 29}},   {{3, 5, 122, 47}, {0, 0, 37, 29}}, {{7, 1, 183, 33}, {2, 3, 30, 20}},
+        {{0, 0, 200, 64}, {0, 0, 9, 29}},   {{11, 2, 45, 61}, {20, 0, 17, 29}}, {{0, 0, 30, 20}, {0, 0, 37, 29}},
+    };
+    for (MemoryImage& picture : pictures)
+        for (const auto& s : stretches) {
+            std::vector<uint32_t> background(200 * 64);
+            for (uint32_t& p : background) p = static_cast<uint32_t>(rng());
+            const IntRect src = s.src.Intersection(IntRect(0, 0, picture.mWidth, picture.mHeight));
+            std::vector<uint32_t> want;
+            for (blend::Isa isa : {blend::Isa::kScalar, blend::Isa::kSse2, blend::Isa::kAvx2}) {
+                if (!blend::UseIsa(isa)) continue;
+                MemoryImage target = MakeFrom(200, 64, background);
+                target.BlitStretched(&picture, s.dest, src, IntRect(0, 0, 200, 64), gWhiteColor, 0, false);
+                const std::vector<uint32_t> got(target.GetBits(), target.GetBits() + 200 * 64);
+                if (want.empty()) {
+                    want = got;
+                    drawn += want != background;
+                    continue;
+                }
+                for (size_t i = 0; i < got.size(); ++i)
+                    ASSERT_EQ(got[i], want[i]) << "instruction set " << static_cast<int>(isa) << ", stretch to "
+                                               << s.dest.width << "x" << s.dest.height << ", pixel (" << i % 200
+                                               << ", " << i / 200 << ")";
+            }
+        }
+    // Only a part of the sprite that misses its disc draws nothing.
+    EXPECT_GE(drawn, 11);
+}
