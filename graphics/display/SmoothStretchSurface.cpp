@@ -118,6 +118,39 @@ void PremultiplyTwice(uint32_t* out, const uint32_t* values, int32_t n) {
     }
 }
 
+#if defined(__SSE2__)
+// MixOverAvx2 four columns a step, with 128-bit vectors.
+size_t MixOverSse2(uint32_t* out, const SmoothStretchRows::Taps& taps, size_t j, size_t end, size_t width) {
+    const __m128i wa = _mm_set1_epi16(static_cast<short>(taps.topWeight));
+    const __m128i wb = _mm_set1_epi16(static_cast<short>(taps.bottomWeight));
+    const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), k256 = _mm_set1_epi16(256);
+    const __m128i alphaLanes = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    // Two columns: premultiplied, then over the destination's two pixels (alpha lanes 0).
+    auto blend = [&](__m128i v, __m128i d) {
+        const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0xFF), 0xFF);
+        const __m128i x = _mm_srli_epi16(_mm_mullo_epi16(v, a), 8);
+        const __m128i y = _mm_srli_epi16(_mm_mullo_epi16(x, _mm_add_epi16(a, one)), 8);
+        const __m128i s = _mm_or_si128(_mm_and_si128(alphaLanes, a), _mm_andnot_si128(alphaLanes, y));
+        const __m128i colour = _mm_andnot_si128(alphaLanes, d);
+        return _mm_add_epi16(s, _mm_srli_epi16(_mm_mullo_epi16(colour, _mm_sub_epi16(k256, a)), 8));
+    };
+    for (; j < end && j + 4 <= width; j += 4) {
+        const __m128i first = MixTwoColumnsSse2(taps.top, taps.bottom, 4 * j, wa, wb);
+        const __m128i second = MixTwoColumnsSse2(taps.top, taps.bottom, 4 * j + 8, wa, wb);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(first, second), alphaLanes), zero)) == 0xFFFF)
+            continue;  // all clear
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + j));
+        const __m128i blended =
+            _mm_packus_epi16(blend(first, _mm_unpacklo_epi8(d, zero)), blend(second, _mm_unpackhi_epi8(d, zero)));
+        const __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(blended, 24), zero);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j),
+                         _mm_or_si128(_mm_and_si128(clear, d), _mm_andnot_si128(clear, blended)));
+    }
+    return j;
+}
+#define VORN_SMOOTH_OVER_SSE2 1
+#endif
+
 }  // namespace
 
 bool SmoothStretchOntoSurface(DDImage& target, MemoryImage& source, const IntRect& dest, const RealRect& srcReal,
@@ -155,17 +188,21 @@ bool SmoothStretchOntoSurface(DDImage& target, MemoryImage& source, const IntRec
     const DDInterface& d = *target.mDDInterface;
     const int32_t shift[3] = {d.mBlueShift, d.mGreenShift, d.mRedShift};
     const bool inPlace = shift[0] == 0 && shift[1] == 8 && shift[2] == 16;
-    const bool fused = white && inPlace && filter.TwoTap() && blend::CurrentIsa() == blend::Isa::kAvx2;
+    const bool fused = white && inPlace && filter.TwoTap();
     for (int32_t i = 0; i < dest.height; ++i) {
         auto* out = reinterpret_cast<uint32_t*>(s.base + static_cast<ptrdiff_t>(dest.y + i) * s.pitch) + dest.x;
         int32_t begin = 0, end = 0;
-#if VORN_PREMULTIPLY_AVX2
+#if VORN_SMOOTH_OVER_SSE2
         if (fused) {
             // Whole vectors from a multiple of eight; the columns outside [begin, end) are 0.
             const SmoothStretchRows::Taps taps = filter.TapRows(i);
             if (taps.begin >= taps.end) continue;
-            const size_t from = static_cast<size_t>(taps.begin) / 8 * 8;
-            begin = static_cast<int32_t>(MixOverAvx2(out, taps, from, static_cast<size_t>(taps.end), words.size()));
+            size_t from = static_cast<size_t>(taps.begin) / 8 * 8;
+#if VORN_PREMULTIPLY_AVX2
+            if (blend::CurrentIsa() == blend::Isa::kAvx2)
+                from = MixOverAvx2(out, taps, from, static_cast<size_t>(taps.end), words.size());
+#endif
+            begin = static_cast<int32_t>(MixOverSse2(out, taps, from, static_cast<size_t>(taps.end), words.size()));
             if (begin >= taps.end) continue;
             // The last columns, fewer than a vector, one by one by the same formulas.
             for (int32_t j = begin; j < taps.end; ++j) {
