@@ -127,12 +127,12 @@ TEST_F(LevelReplay, ARunReplaysUpdateForUpdateWhileFramesAreDrawn) {
     ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{50, false}));
 }
 
-// Off for now: paced by the refresh, the headless run does not reach the level's end within the
-// test's time limit (whether paced playback runs its updates is still to be found).
-TEST_F(LevelReplay, DISABLED_ARunPacedByTheRefreshReplaysUpdateForUpdate) {
-    // Paced by the refresh, the loop runs extra updates between frames as the rate asks; the
-    // replay runs them from the recorded rate, drawing at another rhythm.
-    const Recording recorded = RecordLevel(Demo(), Pace{20, true});
+TEST_F(LevelReplay, ARunPacedByTheRefreshReplaysUpdateForUpdate) {
+    // Paced by the refresh, the loop runs extra updates between frames as the rate asks, and
+    // after a frame drawn follows the refresh; the replay runs them from the recorded rate,
+    // drawing no frame. Under the sanitizers a frame drawn costs far more than an update, so
+    // the recording draws one in a hundred: enough to follow the refresh now and then.
+    const Recording recorded = RecordLevel(Demo(), Pace{100, true});
     ASSERT_TRUE(recorded.outcome.won);
     ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{0, true}));
 }
