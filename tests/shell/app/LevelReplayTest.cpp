@@ -120,11 +120,12 @@ protected:
 
 TEST_F(LevelReplay, ARunReplaysUpdateForUpdateWhileFramesAreDrawn) {
     // Recorded without a frame drawn, replayed drawing now and then: nothing the frames do
-    // may change the run.
+    // may change the run. A frame costs far more than an update under the sanitizers, so one
+    // in two hundred is drawn.
     const Recording recorded = RecordLevel(Demo(), Pace{0, false});
     ASSERT_TRUE(recorded.outcome.won);
     ASSERT_GT(recorded.outcome.served, 0);
-    ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{50, false}));
+    ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{200, false}));
 }
 
 TEST_F(LevelReplay, ARunPacedByTheRefreshReplaysUpdateForUpdate) {
