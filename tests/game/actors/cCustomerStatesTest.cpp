@@ -376,6 +376,8 @@ TEST_F(CustomerStates, OneWhosePartnerLeftSitsAtATableForOne) {
     a->SetPartner(b);
     b->SetPartner(a);
     ASSERT_TRUE(ReachState(b, kCustInSeatQueue));
+    for (auto* list : {&host.seatQueue, &host.arrivals}) std::erase(*list, a);
+    std::erase(host.customers, a);
     a->Kill();
     Tick();
     world.PurgeDeadObjects();
