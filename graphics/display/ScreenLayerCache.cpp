@@ -38,6 +38,10 @@ bool StampsOf(Image* target, const std::vector<MemoryImage*>& sources, std::vect
     Add(out, renderer);
     Add(out, renderer->mD3DDevice.get());
     Add(out, renderer->mDrawSurface.get());
+    DDSurfaceDesc desc;
+    if (Failed(renderer->mDrawSurface->GetSurfaceDesc(&desc))) return false;
+    out.push_back(uint64_t(uint32_t(desc.pitch)) << 32 | desc.pixelFormat.rgbBitCount);
+    out.push_back(uint64_t{desc.pixelFormat.redMask} << 32 | desc.pixelFormat.blueMask);
     const Direct3DProfile profile = GetDirect3DProfile();
     out.push_back(uint64_t{profile.textureFormats} << 8 | uint64_t{profile.alphaPalette} << 1 |
                   uint64_t{profile.skipTransparentTexels});
@@ -96,7 +100,7 @@ bool ScreenLayerCache::KeptLayerStillHolds(Graphics& g) const {
 
 void ScreenLayerCache::Draw(Graphics& g, const std::function<void(Graphics&)>& draw) {
     if (!GetDirect3DProfile().keepScreenLayers || RendererOf(g.mDestImage) == nullptr) {
-        Forget();
+        // What is kept stays: it is still checked against the drawing before it is used.
         ++mDraws;
         draw(g);
         return;

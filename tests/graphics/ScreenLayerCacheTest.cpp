@@ -157,7 +157,7 @@ TEST_F(ScreenLayerCacheTest, LayersThatCannotBeKeptAreDrawnEveryTime) {
         for (int i = 0; i < 3; ++i) ExpectSameAsDrawn(c.layer, c.what);
         EXPECT_EQ(cache.Copies(), 0) << c.what;
     }
-    // Switched on again, the first frame draws: nothing kept from before counts.
+    // Switched on again: the layer drawn while off was not kept, so its first frame draws.
     Direct3DProfile profile = GetDirect3DProfile();
     profile.keepScreenLayers = true;
     SetDirect3DProfile(profile);
