@@ -12,6 +12,7 @@
 #include "game/world/cWorld.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/d3d/D3DInterface.h"
+#include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/memory/MemoryImage.h"
 #include "shell/app/GameGlobals.h"
@@ -89,7 +90,9 @@ TEST(LevelFloorLayer, FramesWithTheKeptFloorAreTheFramesDrawnWhole) {
         const std::vector<uint8_t> whole = DrawnLevel(*display, *level);
         ASSERT_FALSE(whole.empty());
         EXPECT_TRUE(kept == whole);
-        if (frame == 0 || frame == 8 || frame == 12 || frame == 16) EXPECT_GT(level->floorLayer.Draws(), draws);
+        if (frame == 0 || frame == 8 || frame == 12 || frame == 16) {
+            EXPECT_GT(level->floorLayer.Draws(), draws);
+        }
     }
     SetKeepScreenLayers(true);
     EXPECT_GE(level->floorLayer.Copies(), 16);
