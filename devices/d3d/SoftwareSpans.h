@@ -1,6 +1,7 @@
 #pragma once
 // Span loops of the frame format (32-bit, red above blue) for the common draws: a texture
 // modulated by one colour, and one colour, each copied, alpha-blended or added.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,23 @@ enum SpanFilter {
 // outside the texture are clamped to its edge.
 using TexturedSpan = void (*)(uint32_t* dst, int32_t count, const TextureView& texture, int64_t s,
                               int64_t ds, int64_t t, int64_t dt, uint32_t tint, SpanFilter filter);
+
+// The run [from, to) of k in 0 .. n with lo <= r + k * d < hi (positions move one way).
+inline void RunInside(int64_t r, int64_t d, int64_t lo, int64_t hi, int64_t n, int64_t& from, int64_t& to) {
+    if (d > 0) {
+        // The first k with r + k d >= v.
+        auto reach = [&](int64_t v) { return r >= v ? 0 : (v - r + d - 1) / d; };
+        from = reach(lo), to = reach(hi);
+    } else if (d < 0) {
+        // The first k with r + k d < v.
+        auto below = [&](int64_t v) { return r < v ? 0 : (r - v) / -d + 1; };
+        from = below(hi), to = below(lo);
+    } else {
+        from = 0, to = lo <= r && r < hi ? n : 0;
+    }
+    from = std::clamp<int64_t>(from, 0, n);
+    to = std::clamp<int64_t>(to, from, n);
+}
 
 TexturedSpan SelectTexturedSpan(TexelFormat format, BlendKind blend, bool tinted);
 void FillSpan(uint32_t* dst, int32_t count, uint32_t color, BlendKind blend);
