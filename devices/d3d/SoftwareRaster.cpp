@@ -156,6 +156,13 @@ const WidenedTexture::AlphaBounds& WidenedTexture::BoundsFor(const TextureView& 
             bounds.x0 = std::min(bounds.x0, x), bounds.x1 = std::max(bounds.x1, x);
             bounds.y0 = std::min(bounds.y0, y), bounds.y1 = std::max(bounds.y1, y);
         }
+    // The cells are looked at only where enough of them inside the bounds are clear to pay.
+    int64_t clearCells = 0, boxCells = 0;
+    if (celled && !bounds.empty)
+        for (int32_t y = bounds.y0 >> kShift; y <= bounds.y1 >> kShift; ++y)
+            for (int32_t x = bounds.x0 >> kShift; x <= bounds.x1 >> kShift; ++x, ++boxCells)
+                clearCells += (cells[static_cast<size_t>(y)] >> x & 1) == 0 ? 1 : 0;
+    if (clearCells * 8 < boxCells || boxCells == 0) cells.clear();
     bounds.cells = std::move(cells);
     return bounds;
 }

@@ -72,7 +72,8 @@ struct WidenedTexture {
         bool empty = true;
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
         // The cells with alpha (TextureView::alphaCells) of textures up to kMostCells texels on
-        // each side; empty for larger ones.
+        // each side; empty for larger ones and where fewer than an eighth of the cells inside
+        // the bounds are clear (then looking at them would not pay).
         static constexpr int32_t kCellShift = 3, kMostCells = 64 << kCellShift;
         std::vector<uint64_t> cells;
     } bounds;

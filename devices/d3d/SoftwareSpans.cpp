@@ -141,6 +141,19 @@ bool WidenedSpan(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, in
     return true;
 }
 
+// Whether the samples between rounded positions (sa, ta) and (sb, tb), and so every sample on
+// the line between them, read only texels of cells without alpha (TextureView::alphaCells).
+__attribute__((always_inline)) inline bool ReadsOnlyClearCells(const uint64_t* cells, int32_t w, int32_t h, int64_t sa,
+                                                               int64_t sb, int64_t ta, int64_t tb) {
+    constexpr int32_t kShift = WidenedTexture::AlphaBounds::kCellShift;
+    const int32_t x0 = Clamp64(std::min(sa, sb) >> 16, w) >> kShift, x1 = Clamp64((std::max(sa, sb) >> 16) + 1, w) >> kShift;
+    const int32_t y0 = Clamp64(std::min(ta, tb) >> 16, h) >> kShift, y1 = Clamp64((std::max(ta, tb) >> 16) + 1, h) >> kShift;
+    const uint64_t mask = (~uint64_t{0} >> (63 - (x1 - x0))) << x0;
+    for (int32_t y = y0; y <= y1; ++y)
+        if ((cells[y] & mask) != 0) return false;
+    return true;
+}
+
 template <int F, int B, bool Tint>
 void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds,
                       int64_t t, int64_t dt, uint32_t tint, SpanFilter filter) {
@@ -279,16 +292,9 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             const uint64_t* cells = alongRow || B == kBlendOff ? nullptr : tex.alphaCells;
             // Pixels k0 .. k1 − 1 read only cells without alpha: their samples have alpha 0,
             // which leaves the target as it is.
-            const auto clear = [&](int32_t k0, int32_t k1) {
-                constexpr int32_t kShift = WidenedTexture::AlphaBounds::kCellShift;
-                const int64_t sa = sBase + 0x80 + k0 * ds, sb = sBase + 0x80 + (k1 - 1) * ds;
-                const int64_t ta = tBase + 0x80 + k0 * dt, tb = tBase + 0x80 + (k1 - 1) * dt;
-                const int32_t x0 = Clamp64(std::min(sa, sb) >> 16, w) >> kShift, x1 = Clamp64((std::max(sa, sb) >> 16) + 1, w) >> kShift;
-                const int32_t y0 = Clamp64(std::min(ta, tb) >> 16, h) >> kShift, y1 = Clamp64((std::max(ta, tb) >> 16) + 1, h) >> kShift;
-                const uint64_t mask = (~uint64_t{0} >> (63 - (x1 - x0))) << x0;
-                for (int32_t y = y0; y <= y1; ++y)
-                    if ((cells[y] & mask) != 0) return false;
-                return true;
+            const auto clear = [&](int32_t k0, int32_t k1) __attribute__((always_inline)) {
+                return ReadsOnlyClearCells(cells, w, h, sBase + 0x80 + k0 * ds, sBase + 0x80 + (k1 - 1) * ds,
+                                           tBase + 0x80 + k0 * dt, tBase + 0x80 + (k1 - 1) * dt);
             };
             constexpr int32_t kGroup = 8;
             while (k < n) {
@@ -436,11 +442,20 @@ bool BilinearRowSpans::Applies(const TextureView& texture, BlendKind blend, Span
 #endif
 }
 
+thread_local BilinearRowSpans::Buffers BilinearRowSpans::tBuffers;
+
 BilinearRowSpans::BilinearRowSpans(const TextureView& texture, BlendKind blend, uint32_t tint, int32_t count,
                                    int64_t ds)
     : mTexture(texture), mBlend(blend), mTint(tint), mCount(count), mDs(ds) {
-    for (auto& pass : mPass) pass.assign(static_cast<size_t>(count) + 1, 0);
-    mSampled.resize(static_cast<size_t>(count));
+    const size_t words = static_cast<size_t>(std::max(count, 0)) + 1;
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint32_t>& pass = tBuffers.pass[k];
+        if (pass.size() < words) pass.resize(words);
+        pass[words - 1] = 0;
+        mPass[k] = pass.data();
+    }
+    if (tBuffers.sampled.size() < words) tBuffers.sampled.resize(words);
+    mSampled = tBuffers.sampled.data();
 }
 
 // The horizontal pass of texture row `row` at the kept s: per pixel, per channel
@@ -448,10 +463,10 @@ BilinearRowSpans::BilinearRowSpans(const TextureView& texture, BlendKind blend, 
 // the row paired with itself (fy = 0).
 const uint32_t* BilinearRowSpans::Pass(int32_t row, int32_t keep) {
     for (int k = 0; k < 2; ++k)
-        if (mPassRow[k] == row) return mPass[k].data();
+        if (mPassRow[k] == row) return mPass[k];
     const int slot = mPassRow[0] == keep ? 1 : 0;
     mPassRow[slot] = row;
-    uint32_t* out = mPass[slot].data();
+    uint32_t* out = mPass[slot];
     const TextureView& tex = mTexture;
     const auto* texels = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(row) * tex.pitch);
     // Positions move one way, so the pixels whose column pair lies inside (0 <= sr < limit)
@@ -482,16 +497,16 @@ void BilinearRowSpans::Draw(uint32_t* dst, int64_t s, int64_t t) {
     const uint32_t* bottom = Pass(r1, r0);
     // The vertical mix of the two passes: the row kernel's bilinear sample with fx = 0.
     const SpanRowKernels& rows = ActiveSpanRows();
-    rows.lerpRows(mSampled.data(), top, bottom, mCount, 0, fy);
+    rows.lerpRows(mSampled, top, bottom, mCount, 0, fy);
     const bool tinted = mTint != 0xFFFFFFFF;
     if (mBlend == kBlendOff)
-        rows.copy(dst, mSampled.data(), mCount, tinted ? mTint : 0xFFFFFFFF);
+        rows.copy(dst, mSampled, mCount, tinted ? mTint : 0xFFFFFFFF);
     else if (mBlend == kBlendAdd)
-        rows.add(dst, mSampled.data(), mCount, tinted ? mTint : 0xFFFFFFFF);
+        rows.add(dst, mSampled, mCount, tinted ? mTint : 0xFFFFFFFF);
     else if (tinted)
-        rows.tintedOver(dst, mSampled.data(), mCount, mTint);
+        rows.tintedOver(dst, mSampled, mCount, mTint);
     else
-        rows.over(dst, mSampled.data(), mCount);
+        rows.over(dst, mSampled, mCount);
 }
 
 }  // namespace platform::d3d

@@ -408,8 +408,7 @@ TEST_F(WidenedTextureCacheTest, SkippingTransparentTexelsDrawsTheBitsOfDrawingTh
         }
 }
 
-// Textures whose texels with alpha are a ring, a bar and one corner texel, inside bounds that
-// span the texture: turned, enlarged, reduced and mirrored draws that leave out the pieces of
+// A texture whose texels with alpha are a ring and two bars, inside bounds that span it: turned, enlarged, reduced and mirrored draws that leave out the pieces of
 // their spans reading only transparent texels draw the bits of drawing every pixel.
 TEST_F(WidenedTextureCacheTest, SkippingTransparentPiecesInsideTheBoundsDrawsTheBitsOfDrawingThemAll) {
     const int tw = 40, th = 34;
@@ -419,8 +418,10 @@ TEST_F(WidenedTextureCacheTest, SkippingTransparentPiecesInsideTheBoundsDrawsThe
     for (int y = 0; y < th; ++y)
         for (int x = 0; x < tw; ++x) {
             const int dx = x - 17, dy = y - 15, d2 = dx * dx + dy * dy;
-            const bool ring = d2 >= 8 * 8 && d2 <= 11 * 11, bar = x >= 33 && x <= 34 && y >= 4, corner = x == 1 && y == 32;
-            const uint32_t alpha = ring || bar || corner ? 1 + Next() % 255 : 0;
+            // The bars start on the first column and row of a cell of 8 x 8 texels, where a
+            // sample from the cell before reaches them.
+            const bool ring = d2 >= 8 * 8 && d2 <= 11 * 11, bars = (x == 32 && y >= 4) || (y == 32 && x < 5);
+            const uint32_t alpha = ring || bars ? 1 + Next() % 255 : 0;
             reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.surface) + y * lock.pitch)[x] = alpha << 24 | (Next() & 0xFFFFFF);
         }
     texture->Unlock(nullptr);
