@@ -434,7 +434,7 @@ void FillSpan(uint32_t* dst, int32_t n, uint32_t color, BlendKind blend) {
 
 bool BilinearRowSpans::Applies(const TextureView& texture, BlendKind blend, SpanFilter filter, int64_t ds, int64_t dt) {
 #if VORN_D3D_SSE2
-    return texture.format == kTexel8888 && blend != kBlendGeneral && filter == kSpanBilinear &&
+    return texture.format == kTexel8888 && (blend == kBlendOff || blend == kBlendAlpha) && filter == kSpanBilinear &&
            dt == 0 && ds != 0x10000 && texture.width > 0 && texture.height > 0;
 #else
     (void)texture, (void)blend, (void)filter, (void)ds, (void)dt;
@@ -501,8 +501,6 @@ void BilinearRowSpans::Draw(uint32_t* dst, int64_t s, int64_t t) {
     const bool tinted = mTint != 0xFFFFFFFF;
     if (mBlend == kBlendOff)
         rows.copy(dst, mSampled, mCount, tinted ? mTint : 0xFFFFFFFF);
-    else if (mBlend == kBlendAdd)
-        rows.add(dst, mSampled, mCount, tinted ? mTint : 0xFFFFFFFF);
     else if (tinted)
         rows.tintedOver(dst, mSampled, mCount, mTint);
     else

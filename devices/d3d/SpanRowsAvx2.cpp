@@ -11,7 +11,7 @@
 namespace platform::d3d {
 namespace {
 const SpanRowKernels kTable = {Over<V256>,     TintedOver<V256>, Copy<V256>,        LerpRows<V256>,
-                               SampleRowsWide, SampleRowWide,    SampleSlantedWide, Add<V256>,
+                               SampleRowsWide, SampleRowWide,    SampleSlantedNarrow<V128>, Add<V256>,
                                Rect<V256>};
 }  // namespace
 const SpanRowKernels* const kSpanRowsAvx2 = &kTable;

@@ -289,12 +289,10 @@ SPAN_TARGET void Rect(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int3
     }
 }
 
-// Per channel (a·(256 − f) + b·f) >> 8 in 16-bit lanes (a, b, f in 0 .. 255), which is
-// a + ((b − a)·f >> 8) rounded down: the high half of the signed product (b − a)·128 · 2f. One
-// multiplication instead of two.
+// Per channel (a·(256 − f) + b·f) >> 8 in 16-bit lanes (a, b, f in 0 .. 255).
 template <class V>
 SPAN_TARGET inline typename V::R Lerp16(typename V::R a, typename V::R b, typename V::R f) {
-    return V::Add16(a, V::Mulhi16(V::Slli16(V::Sub16(b, a), 7), V::Add16(f, f)));
+    return V::Srli16(V::Add16(V::Mullo16(a, V::Sub16(V::Set16(256), f)), V::Mullo16(b, f)), 8);
 }
 
 // LerpRows for weights known to be non-zero: a weight of 0 takes the first side unchanged

@@ -1,5 +1,6 @@
 // The slanted bilinear sampling kernel of SpanRows.h (sampleSlanted), included after
-// SpanRowsVector.h once per instruction set with SPAN_TARGET naming it.
+// SpanRowsVector.h once per instruction set with SPAN_TARGET naming it. Four pixels a step with
+// two 8-byte loads each: on the processors measured, gathering eight pixels' texels was no faster.
 #include <immintrin.h>
 
 #include <cstddef>
@@ -67,44 +68,6 @@ SPAN_TARGET void SampleSlantedNarrow(uint32_t* out, const uint8_t* texels, int32
     }
 }
 
-#if defined(SPAN_WIDE)
-// Eight pixels a step: positions in 32-bit lanes, each corner of the 2 x 2 texels gathered by
-// its byte offset.
-SPAN_TARGET void SampleSlantedWide(uint32_t* out, const uint8_t* texels, int32_t pitch, int64_t s, int64_t ds,
-                                   int64_t t, int64_t dt, int32_t n) {
-    const __m256i low8 = _mm256_set1_epi32(0xFF);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    // Positions stay in 0 .. 2^31, so their low 32 bits, stepped with wrapping, are exact.
-    const auto low32 = [](int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)); };
-    __m256i sPos = _mm256_add_epi32(_mm256_set1_epi32(low32(s + 0x80)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low32(ds))));
-    __m256i tPos = _mm256_add_epi32(_mm256_set1_epi32(low32(t + 0x80)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(low32(dt))));
-    const __m256i sStep = _mm256_set1_epi32(low32(ds * 8)), tStep = _mm256_set1_epi32(low32(dt * 8));
-    const __m256i rowBytes = _mm256_set1_epi32(pitch);
-    const int* topLeft = reinterpret_cast<const int*>(texels);
-    const int* topRight = reinterpret_cast<const int*>(texels + 4);
-    const int* bottomLeft = reinterpret_cast<const int*>(texels + pitch);
-    const int* bottomRight = reinterpret_cast<const int*>(texels + pitch + 4);
-    int32_t k = 0;
-    for (; k + 8 <= n; k += 8, sPos = _mm256_add_epi32(sPos, sStep), tPos = _mm256_add_epi32(tPos, tStep)) {
-        const __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(tPos, 16), rowBytes),
-                                            _mm256_slli_epi32(_mm256_srli_epi32(sPos, 16), 2));
-        const __m256i tl = _mm256_i32gather_epi32(topLeft, at, 1), tr = _mm256_i32gather_epi32(topRight, at, 1);
-        const __m256i bl = _mm256_i32gather_epi32(bottomLeft, at, 1), br = _mm256_i32gather_epi32(bottomRight, at, 1);
-        const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(sPos, 8), low8);
-        const __m256i fy = _mm256_and_si256(_mm256_srli_epi32(tPos, 8), low8);
-        const __m256i fx2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16)), fy2 = _mm256_or_si256(fy, _mm256_slli_epi32(fy, 16));
-        const __m256i fxLo = _mm256_unpacklo_epi32(fx2, fx2), fxHi = _mm256_unpackhi_epi32(fx2, fx2);
-        const __m256i fyLo = _mm256_unpacklo_epi32(fy2, fy2), fyHi = _mm256_unpackhi_epi32(fy2, fy2);
-        const __m256i lo = Lerp16<V256>(Lerp16<V256>(V256::Lo(tl), V256::Lo(tr), fxLo),
-                                        Lerp16<V256>(V256::Lo(bl), V256::Lo(br), fxLo), fyLo);
-        const __m256i hi = Lerp16<V256>(Lerp16<V256>(V256::Hi(tl), V256::Hi(tr), fxHi),
-                                        Lerp16<V256>(V256::Hi(bl), V256::Hi(br), fxHi), fyHi);
-        V256::Store(out + k, V256::PackUs16(lo, hi));
-    }
-    SampleSlantedNarrow<V128>(out + k, texels, pitch, s + static_cast<int64_t>(k) * ds, ds, t + static_cast<int64_t>(k) * dt,
-                              dt, n - k);
-}
-#endif
 
 }  // namespace
 }  // namespace platform::d3d

@@ -244,7 +244,7 @@ void CheckRowSpans() {
     for (int64_t t = -0x1C000; t < 11 * 0x10000; t += 0xA8F1) ts.push_back(t);
     for (int64_t t = 9 * 0x10000; t > -0x8000; t -= 0x13579) ts.push_back(t);
     const uint32_t tints[] = {0xFFFFFFFF, 0xA0FFFFFF, 0xE0FFC0A0};
-    for (BlendKind blend : {kBlendOff, kBlendAlpha, kBlendAdd})
+    for (BlendKind blend : {kBlendOff, kBlendAlpha})
         for (uint32_t tint : tints)
             for (const auto& c : spans)
                 for (int n : {1, 5, 8, 13, 70}) {
@@ -267,10 +267,11 @@ void CheckRowSpans() {
                                 << n << ", row " << r << ", pixel " << k;
                     }
                 }
-    // Not for one texel per pixel, nor for slanted spans, nor for the general blend.
+    // Not for one texel per pixel, nor for slanted spans, nor for adding (small adding pictures
+    // reduced read new rows for every row of pixels: keeping passes costs more than it saves).
     EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAlpha, kSpanBilinear, 0x10000, 0));
     EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAlpha, kSpanBilinear, 0x9000, 0x100));
-    EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendGeneral, kSpanBilinear, 0x9000, 0));
+    EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAdd, kSpanBilinear, 0x9000, 0));
 }
 
 TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
