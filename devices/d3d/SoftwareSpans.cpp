@@ -268,6 +268,31 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             const uint32_t fx0 = static_cast<uint32_t>(s0 >> 8) & 0xFF, fy0 = static_cast<uint32_t>(t0 >> 8) & 0xFF;
             const auto* top = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0, h)) * tex.pitch);
             const auto* bottom = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0 + 1, h)) * tex.pitch);
+            // The chunk's samples modulated and blended onto the target by the row kernels.
+            const auto put = [&](int32_t at, int32_t count) {
+                if constexpr (B == kBlendOff)
+                    rows.copy(dst + at, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (B == kBlendAdd)
+                    rows.add(dst + at, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (Tint)
+                    rows.tintedOver(dst + at, sampled, count, tint);
+                else
+                    rows.over(dst + at, sampled, count);
+            };
+            if (alongRow) {
+                // The weights stay: pixels k + q whose left texel i0 + k + q lies in 0 .. w − 2
+                // mix runs of the two rows, the others are clamped one by one.
+                for (; k < n; k += kChunk) {
+                    const int32_t count = std::min(kChunk, n - k);
+                    const int32_t from = std::clamp(-i0 - k, 0, count), to = std::clamp(w - 1 - i0 - k, from, count);
+                    int32_t q = 0;
+                    for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + (k + q) * ds, t);
+                    if (to > from) rows.lerpRows(sampled + from, top + i0 + k + from, bottom + i0 + k + from, to - from, fx0, fy0);
+                    for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + (k + q) * ds, t);
+                    put(k, count);
+                }
+                return;
+            }
             // Rounded positions whose left (upper) texel has one right of (below) it, and whose
             // sums stay within the kernels' 32-bit lanes.
             const int64_t sLimit = std::min<int64_t>(int64_t{1} << 31, (static_cast<int64_t>(w) - 1) << 16);
@@ -276,7 +301,7 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             // Positions move along a line, so the pixels whose 2 x 2 texels lie inside the
             // texture form one run [runFrom, runTo) of the span, sampled by the row kernels;
             // those either side are clamped one by one.
-            const bool runs = !alongRow && (dt == 0 || slantedFits);
+            const bool runs = dt == 0 || slantedFits;
             int64_t runFrom = 0, runTo = 0;
             if (runs) {
                 RunInside(s + 0x80, ds, 0, sLimit, n, runFrom, runTo);
@@ -289,7 +314,7 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             }
             // Pixel k at (sBase + k·ds, tBase + k·dt).
             const int64_t sBase = s, tBase = t;
-            const uint64_t* cells = alongRow || B == kBlendOff ? nullptr : tex.alphaCells;
+            const uint64_t* cells = B == kBlendOff ? nullptr : tex.alphaCells;
             // Pixels k0 .. k1 − 1 read only cells without alpha: their samples have alpha 0,
             // which leaves the target as it is.
             const auto clear = [&](int32_t k0, int32_t k1) __attribute__((always_inline)) {
@@ -314,14 +339,7 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                 s = sBase + k * ds;
                 t = tBase + k * dt;
                 int32_t q = 0;
-                if (alongRow) {
-                    // Pixels k + q whose left texel i0 + k + q lies in 0 .. w - 2.
-                    const int32_t from = std::clamp(-i0 - k, 0, count), to = std::clamp(w - 1 - i0 - k, from, count);
-                    for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
-                    if (to > from) rows.lerpRows(sampled + from, top + i0 + k + from, bottom + i0 + k + from, to - from, fx0, fy0);
-                    for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
-                    s += count * ds;
-                } else if (runs) {
+                if (runs) {
                     const int32_t from = static_cast<int32_t>(std::clamp<int64_t>(runFrom - k, 0, count));
                     const int32_t to = static_cast<int32_t>(std::clamp<int64_t>(runTo - k, from, count));
                     for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t + q * dt);
@@ -360,14 +378,7 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                     t += 4 * dt;
                 }
                 for (; q < count; ++q, s += ds, t += dt) sampled[q] = BilinearClamped<F>(tex, s, t);
-                if constexpr (B == kBlendOff)
-                    rows.copy(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
-                else if constexpr (B == kBlendAdd)
-                    rows.add(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
-                else if constexpr (Tint)
-                    rows.tintedOver(dst + k, sampled, count, tint);
-                else
-                    rows.over(dst + k, sampled, count);
+                put(k, count);
                 k += count;
             }
             return;
