@@ -90,6 +90,10 @@ public:
     virtual void SetTransparencyFlags(bool hasTrans, bool hasAlpha);
     virtual void SetVolatile(bool isVolatile);
     virtual bool ConvertToPalette();
+    // SetBits with analysis and ConvertToPalette in one step for pixels of at most 256
+    // colours: the same image, without first copying the pixels into a 32-bit store of
+    // its own. False, leaving the image as it was, for more colours or a size it cannot hold.
+    bool SetBitsAsPalette(const uint32_t* bits, int32_t width, int32_t height);
 
     // What the rasterizer reads.
     int32_t GetTextureWidth() const override { return mWidth; }
@@ -120,6 +124,7 @@ public:
 private:
     void Init(GraphicsHost* app);
     void FreePalette();
+    void ScanAlpha(const uint32_t* pixels, size_t count);
     bool mNativeAlphaFromPalette = false;  // NativeAlpha holds 256 palette words
 };
 
