@@ -20,7 +20,7 @@ const size_t kSizes[] = {1,       4096,    platform::kLargeBufferThreshold - 1, 
 
 TEST(LargeBufferTest, ArraysAreAlignedAndWritableEndToEnd) {
     for (size_t bytes : kSizes) {
-        const size_t count = bytes / sizeof(uint32_t) + 1;
+        const size_t count = bytes / sizeof(uint32_t) + 2;  // first and last are distinct
         auto array = platform::MakeLargeArray<uint32_t>(count);
         ASSERT_NE(array, nullptr) << bytes;
         EXPECT_EQ(array.get_deleter().bytes, count * sizeof(uint32_t)) << bytes;
