@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +32,8 @@ struct Round {
     double initCpu = 0, loadCpu = 0, menuCpu = 0;  // processor time of the thread doing the step
     double processCpu = 0;  // every thread's processor time from the start to the main menu's frame
     long menuKiB = 0;
+    long menuHugeKiB = 0;
+    long processFaults = 0;  // every thread's, from the start to the main menu's frame
     std::string report;
     struct Step {
         std::string name;
@@ -44,6 +48,27 @@ struct Round {
 // The loading thread's own processor time, from the "total" line of its report, plus the
 // wall time it waited at the end for the layout pictures decoded beside it (time on the way
 // to the menu that no processor time of the loading thread shows).
+// Page faults of every thread of the process that needed no disk read, from /proc.
+long ProcessMinorPageFaults() {
+    std::ifstream stat("/proc/self/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t name = text.rfind(')');  // the program name may hold spaces
+    long faults = 0;
+    if (name != std::string::npos &&
+        std::sscanf(text.c_str() + name + 1, " %*c %*d %*d %*d %*d %*d %*u %ld", &faults) != 1)
+        return 0;
+    return faults;
+}
+
+// Resident memory backed by transparent huge pages.
+long HugePageKiB() {
+    std::ifstream rollup("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line))
+        if (line.rfind("AnonHugePages:", 0) == 0) return std::strtol(line.c_str() + 14, nullptr, 10);
+    return 0;
+}
+
 double LoadCpuOf(const std::string& report) {
     const size_t line = report.rfind("total");
     double wall = 0, cpu = 0;
@@ -60,6 +85,7 @@ Round RunOnce(const std::string& scratch) {
     platform::ManualClock clock(1000);
     Round round;
     const std::clock_t process0 = std::clock();
+    const long processFaults0 = ProcessMinorPageFaults();
     const double c0 = platform::ThreadCpuMilliseconds();
     const auto t0 = Clock::now();
     double lapStart = c0;
@@ -91,8 +117,10 @@ Round RunOnce(const std::string& scratch) {
     const auto t3 = Clock::now();
     round.menuCpu = platform::ThreadCpuMilliseconds() - c2;
     round.processCpu = 1000.0 * static_cast<double>(std::clock() - process0) / CLOCKS_PER_SEC;
+    round.processFaults = ProcessMinorPageFaults() - processFaults0;
     for (int i = 0; i < 100; ++i) app->RunLoopStep();
     round.menuKiB = ResidentKiB();
+    round.menuHugeKiB = HugePageKiB();
 
     round.init = Ms(t0, t1);
     round.load = Ms(t1, t2);
@@ -138,12 +166,15 @@ int main(int argc, char** argv) {
     row("  the same, every thread's processor time", median.processCpu, median.Wall(), "");
     row("first round (a fresh process), to the main menu", first.Cpu(), first.Wall(), first.Cpu() < 500 ? "ok" : "OVER");
     row("  the same, every thread's processor time", first.processCpu, first.Wall(), "");
+    std::printf("  first round's page faults, every thread: %ld; median round's: %ld\n", first.processFaults,
+                median.processFaults);
     std::printf("to the first frame, processor time of each step:\n");
     for (const Round::Step& step : median.initSteps)
         std::printf("%-36s %8.1f ms cpu %7ld page faults\n", step.name.c_str(), step.cpu, step.faults);
     std::printf("what the loading thread spent its time on:\n%s", median.report.c_str());
     std::printf("resident memory: running main menu %ld KiB, before the game (anchor) %ld KiB, ratio %.2f\n",
                 median.menuKiB, anchorKiB, anchorKiB > 0 ? static_cast<double>(median.menuKiB) / anchorKiB : 0.0);
+    std::printf("  of the main menu's resident memory, in huge pages: %ld KiB\n", median.menuHugeKiB);
     messages.Print();
     return 0;
 }

@@ -17,23 +17,9 @@
 
 #include "devices/display/DirectDrawTypes.h"
 #include "platform/DisplayPresenter.h"
+#include "platform/LargeBuffer.h"
 
 namespace platform {
-
-// Surface memory starts on a cache line: rows that start on one are read and written by the
-// pixel kernels' vectors without loads that straddle two lines.
-template <class T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
-    CacheLineAllocator() = default;
-    template <class U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
-    template <class U>
-    bool operator==(const CacheLineAllocator<U>&) const { return true; }
-};
 
 class DirectDraw;
 class DisplaySurface;
@@ -160,7 +146,9 @@ private:
     uint32_t mCaps = 0;
     uint32_t mCaps2 = 0;
     DDPixelFormat mFormat;
-    std::vector<uint8_t, CacheLineAllocator<uint8_t>> mPixels;
+    // Starts at least on a cache line, so the pixel kernels' vector loads never straddle two;
+    // large surfaces are backed by huge pages.
+    std::vector<uint8_t, LargeBufferAllocator<uint8_t>> mPixels;
     std::atomic<bool> mLocked{false};
     bool mReadOnlyLock = false;
     std::atomic<uint64_t> mStamp{NextContentStamp()};

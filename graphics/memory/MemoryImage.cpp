@@ -23,11 +23,11 @@ std::unique_ptr<T[]> CopyArray(const T* from, size_t count) {
 
 }  // namespace
 
-std::unique_ptr<uint32_t[]> MemoryImage::AllocateBits(int32_t width, int32_t height) {
+platform::LargeArray<uint32_t> MemoryImage::AllocateBits(int32_t width, int32_t height) {
     if (width < 0 || height < 0) return nullptr;
     const uint64_t words = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) + 1;
     if (words > kMaxPixelWords) return nullptr;
-    std::unique_ptr<uint32_t[]> bits(new (std::nothrow) uint32_t[words]);
+    auto bits = platform::MakeLargeArray<uint32_t>(static_cast<size_t>(words));
     if (bits) bits[words - 1] = kPixelGuardWord;
     return bits;
 }

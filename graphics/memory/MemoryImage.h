@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphics/context/Image.h"
+#include "platform/LargeBuffer.h"
 #include "raster/RasterTexture.h"
 
 class DDInterface;
@@ -18,7 +19,7 @@ inline constexpr uint32_t kPixelGuardWord = 0x4BEEFADE;
 // texture of the triangle rasterizer.
 class MemoryImage : public Image, public RasterTexture {
 public:
-    std::unique_ptr<uint32_t[]> mBits;  // width x height pixels, then the guard word
+    platform::LargeArray<uint32_t> mBits;  // width x height pixels, then the guard word
     int32_t mBitsChangedCount = 0;
     TexturePieceSet* mTextureRecord = nullptr;  // owned by the display's texture set
     int32_t mTextureFlags = 0;
@@ -119,7 +120,7 @@ public:
 
     // A new pixel store of width x height words plus the guard word; null when the size is
     // negative or too large to address.
-    static std::unique_ptr<uint32_t[]> AllocateBits(int32_t width, int32_t height);
+    static platform::LargeArray<uint32_t> AllocateBits(int32_t width, int32_t height);
 
 private:
     void Init(GraphicsHost* app);
