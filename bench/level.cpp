@@ -119,14 +119,14 @@ void PrintFrameSplit(cGame& game, BusyLevel& busy, DDInterface& display, int fra
         }
     };
     std::vector<Part> parts = {
-        {"screen clear", [](Graphics& g) {
-             g.SetColor(RgbaColor{0, 0, 0, 255});
-             g.FillRect(0, 0, 1024, 768);
+        {"screen clear and floor", [&](Graphics& g) {
+             game.floorLayer.Draw(g, [&](Graphics& layer) {
+                 layer.SetColor(RgbaColor{0, 0, 0, 255});
+                 layer.FillRect(0, 0, 1024, 768);
+                 world.DrawFloor(&layer);
+             });
          }, {}},
-        {"world: floor and walls", [&](Graphics& g) {
-             layers(g, kLayerBk0, false);
-             layers(g, kLayerBk1, false);
-         }, {}},
+        {"world: walls", [&](Graphics& g) { layers(g, kLayerBk1, false); }, {}},
         {"world: behind the windows", [&](Graphics& g) { layers(g, kLayerObj, true); }, {}},
         {"world: sorted objects", [&](Graphics& g) {
              world.BuildDrawList();
@@ -238,6 +238,8 @@ int main(int argc, char** argv) {
         std::printf("busy level: %.0f frames/s\n", 1.0 / times.sideSeconds);
         std::printf("  %d customers (%d seated), %zu popups, %d flying items, %d particles\n", busy.LiveCustomers(),
                     busy.SeatedCustomers(), game.popups.size(), game.FlyObjectCount(), game.particles->LiveCount());
+        std::printf("  floor layer copied %lld times, drawn %lld times\n", static_cast<long long>(game.floorLayer.Copies()),
+                    static_cast<long long>(game.floorLayer.Draws()));
         std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / times.anchorSeconds);
         std::printf("  ratio level / picture   %8.2f\n", times.ratio);
         PrintFrameSplit(game, busy, display, 200);

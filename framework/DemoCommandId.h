@@ -20,6 +20,7 @@ constexpr int32_t kClose = 6;            // none
 constexpr int32_t kMouseEnter = 7;       // none
 constexpr int32_t kMouseLeave = 8;       // none
 constexpr int32_t kLoadingFinished = 9;  // none
+constexpr int32_t kWideMousePosition = 10;  // x, y: 16 bits signed each (a position 12 bits cannot hold)
 constexpr int32_t kRegistryRead = 11;    // ok: 1 bit; when 1: type u32, length u32, bytes
 constexpr int32_t kRegistryWrite = 12;   // ok: 1 bit
 constexpr int32_t kHttpResult = 17;      // transfer id u32, result byte, body string

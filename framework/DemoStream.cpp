@@ -1,6 +1,7 @@
 #include "framework/DemoStream.h"
 
 #include <algorithm>
+#include <string>
 
 #include "framework/DemoCommandId.h"
 #include "platform/FaultTrapOutput.h"
@@ -21,6 +22,7 @@ bool HasPayload(bool isShort, int32_t id) {
         case kLoadingFinished:
         case kGapFiller: return false;
         case kMousePosition:
+        case kWideMousePosition:
         case kActivate:
         case kMinimise:
         case kKeyDown:
@@ -116,6 +118,9 @@ void DemoStream::WriteBytes(const uint8_t* data, int32_t count) {
 }
 
 void DemoStream::RecordMouse(int32_t updateCount, int32_t x, int32_t y, bool down, int32_t clickCode) {
+    // Window messages carry 16-bit signed positions; only a mapping could reach beyond.
+    x = std::clamp(x, -32768, 32767);
+    y = std::clamp(y, -32768, 32767);
     const int32_t dx = x - mMouseX;
     const int32_t dy = y - mMouseY;
     if (dx > -32 && dx < 32 && dy > -32 && dy < 32) {
@@ -124,10 +129,15 @@ void DemoStream::RecordMouse(int32_t updateCount, int32_t x, int32_t y, bool dow
             WriteBits(dx, 6);
             WriteBits(dy, 6);
         }
-    } else {
+    } else if (x >= 0 && x < 4096 && y >= 0 && y < 4096) {
         WriteCommand(updateCount, false, kMousePosition);
         WriteBits(x, 12);
         WriteBits(y, 12);
+    } else {
+        // Off the left or top edge (or far off the frame) while the mouse is captured.
+        WriteCommand(updateCount, false, kWideMousePosition);
+        WriteBits(x, 16);
+        WriteBits(y, 16);
     }
     if (clickCode != 0) {
         WriteCommand(updateCount, true, kMouseButton);
@@ -143,6 +153,8 @@ void DemoStream::StartPlayback(Buffer commands) {
     mCommands.ResetReadPosition();
     mNextCommandUpdate = 0;
     mEnded = false;
+    mDamaged = false;
+    mDamage.clear();
     TakeHeader();
 }
 
@@ -167,6 +179,21 @@ bool DemoStream::ReadStepDelta(int32_t updateCount) {
     return updateCount == mNextCommandUpdate;
 }
 
+bool DemoStream::TakeExpected(int32_t updateCount, int32_t id) {
+    ReadStepDelta(updateCount);
+    if (mEnded) return false;
+    if (mShort || mId != id) {
+        // Out of step: what follows cannot be told apart from garbage.
+        mDamaged = true;
+        mEnded = true;
+        mDamage = "command " + std::string(mShort ? "short " : "") + std::to_string(mId) + " where command " +
+                  std::to_string(id) + " was expected";
+        return false;
+    }
+    TakeHeader();
+    return true;
+}
+
 bool DemoStream::HeaderIsPadding() const { return AtEnd() && HasPayload(mShort, mId); }
 
 void DemoStream::ReadBytes(uint32_t count, uint8_t* out) {
@@ -189,6 +216,7 @@ void DemoStream::SkipPayload() {
     }
     switch (mId) {
         case kMousePosition: ReadBits(24, false); break;
+        case kWideMousePosition: ReadBits(32, false); break;
         case kActivate: ReadBits(1, false); break;
         case kMinimise:
         case kKeyDown:

@@ -28,7 +28,8 @@ public:
     void WriteString(const std::string& text);
     void WriteBytes(const uint8_t* data, int32_t count);
     // The commands of a mouse message at (x, y): a short move for steps under 32, else the
-    // absolute position (12 bits each); then, for a button message (clickCode != 0), the
+    // absolute position (12 bits each, or 16 signed bits each for one off the left or top
+    // edge or beyond 4095; positions are clamped to 16 signed bits); then, for a button message (clickCode != 0), the
     // button command. The position is kept for the next step.
     void RecordMouse(int32_t updateCount, int32_t x, int32_t y, bool down, int32_t clickCode);
 
@@ -46,6 +47,15 @@ public:
         mTransferIdRead = false;
     }
     bool HeaderPending() const { return mHeaderPending; }
+    // Playback of a result the program asks for where the recording did (a settings read or
+    // write, a synced value, the display mode): the next command must be the long command id.
+    // Then its header is taken and its payload is next; otherwise false. A command of another
+    // kind means the stream is out of step: it ends as damaged (Damaged) and nothing more is
+    // read from it. A stream already at its end also gives false, without damage.
+    bool TakeExpected(int32_t updateCount, int32_t id);
+    bool Damaged() const { return mDamaged; }
+    // What was found where the stream went out of step.
+    const std::string& Damage() const { return mDamage; }
     bool IsShortCommand() const { return mShort; }
     int32_t CommandId() const { return mId; }
     bool AtEnd() const { return mCommands.AtEnd(); }
@@ -96,6 +106,8 @@ private:
     int32_t mNextCommandUpdate = 0;
     bool mHeaderPending = true;
     bool mEnded = false;
+    bool mDamaged = false;
+    std::string mDamage;
     bool mShort = false;
     int32_t mId = 0;
     // An HTTP result whose transfer id was read but belongs to another transfer.

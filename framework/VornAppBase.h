@@ -140,6 +140,9 @@ public:
     virtual double GetLoadingThreadProgress();
     // A new surface image of the file's pixels on the display, or null.
     virtual DDImage* GetImage(const std::string& fileName, bool flag);
+    // GetImage(fileName, true) kept in palette form when the picture has at most 256 colours
+    // (what the game's picture loaders ask for next): the picture is not first copied whole.
+    DDImage* GetImageAsPalette(const std::string& fileName);
     // The shared image of (name, variant), counted by the returned handle; isNew (when given)
     // tells whether this request made the entry. A name starting with '!' gets an empty image
     // for the caller to fill.

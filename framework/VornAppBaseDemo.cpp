@@ -108,8 +108,7 @@ void VornAppBase::SyncDemoBuffer(Buffer& buffer) {
         mDemo.WriteLong(buffer.GetDataLen());
         mDemo.WriteBytes(buffer.GetDataPtr(), buffer.GetDataLen());
     } else if (mPlayingDemo && !mWindowClosing) {
-        ReadDemoStepDelta();
-        mDemo.TakeHeader();
+        if (!mDemo.TakeExpected(mUpdateCount, Id::kBufferSync)) return;  // the value stays live
         const uint32_t length = static_cast<uint32_t>(mDemo.ReadLong());
         buffer.Clear();
         for (uint32_t i = 0; i < length && !mDemo.AtEnd(); ++i) buffer.WriteByte(static_cast<uint8_t>(mDemo.ReadBits(8, false)));
@@ -141,7 +140,7 @@ bool VornAppBase::ReadDemoStepDelta() { return mDemo.ReadStepDelta(mUpdateCount)
 void VornAppBase::RunDemoPlayback() {
     if (!mPlayingDemo) return;
     while (!mShutdown) {
-        if (mDemo.Ended()) {
+        if (mDemo.Ended() || mDemo.Damaged()) {
             EndDamagedDemoPlayback();
             return;
         }
@@ -159,10 +158,15 @@ void VornAppBase::EndDamagedDemoPlayback() {
     // its last update. A stream that ran out while the recording's load was still to be
     // handed over, or a run past the last update, comes from a damaged or cut file: there
     // is nothing left to replay, so the program says so and ends.
+    // A stream out of step (a reader found another command than its own) is damaged
+    // wherever that happens.
     const bool loadAwaited = mLoadingThreadStarted && !mLoadingHandedOver && !mDemo.mLoadingComplete;
-    if (mShutdown || (!loadAwaited && mUpdateCount < mDemoEndUpdate)) return;
+    if (mShutdown || (!mDemo.Damaged() && !loadAwaited && mUpdateCount < mDemoEndUpdate)) return;
     platform::DebugOutput("Demo playback stopped at update " + std::to_string(mUpdateCount) + " of " +
-                          std::to_string(mDemoEndUpdate) + ": the demo file ends early\n");
+                          std::to_string(mDemoEndUpdate) + ": " +
+                          (mDemo.Damaged() ? "the demo file is out of step (" + mDemo.Damage() + ")"
+                                           : std::string("the demo file ends early")) +
+                          "\n");
     ShowMessageBox(GetString("DEMO_FILE_DAMAGED", u"The demo file is damaged or cut short: playback has stopped."),
                    GetString("DEMO_PLAYBACK", u"Demo playback"), platform::MB_OK | platform::MB_ICONERROR);
     Shutdown();
@@ -196,6 +200,12 @@ void VornAppBase::ExecuteDemoCommand(bool isShort, int32_t id) {
         case Id::kMousePosition: {
             const int32_t x = mDemo.ReadBits(12, false);
             const int32_t y = mDemo.ReadBits(12, false);
+            mouseMove(x, y);
+            break;
+        }
+        case Id::kWideMousePosition: {
+            const int32_t x = mDemo.ReadBits(16, true);
+            const int32_t y = mDemo.ReadBits(16, true);
             mouseMove(x, y);
             break;
         }
@@ -304,9 +314,7 @@ void VornAppBase::BeginDemo() {
 }
 
 void VornAppBase::ReadDemoDisplayMode() {
-    if (!mPlayingDemo) return;
-    ReadDemoStepDelta();
-    mDemo.TakeHeader();
+    if (!mPlayingDemo || !mDemo.TakeExpected(mUpdateCount, Id::kDisplayMode)) return;
     mWindowed = mDemo.ReadBoolean();
     mRefreshRate = mDemo.ReadByte();
 }

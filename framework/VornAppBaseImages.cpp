@@ -98,16 +98,34 @@ void VornAppBase::DeleteUnusedSharedImages() {
 
 // ---- Images ----
 
+namespace {
+
+// A picture file's image: full colour as a texture (an opaque one would otherwise become a
+// 16-bit texture in 3D mode), named after the file; its pixels not yet set.
+DDImage* NewFileImage(DDInterface* display, const std::string& fileName) {
+    auto* image = new DDImage(display);
+    image->mName = fileName;
+    constexpr int32_t kTextureKeepA8R8G8B8 = 8;
+    image->mTextureFlags |= kTextureKeepA8R8G8B8;
+    return image;
+}
+
+}  // namespace
+
 DDImage* VornAppBase::GetImage(const std::string& fileName, bool flag) {
     std::unique_ptr<ImageLib::Image> loaded = LoadImageAnyFormat(fileName, true);
     if (!loaded) return nullptr;
-    auto* image = new DDImage(mDDInterface);
+    DDImage* image = NewFileImage(mDDInterface, fileName);
     image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), flag);
-    image->mName = fileName;
-    // Pictures from files keep their full colour as textures: an opaque one would otherwise
-    // become a 16-bit texture in 3D mode.
-    constexpr int32_t kTextureKeepA8R8G8B8 = 8;
-    image->mTextureFlags |= kTextureKeepA8R8G8B8;
+    return image;
+}
+
+DDImage* VornAppBase::GetImageAsPalette(const std::string& fileName) {
+    std::unique_ptr<ImageLib::Image> loaded = LoadImageAnyFormat(fileName, true);
+    if (!loaded) return nullptr;
+    DDImage* image = NewFileImage(mDDInterface, fileName);
+    if (!image->SetBitsAsPalette(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight()))
+        image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), true);
     return image;
 }
 

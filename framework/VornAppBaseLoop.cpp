@@ -196,7 +196,11 @@ bool VornAppBase::ProcessTimedStep(bool allowSleep) {
         if (mUpdatedSinceDraw) {
             DrawIfDirty();
         } else {
-            const int32_t ms = static_cast<int32_t>(step - mTimeAccumulator);
+            // What is still owed is slept in whole milliseconds, rounded up: a refresh-paced
+            // step (16.67 ms at 60 Hz) leaves a fraction that, rounded down to nothing, would
+            // spin the loop until the clock moves by itself, and a clock moved only by sleeping
+            // never would.
+            const int32_t ms = static_cast<int32_t>(std::ceil(step - mTimeAccumulator));
             if (ms > 0) {
                 if (!allowSleep) return false;
                 ++mSleepCount;

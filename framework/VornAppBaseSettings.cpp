@@ -80,9 +80,7 @@ bool VornAppBase::RegistryWrite(const std::string& name, uint32_t type, const vo
     if (mRegistryKey.empty()) return false;
     if (mPlayingDemo) {
         if (mWindowClosing) return true;
-        ReadDemoStepDelta();
-        mDemo.TakeHeader();
-        return mDemo.ReadBits(1, false) != 0;
+        return mDemo.TakeExpected(mUpdateCount, DemoCommandId::kRegistryWrite) && mDemo.ReadBits(1, false) != 0;
     }
     const bool ok = WriteMachineSetting(name, type, data, size);
     if (IsRecordingDemo()) {
@@ -133,9 +131,8 @@ bool VornAppBase::RegistryRead(const std::string& name, uint32_t& type, void* da
     if (mRegistryKey.empty()) return false;
     if (mPlayingDemo) {
         if (mWindowClosing) return false;
-        ReadDemoStepDelta();
-        mDemo.TakeHeader();
-        if (mDemo.ReadBits(1, false) == 0) return false;
+        if (!mDemo.TakeExpected(mUpdateCount, DemoCommandId::kRegistryRead) || mDemo.ReadBits(1, false) == 0)
+            return false;
         type = static_cast<uint32_t>(mDemo.ReadLong());
         const uint32_t recorded = static_cast<uint32_t>(mDemo.ReadLong());
         // A record larger than the caller's buffer (only a foreign file holds one) is read

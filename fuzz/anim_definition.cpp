@@ -16,23 +16,14 @@
 #include "game/world/cPathFinder.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "fuzz/MissingImageServices.h"
 #include "gui/GuiServices.h"
-#include "tests/support/QuietGuiServices.h"
 #include "gui/data/IniFile.h"
 #include "gui/data/IniRead.h"
 
 namespace {
 
 // Every image path gives an 8 x 24 picture but "missing", which fails to load.
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(64, 64, 8, 24) {}
-    MemoryImage* LoadImage(const std::string& path) override {
-        if (path.find("missing") != std::string::npos) return nullptr;
-        return QuietGuiServices::LoadImage(path);
-    }
-};
-
 std::string FuzzFilePath() {
     return "/tmp/vorn_fuzz_anim_" + std::to_string(getpid()) + ".ini";
 }
@@ -40,7 +31,7 @@ std::string FuzzFilePath() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static MissingImageServices services(8, 24);
     SetGuiServices(&services);
     static const std::string file = FuzzFilePath();
     if (FILE* f = std::fopen(file.c_str(), "wb")) {

@@ -16,22 +16,13 @@
 #include "game/util/cImageCache.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "fuzz/MissingImageServices.h"
 #include "gui/GuiServices.h"
 #include "gui/data/IniFile.h"
-#include "tests/support/QuietGuiServices.h"
 
 namespace {
 
 // Every picture is 8 x 24 but one whose path names "missing", which fails to load.
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(64, 64, 8, 24) {}
-    MemoryImage* LoadImage(const std::string& path) override {
-        if (path.find("missing") != std::string::npos) return nullptr;
-        return QuietGuiServices::LoadImage(path);
-    }
-};
-
 // The files of one input, by their place in the data folder.
 const std::map<std::string, std::string> kPaths = {
     {"cook", "data/objects/cook/cook.ini"},
@@ -52,7 +43,7 @@ void Play(const cAnimDef& def, Graphics& g) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static MissingImageServices services(8, 24);
     SetGuiServices(&services);
     const std::string& folder = BoardFuzzFolder("common", "");
     static const bool folders = [&] {

@@ -15,15 +15,10 @@
 namespace {
 
 // Every image path gives a 4 x 4 picture; nothing else is asked of the services here.
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(64, 64, 4, 4) {}
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static QuietGuiServices services(64, 64, 4, 4);
     SetGuiServices(&services);
     SetImageTable({{"spark", "fuzz\\spark.png", false, 1, 1}, {"star", "fuzz\\star.png", false, 1, 1}});
     CEmmiterPool pool;

@@ -53,6 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const cGameAction* special = table.Special(SpecialAction(slot));
         if (special && table.FindActionByName(special->name) == nullptr) __builtin_trap();
     }
-    table.ChooseLeastUsed(nullptr, 1, 0, 255, [](cItem*) { return int(gItem); });
+    table.ChooseLeastUsed(nullptr, 1, 0, 255, [](cItem*, SlotKind) { return int(gItem); });
     return 0;
 }

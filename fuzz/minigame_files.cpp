@@ -23,11 +23,6 @@
 
 namespace {
 
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(1024, 768, 40, 30) {}
-};
-
 const std::string& Folder() {
     static const std::string folder = [] {
         const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
@@ -47,7 +42,7 @@ int32_t DishState(int32_t dish) { return dish >= 0 && dish < 6 ? gStates[dish] :
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static QuietGuiServices services(1024, 768, 40, 30);
     SetGuiServices(&services);
     const std::string& folder = Folder();
     std::ofstream(folder + "/menu.ini", std::ios::trunc).write(reinterpret_cast<const char*>(data), std::streamsize(size));

@@ -28,11 +28,6 @@
 
 namespace {
 
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(1024, 768, 40, 30) {}
-};
-
 const std::string& Folder() {
     return BoardFuzzFolder("boards", "[mini_cookies]\ntype=mini_cookies\npath=board.ini\n"
                                      "[mini_fishtank]\ntype=mini_fishtank\npath=board.ini\n"
@@ -130,7 +125,7 @@ void PlayFlowers() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static QuietGuiServices services(1024, 768, 40, 30);
     SetGuiServices(&services);
     platform::SetDebugOutputHook([](const std::string&) {});
     const std::string& folder = Folder();

@@ -28,11 +28,6 @@
 
 namespace {
 
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(1024, 768, 40, 30) {}
-};
-
 const std::string& Folder() {
     return BoardFuzzFolder("stepboards", "[mini_origami0]\ntype=mini_origami\npath=origami.ini\n"
                                          "[mini_pan]\ntype=mini_pan\npath=pan.ini\n"
@@ -132,7 +127,7 @@ void PlayShashlik() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static QuietGuiServices services(1024, 768, 40, 30);
     SetGuiServices(&services);
     const std::string& folder = Folder();
     const std::string input(reinterpret_cast<const char*>(data), size);

@@ -24,11 +24,6 @@
 
 namespace {
 
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(64, 64, 4, 8) {}
-};
-
 const std::string& Folder() {
     static const std::string folder = [] {
         const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
@@ -43,7 +38,7 @@ const std::string& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static QuietGuiServices services(64, 64, 4, 8);
     SetGuiServices(&services);
     const std::string& folder = Folder();
     const std::string input(reinterpret_cast<const char*>(data), size);

@@ -17,20 +17,11 @@
 #include "game/world/cWorld.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
+#include "fuzz/MissingImageServices.h"
 #include "gui/GuiServices.h"
-#include "tests/support/QuietGuiServices.h"
 #include "gui/data/IniFile.h"
 
 namespace {
-
-class FuzzServices : public QuietGuiServices {
-public:
-    FuzzServices() : QuietGuiServices(64, 64, 8, 8) {}
-    MemoryImage* LoadImage(const std::string& path) override {
-        if (path.find("missing") != std::string::npos) return nullptr;
-        return QuietGuiServices::LoadImage(path);
-    }
-};
 
 const std::string& Folder() {
     static const std::string folder = [] {
@@ -45,7 +36,7 @@ const std::string& Folder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzServices services;
+    static MissingImageServices services(8, 8);
     SetGuiServices(&services);
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::map<std::string, std::string> files = {{"map", ""}, {"bk0", ""}, {"bk1", ""}, {"obj", ""}, {"frt", ""}};

@@ -33,7 +33,7 @@ public:
     virtual ~GuiServices();
 
     // A new image of the file's pixels (path without its extension, as the image table gives
-    // it), owned by the caller; null when it cannot be loaded.
+    // it), owned by the caller, in palette form when it may be; null when it cannot be loaded.
     virtual MemoryImage* LoadImage(const std::string& path) = 0;
     // The sound bound to a named resource ("SOUND_BTN_CLK"), or kNoSound.
     virtual int32_t GetSoundId(const std::string& resourceName) = 0;

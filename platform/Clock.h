@@ -33,6 +33,9 @@ SystemClock& GetSystemClock();
 // Processor time the calling thread has used, in milliseconds: what a measurement of one
 // thread's work reads on a busy machine, where wall time also counts other processes.
 double ThreadCpuMilliseconds();
+// Page faults the calling thread has taken that needed no disk read (fresh memory touched the
+// first time): on some machines each costs tens of microseconds, so load steps report them.
+long ThreadMinorPageFaults();
 
 // A clock that moves only when told to: Sleep and Advance move it forward. The counter runs
 // in microseconds. Safe to read and advance from several threads.

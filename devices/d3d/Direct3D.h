@@ -211,6 +211,11 @@ public:
         return D3D_OK;
     }
 
+    // The caller's next draws store a value in every pixel of [left, right) x [top, bottom) of
+    // the render target before anything reads it: a device may let the target drop what it
+    // holds when that is all of it.
+    virtual HResult WillOverwrite(int32_t, int32_t, int32_t, int32_t) { return D3D_OK; }
+
     // The bytes of one vertex of the flexible format `fvf`.
     static uint32_t VertexStride(uint32_t fvf) {
         return ((fvf & 0xE) == D3DFVF_XYZRHW ? 16 : 12) + ((fvf & D3DFVF_DIFFUSE) ? 4 : 0) + ((fvf & D3DFVF_SPECULAR) ? 4 : 0) +

@@ -40,6 +40,9 @@ struct Direct3DProfile {
     // Blended textured spans leave out the pixels whose texels all have alpha 0 (which would
     // leave them unchanged); tests switch it off to draw every pixel for comparison.
     bool skipTransparentTexels = true;
+    // A screen layer that draws the same as last time is copied in from the pixels it left
+    // then; tests switch it off to draw every layer for comparison.
+    bool keepScreenLayers = true;
     // Empty: the device's own description.
     std::string description;
 };

@@ -1,6 +1,8 @@
 #include "devices/d3d/SoftwareDevice.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -73,7 +75,7 @@ private:
     HResult mResult = DDERR_NOTLOCKED;
 };
 
-// The surfaces one draw locks (target, then textures), unlocked in turn when it ends. Their
+// The surfaces one draw locks (textures, then the target), unlocked in turn when it ends. Their
 // descriptions are the device's, so that a draw builds no large objects on its stack.
 class DrawLocks {
 public:
@@ -258,7 +260,7 @@ HResult SoftwareDevice::Clear(uint32_t count, const D3DRect* rects, uint32_t fla
     if (const HResult fault = TakeDirect3DFailure(Direct3DCall::Clear); Failed(fault)) return fault;
     if (count > 0 && rects == nullptr) return DDERR_INVALIDPARAMS;
     if (!(flags & D3DCLEAR_TARGET)) return D3D_OK;  // there is no depth buffer
-    SurfaceLock lock(mTarget.get());
+    SurfaceLock lock(mTarget.get(), DDLOCK_WAIT | (count == 0 && ViewportIsTarget() ? DDLOCK_DISCARDCONTENTS : 0u));
     if (Failed(lock.Result())) return lock.Result();
     TargetView view;
     if (!TargetViewOf(lock.Desc(), view)) return D3DERR_WRONGTEXTUREFORMAT;
@@ -389,6 +391,49 @@ HResult SoftwareDevice::DrawPrimitive(uint32_t type, uint32_t fvf, const void* v
     return Draw(type, fvf, vertices, count, 0);
 }
 
+bool SoftwareDevice::ViewportIsTarget() const {
+    if (!mTarget) return false;
+    DDSurfaceDesc desc;
+    mTarget->GetSurfaceDesc(&desc);
+    const uint32_t bits = desc.pixelFormat.rgbBitCount;
+    // A target of a format the device cannot draw keeps what it holds.
+    return (bits == 16 || bits == 24 || bits == 32) && mViewport.x == 0 && mViewport.y == 0 &&
+           mViewport.width == desc.width && mViewport.height == desc.height;
+}
+
+bool SoftwareDevice::WritesWholeTarget(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count) const {
+    // Screen-space strips whose first four corners form an upright rectangle over the whole
+    // viewport and target, drawn unblended and unculled: both triangles (or the rectangle
+    // path) store a value in every pixel whose centre lies inside.
+    if (type != D3DPT_TRIANGLESTRIP || count < 4 || (fvf & 0xE) != D3DFVF_XYZRHW) return false;
+    const bool blendOff = !mRenderStates[D3DRENDERSTATE_ALPHABLENDENABLE] ||
+                          (mRenderStates[D3DRENDERSTATE_SRCBLEND] == D3DBLEND_ONE &&
+                           mRenderStates[D3DRENDERSTATE_DESTBLEND] == D3DBLEND_ZERO);
+    if (!blendOff || mRenderStates[D3DRENDERSTATE_CULLMODE] != D3DCULL_NONE || !ViewportIsTarget()) return false;
+    const uint32_t stride = VertexStride(fvf);
+    float corner[4][4];
+    for (int i = 0; i < 4; ++i) {
+        std::memcpy(corner[i], static_cast<const uint8_t*>(vertices) + i * stride, 16);
+        if (!std::isfinite(corner[i][0]) || !std::isfinite(corner[i][1]) || !std::isfinite(corner[i][3])) return false;
+    }
+    if (!(corner[0][0] == corner[1][0] && corner[2][0] == corner[3][0] && corner[0][1] == corner[2][1] &&
+          corner[1][1] == corner[3][1]))
+        return false;
+    // Pixel centres x with left <= x < right are drawn: all of 0 .. width - 1, likewise rows.
+    const float left = std::min(corner[0][0], corner[2][0]), right = std::max(corner[0][0], corner[2][0]);
+    const float top = std::min(corner[0][1], corner[1][1]), bottom = std::max(corner[0][1], corner[1][1]);
+    return left <= 0.0f && top <= 0.0f && right > static_cast<float>(mViewport.width) - 1.0f &&
+           bottom > static_cast<float>(mViewport.height) - 1.0f;
+}
+
+HResult SoftwareDevice::WillOverwrite(int32_t left, int32_t top, int32_t right, int32_t bottom) {
+    if (!ViewportIsTarget() || left > 0 || top > 0 || right < static_cast<int64_t>(mViewport.width) ||
+        bottom < static_cast<int64_t>(mViewport.height))
+        return D3D_OK;
+    SurfaceLock lock(mTarget.get(), DDLOCK_WAIT | DDLOCK_DISCARDCONTENTS);
+    return lock.Result();
+}
+
 HResult SoftwareDevice::DrawQuadStrips(uint32_t fvf, const void* vertices, uint32_t quads, uint32_t flags) {
     // Each strip is a draw of its own for the failures tests inject.
     if (GetDirect3DFailuresPending()) return Direct3DDevice::DrawQuadStrips(fvf, vertices, quads, flags);
@@ -407,17 +452,11 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     if (count == 0) return D3D_OK;
 
     DrawLocks locks;
-    if (const HResult locked = locks.Lock(mTarget.get(), mLockDescs[0]); Failed(locked)) return locked;
     // The state is the device's and every field is set here: a draw clears no large object.
     RasterState& st = mState;
     st.stage[0] = StageSetup();
     st.stage[1] = StageSetup();
     st.stages = 0;
-    if (!TargetViewOf(mLockDescs[0], st.target)) return D3DERR_WRONGTEXTUREFORMAT;
-    st.clipX0 = static_cast<int32_t>(mViewport.x);
-    st.clipY0 = static_cast<int32_t>(mViewport.y);
-    st.clipX1 = std::min(static_cast<int32_t>(mViewport.x + mViewport.width), st.target.width);
-    st.clipY1 = std::min(static_cast<int32_t>(mViewport.y + mViewport.height), st.target.height);
 
     // The stage cascade ends at the first disabled stage, or at one whose first colour argument
     // is a texture that is not set.
@@ -470,6 +509,17 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
         }
         st.stages = s + 1;
     }
+    // The target last, once nothing else can fail: a draw that writes every pixel of it lets
+    // it drop what it held.
+    const uint32_t targetFlags =
+        DDLOCK_WAIT | (WritesWholeTarget(type, fvf, vertices, count) ? DDLOCK_DISCARDCONTENTS : 0u);
+    if (const HResult locked = locks.Lock(mTarget.get(), mLockDescs[0], targetFlags); Failed(locked)) return locked;
+    if (!TargetViewOf(mLockDescs[0], st.target)) return D3DERR_WRONGTEXTUREFORMAT;
+    st.clipX0 = static_cast<int32_t>(mViewport.x);
+    st.clipY0 = static_cast<int32_t>(mViewport.y);
+    st.clipX1 = std::min(static_cast<int32_t>(mViewport.x + mViewport.width), st.target.width);
+    st.clipY1 = std::min(static_cast<int32_t>(mViewport.y + mViewport.height), st.target.height);
+
     const uint32_t src = mRenderStates[D3DRENDERSTATE_SRCBLEND], dst = mRenderStates[D3DRENDERSTATE_DESTBLEND];
     st.srcBlend = src;
     st.destBlend = dst;

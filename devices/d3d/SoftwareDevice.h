@@ -40,10 +40,15 @@ public:
                           uint32_t flags) override;
     // One setup (locks, stages, blend) for all the strips.
     HResult DrawQuadStrips(uint32_t fvf, const void* vertices, uint32_t quads, uint32_t flags) override;
+    HResult WillOverwrite(int32_t left, int32_t top, int32_t right, int32_t bottom) override;
 
 private:
     // `strips` > 0: the vertices are that many four-vertex strips.
     HResult Draw(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count, uint32_t strips);
+    // The viewport is the whole target, of a format the device draws.
+    bool ViewportIsTarget() const;
+    // The draw stores a value in every pixel of the target.
+    bool WritesWholeTarget(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count) const;
     void SetDefaultStates();
 
     DisplaySurfacePtr mTarget;

@@ -138,11 +138,16 @@ const TextureView& WidenedTexture::For(const TextureView& source) {
 
 const WidenedTexture::AlphaBounds& WidenedTexture::BoundsFor(const TextureView& source) {
     if (bounds.ready) return bounds;
+    std::vector<uint64_t> cells = std::move(bounds.cells);
     bounds = AlphaBounds();
     bounds.ready = true;
+    constexpr int32_t kShift = AlphaBounds::kCellShift;
+    const bool celled = source.width <= AlphaBounds::kMostCells && source.height <= AlphaBounds::kMostCells;
+    cells.assign(celled ? static_cast<size_t>((source.height + (1 << kShift) - 1) >> kShift) : 0, 0);
     for (int32_t y = 0; y < source.height; ++y)
         for (int32_t x = 0; x < source.width; ++x) {
             if ((FetchAny(source, x, y) >> 24) == 0) continue;
+            if (celled) cells[static_cast<size_t>(y >> kShift)] |= uint64_t{1} << (x >> kShift);
             if (bounds.empty) {
                 bounds.empty = false;
                 bounds.x0 = bounds.x1 = x;
@@ -151,6 +156,14 @@ const WidenedTexture::AlphaBounds& WidenedTexture::BoundsFor(const TextureView& 
             bounds.x0 = std::min(bounds.x0, x), bounds.x1 = std::max(bounds.x1, x);
             bounds.y0 = std::min(bounds.y0, y), bounds.y1 = std::max(bounds.y1, y);
         }
+    // The cells are looked at only where enough of them inside the bounds are clear to pay.
+    int64_t clearCells = 0, boxCells = 0;
+    if (celled && !bounds.empty)
+        for (int32_t y = bounds.y0 >> kShift; y <= bounds.y1 >> kShift; ++y)
+            for (int32_t x = bounds.x0 >> kShift; x <= bounds.x1 >> kShift; ++x, ++boxCells)
+                clearCells += (cells[static_cast<size_t>(y)] >> x & 1) == 0 ? 1 : 0;
+    if (clearCells * 8 < boxCells || boxCells == 0) cells.clear();
+    bounds.cells = std::move(cells);
     return bounds;
 }
 
@@ -274,6 +287,8 @@ bool Prepare(const RasterState& st, const ScreenVertex& a, const ScreenVertex& b
                 out.tLo = b.y0 == 0 ? -kFar : (int64_t{b.y0} - 1) << 16;
                 out.tHi = b.y1 == g.texture.height - 1 ? kFar : (int64_t{b.y1} + 1) << 16;
             }
+            // Bilinear spans also leave out the pieces inside these bounds that read only clear cells.
+            if (!b.cells.empty()) out.texture.alphaCells = b.cells.data();
         }
         out.filter = out.linear[0] ? kSpanBilinear : kSpanPoint;
     } else if (flat && st.fastFill) {
@@ -291,23 +306,6 @@ inline void SpanStart(const Plane& plane, int32_t y, int32_t x0, int64_t& s, int
     const double fx = x0 - plane.x0, fy = y - plane.y0;
     s = ToFixed(plane.at0[kS0] + plane.dx[kS0] * fx + plane.dy[kS0] * fy);
     t = ToFixed(plane.at0[kT0] + plane.dx[kT0] * fx + plane.dy[kT0] * fy);
-}
-
-// The run [from, to) of k in 0 .. n with lo <= r + k * d < hi (positions move one way).
-inline void RunInside(int64_t r, int64_t d, int64_t lo, int64_t hi, int64_t n, int64_t& from, int64_t& to) {
-    if (d > 0) {
-        // The first k with r + k d >= v.
-        auto reach = [&](int64_t v) { return r >= v ? 0 : (v - r + d - 1) / d; };
-        from = reach(lo), to = reach(hi);
-    } else if (d < 0) {
-        // The first k with r + k d < v.
-        auto below = [&](int64_t v) { return r < v ? 0 : (r - v) / -d + 1; };
-        from = below(hi), to = below(lo);
-    } else {
-        from = 0, to = lo <= r && r < hi ? n : 0;
-    }
-    from = std::clamp<int64_t>(from, 0, n);
-    to = std::clamp<int64_t>(to, from, n);
 }
 
 // A span of a triangle or rectangle drawn by its textured span loop, from (s, t) of SpanStart.
@@ -504,11 +502,21 @@ bool RasterRectangle(const RasterState& st, const ScreenVertex& a, const ScreenV
     if (su.textured != nullptr && !su.oneToOne &&
         BilinearRowSpans::Applies(su.texture, st.blend, su.filter, su.ds, su.dt)) {
         // Every row reads the texture rows at the same columns: their horizontal passes are kept.
-        BilinearRowSpans spans(su.texture, st.blend, su.tint, x1 - x0, su.ds);
+        int64_t from = 0, to = x1 - x0;
+        if (su.trim && su.plane.dy[kS0] == 0.0) {
+            // The columns that can read a texel with alpha, the same on every row.
+            int64_t s, t;
+            SpanStart(su.plane, yBegin, x0, s, t);
+            RunInside(s + 0x80, su.ds, su.sLo, su.sHi, x1 - x0, from, to);
+            if (from >= to) return true;
+        }
+        BilinearRowSpans spans(su.texture, st.blend, su.tint, static_cast<int32_t>(to - from), su.ds);
         for (int32_t y = yBegin; y < yEnd; ++y) {
             int64_t s, t;
             SpanStart(su.plane, y, x0, s, t);
-            spans.Draw(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0, y)), s, t);
+            // Rows that read no texel with alpha leave the target as it is.
+            if (su.trim && (t + 0x80 < su.tLo || t + 0x80 >= su.tHi)) continue;
+            spans.Draw(reinterpret_cast<uint32_t*>(TargetAt(st.target, x0 + static_cast<int32_t>(from), y)), s + from * su.ds, t);
         }
         return true;
     }

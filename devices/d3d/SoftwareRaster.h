@@ -23,6 +23,9 @@ struct TextureView {
     const uint32_t* palette = nullptr;  // 256 ARGB entries for kTexelP8
     const PalettePlanes* planes = nullptr;  // the same entries split by channel, where made
     const PalettePlanes* tintedPlanes = nullptr;  // and modulated by the triangle's tint
+    // Where made (WidenedTexture::AlphaBounds::cells): per row of 8 x 8 texel cells, bit i set
+    // when cell i holds a texel whose alpha is not 0.
+    const uint64_t* alphaCells = nullptr;
 };
 
 // The render target, locked for one draw.
@@ -68,6 +71,11 @@ struct WidenedTexture {
         bool ready = false;  // cleared with the widened form
         bool empty = true;
         int32_t x0 = 0, y0 = 0, x1 = -1, y1 = -1;
+        // The cells with alpha (TextureView::alphaCells) of textures up to kMostCells texels on
+        // each side; empty for larger ones and where fewer than an eighth of the cells inside
+        // the bounds are clear (then looking at them would not pay).
+        static constexpr int32_t kCellShift = 3, kMostCells = 64 << kCellShift;
+        std::vector<uint64_t> cells;
     } bounds;
     const AlphaBounds& BoundsFor(const TextureView& source);
     static constexpr int64_t kMostBoundedTexels = 512 * 512;

@@ -141,6 +141,19 @@ bool WidenedSpan(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, in
     return true;
 }
 
+// Whether the samples between rounded positions (sa, ta) and (sb, tb), and so every sample on
+// the line between them, read only texels of cells without alpha (TextureView::alphaCells).
+__attribute__((always_inline)) inline bool ReadsOnlyClearCells(const uint64_t* cells, int32_t w, int32_t h, int64_t sa,
+                                                               int64_t sb, int64_t ta, int64_t tb) {
+    constexpr int32_t kShift = WidenedTexture::AlphaBounds::kCellShift;
+    const int32_t x0 = Clamp64(std::min(sa, sb) >> 16, w) >> kShift, x1 = Clamp64((std::max(sa, sb) >> 16) + 1, w) >> kShift;
+    const int32_t y0 = Clamp64(std::min(ta, tb) >> 16, h) >> kShift, y1 = Clamp64((std::max(ta, tb) >> 16) + 1, h) >> kShift;
+    const uint64_t mask = (~uint64_t{0} >> (63 - (x1 - x0))) << x0;
+    for (int32_t y = y0; y <= y1; ++y)
+        if ((cells[y] & mask) != 0) return false;
+    return true;
+}
+
 template <int F, int B, bool Tint>
 void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t s, int64_t ds,
                       int64_t t, int64_t dt, uint32_t tint, SpanFilter filter) {
@@ -255,26 +268,91 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
             const uint32_t fx0 = static_cast<uint32_t>(s0 >> 8) & 0xFF, fy0 = static_cast<uint32_t>(t0 >> 8) & 0xFF;
             const auto* top = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0, h)) * tex.pitch);
             const auto* bottom = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(Clamp(j0 + 1, h)) * tex.pitch);
-            while (k < n) {
-                const int32_t count = std::min(kChunk, n - k);
-                int32_t q = 0;
-                if (alongRow) {
-                    // Pixels k + q whose left texel i0 + k + q lies in 0 .. w - 2.
+            // The chunk's samples modulated and blended onto the target by the row kernels.
+            const auto put = [&](int32_t at, int32_t count) {
+                if constexpr (B == kBlendOff)
+                    rows.copy(dst + at, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (B == kBlendAdd)
+                    rows.add(dst + at, sampled, count, Tint ? tint : 0xFFFFFFFF);
+                else if constexpr (Tint)
+                    rows.tintedOver(dst + at, sampled, count, tint);
+                else
+                    rows.over(dst + at, sampled, count);
+            };
+            if (alongRow) {
+                // The weights stay: pixels k + q whose left texel i0 + k + q lies in 0 .. w − 2
+                // mix runs of the two rows, the others are clamped one by one.
+                for (; k < n; k += kChunk) {
+                    const int32_t count = std::min(kChunk, n - k);
                     const int32_t from = std::clamp(-i0 - k, 0, count), to = std::clamp(w - 1 - i0 - k, from, count);
-                    for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
+                    int32_t q = 0;
+                    for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + (k + q) * ds, t);
                     if (to > from) rows.lerpRows(sampled + from, top + i0 + k + from, bottom + i0 + k + from, to - from, fx0, fy0);
-                    for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t);
-                    s += count * ds;
-                } else if (dt == 0) {
-                    // One pair of rows for the whole span: a chunk whose first and last pixels
-                    // lie inside the columns lies inside throughout.
-                    const int64_t first = s + 0x80, last = s + 0x80 + (count - 1) * ds;
-                    const int64_t lo = std::min(first, last), hi = std::max(first, last);
-                    if (lo >= 0 && (hi >> 16) + 1 < w && hi < (int64_t{1} << 31)) {
-                        rows.sampleRows(sampled, top, bottom, s, ds, count, fy0);
-                        q = count;
-                        s += count * ds;
+                    for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + (k + q) * ds, t);
+                    put(k, count);
+                }
+                return;
+            }
+            // Rounded positions whose left (upper) texel has one right of (below) it, and whose
+            // sums stay within the kernels' 32-bit lanes.
+            const int64_t sLimit = std::min<int64_t>(int64_t{1} << 31, (static_cast<int64_t>(w) - 1) << 16);
+            const int64_t tLimit = std::min<int64_t>(int64_t{1} << 31, (static_cast<int64_t>(h) - 1) << 16);
+            const bool slantedFits = tex.pitch > 0 && static_cast<int64_t>(tex.pitch) * h < (int64_t{1} << 31);
+            // Positions move along a line, so the pixels whose 2 x 2 texels lie inside the
+            // texture form one run [runFrom, runTo) of the span, sampled by the row kernels;
+            // those either side are clamped one by one.
+            const bool runs = dt == 0 || slantedFits;
+            int64_t runFrom = 0, runTo = 0;
+            if (runs) {
+                RunInside(s + 0x80, ds, 0, sLimit, n, runFrom, runTo);
+                if (dt != 0) {
+                    int64_t tFrom, tTo;
+                    RunInside(t + 0x80, dt, 0, tLimit, n, tFrom, tTo);
+                    runFrom = std::max(runFrom, tFrom);
+                    runTo = std::max(runFrom, std::min(runTo, tTo));
+                }
+            }
+            // Pixel k at (sBase + k·ds, tBase + k·dt).
+            const int64_t sBase = s, tBase = t;
+            const uint64_t* cells = B == kBlendOff ? nullptr : tex.alphaCells;
+            // Pixels k0 .. k1 − 1 read only cells without alpha: their samples have alpha 0,
+            // which leaves the target as it is.
+            const auto clear = [&](int32_t k0, int32_t k1) __attribute__((always_inline)) {
+                return ReadsOnlyClearCells(cells, w, h, sBase + 0x80 + k0 * ds, sBase + 0x80 + (k1 - 1) * ds,
+                                           tBase + 0x80 + k0 * dt, tBase + 0x80 + (k1 - 1) * dt);
+            };
+            constexpr int32_t kGroup = 8;
+            while (k < n) {
+                int32_t count = std::min(kChunk, n - k);
+                if (cells != nullptr) {
+                    // Groups of pixels that read only clear cells are left out; a chunk is a run
+                    // of groups that read some alpha.
+                    int32_t end = std::min(k + kGroup, n);
+                    if (clear(k, end)) {
+                        k = end;
+                        continue;
                     }
+                    while (end < n && end - k + kGroup <= kChunk && !clear(end, std::min(end + kGroup, n)))
+                        end = std::min(end + kGroup, n);
+                    count = end - k;
+                }
+                s = sBase + k * ds;
+                t = tBase + k * dt;
+                int32_t q = 0;
+                if (runs) {
+                    const int32_t from = static_cast<int32_t>(std::clamp<int64_t>(runFrom - k, 0, count));
+                    const int32_t to = static_cast<int32_t>(std::clamp<int64_t>(runTo - k, from, count));
+                    for (; q < from; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t + q * dt);
+                    if (to > from) {
+                        const int64_t sFrom = s + from * ds;
+                        if (dt == 0)
+                            rows.sampleRows(sampled + from, top, bottom, sFrom, ds, to - from, fy0);
+                        else
+                            rows.sampleSlanted(sampled + from, tex.pixels, tex.pitch, sFrom, ds, t + from * dt, dt, to - from);
+                    }
+                    for (q = to; q < count; ++q) sampled[q] = BilinearClamped<F>(tex, s + q * ds, t + q * dt);
+                    s += count * ds;
+                    t += count * dt;
                 }
                 for (; q + 4 <= count; q += 4) {
                     const uint8_t* r0[4];
@@ -300,14 +378,7 @@ void TexturedSpanLoop(uint32_t* dst, int32_t n, const TextureView& tex, int64_t 
                     t += 4 * dt;
                 }
                 for (; q < count; ++q, s += ds, t += dt) sampled[q] = BilinearClamped<F>(tex, s, t);
-                if constexpr (B == kBlendOff)
-                    rows.copy(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
-                else if constexpr (B == kBlendAdd)
-                    rows.add(dst + k, sampled, count, Tint ? tint : 0xFFFFFFFF);
-                else if constexpr (Tint)
-                    rows.tintedOver(dst + k, sampled, count, tint);
-                else
-                    rows.over(dst + k, sampled, count);
+                put(k, count);
                 k += count;
             }
             return;
@@ -382,11 +453,20 @@ bool BilinearRowSpans::Applies(const TextureView& texture, BlendKind blend, Span
 #endif
 }
 
+thread_local BilinearRowSpans::Buffers BilinearRowSpans::tBuffers;
+
 BilinearRowSpans::BilinearRowSpans(const TextureView& texture, BlendKind blend, uint32_t tint, int32_t count,
                                    int64_t ds)
     : mTexture(texture), mBlend(blend), mTint(tint), mCount(count), mDs(ds) {
-    for (auto& pass : mPass) pass.assign(static_cast<size_t>(count) + 1, 0);
-    mSampled.resize(static_cast<size_t>(count));
+    const size_t words = static_cast<size_t>(std::max(count, 0)) + 1;
+    for (int k = 0; k < 2; ++k) {
+        std::vector<uint32_t>& pass = tBuffers.pass[k];
+        if (pass.size() < words) pass.resize(words);
+        pass[words - 1] = 0;
+        mPass[k] = pass.data();
+    }
+    if (tBuffers.sampled.size() < words) tBuffers.sampled.resize(words);
+    mSampled = tBuffers.sampled.data();
 }
 
 // The horizontal pass of texture row `row` at the kept s: per pixel, per channel
@@ -394,30 +474,18 @@ BilinearRowSpans::BilinearRowSpans(const TextureView& texture, BlendKind blend, 
 // the row paired with itself (fy = 0).
 const uint32_t* BilinearRowSpans::Pass(int32_t row, int32_t keep) {
     for (int k = 0; k < 2; ++k)
-        if (mPassRow[k] == row) return mPass[k].data();
+        if (mPassRow[k] == row) return mPass[k];
     const int slot = mPassRow[0] == keep ? 1 : 0;
     mPassRow[slot] = row;
-    uint32_t* out = mPass[slot].data();
+    uint32_t* out = mPass[slot];
     const TextureView& tex = mTexture;
     const auto* texels = reinterpret_cast<const uint32_t*>(tex.pixels + static_cast<size_t>(row) * tex.pitch);
     // Positions move one way, so the pixels whose column pair lies inside (0 <= sr < limit)
     // form one run [from, to); the run goes to the row kernel, the others are clamped one by one.
-    const int64_t ds = mDs, sr0 = mS + 0x80, count = mCount;
+    const int64_t ds = mDs, count = mCount;
     const int64_t limit = std::min<int64_t>(int64_t{1} << 31, (static_cast<int64_t>(tex.width) - 1) << 16);
     int64_t from = 0, to = 0;
-    if (ds > 0) {
-        // The first k with sr0 + k·ds >= v.
-        auto reach = [&](int64_t v) { return sr0 >= v ? 0 : (v - sr0 + ds - 1) / ds; };
-        from = reach(0), to = reach(limit);
-    } else if (ds < 0) {
-        // The first k with sr0 + k·ds < v.
-        auto below = [&](int64_t v) { return sr0 < v ? 0 : (sr0 - v) / -ds + 1; };
-        from = below(limit), to = below(0);
-    } else if (sr0 >= 0 && sr0 < limit) {
-        to = count;
-    }
-    from = std::clamp<int64_t>(from, 0, count);
-    to = std::clamp<int64_t>(to, from, count);
+    RunInside(mS + 0x80, ds, 0, limit, count, from, to);
     const auto clamped = [&](int64_t k) {
         out[k] = BilinearClamped<kTexel8888>(tex, mS + k * ds, static_cast<int64_t>(row) << 16);
     };
@@ -440,14 +508,14 @@ void BilinearRowSpans::Draw(uint32_t* dst, int64_t s, int64_t t) {
     const uint32_t* bottom = Pass(r1, r0);
     // The vertical mix of the two passes: the row kernel's bilinear sample with fx = 0.
     const SpanRowKernels& rows = ActiveSpanRows();
-    rows.lerpRows(mSampled.data(), top, bottom, mCount, 0, fy);
+    rows.lerpRows(mSampled, top, bottom, mCount, 0, fy);
     const bool tinted = mTint != 0xFFFFFFFF;
     if (mBlend == kBlendOff)
-        rows.copy(dst, mSampled.data(), mCount, tinted ? mTint : 0xFFFFFFFF);
+        rows.copy(dst, mSampled, mCount, tinted ? mTint : 0xFFFFFFFF);
     else if (tinted)
-        rows.tintedOver(dst, mSampled.data(), mCount, mTint);
+        rows.tintedOver(dst, mSampled, mCount, mTint);
     else
-        rows.over(dst, mSampled.data(), mCount);
+        rows.over(dst, mSampled, mCount);
 }
 
 }  // namespace platform::d3d

@@ -49,6 +49,19 @@ void SampleRowScalar(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, 
     SampleRowsScalar(out, row, row, s, ds, n, 0);
 }
 
+void SampleSlantedScalar(uint32_t* out, const uint8_t* texels, int32_t pitch, int64_t s, int64_t ds, int64_t t,
+                         int64_t dt, int32_t n) {
+    int64_t sr = s + 0x80, tr = t + 0x80;
+    for (int32_t k = 0; k < n; ++k, sr += ds, tr += dt) {
+        const uint8_t* row = texels + static_cast<size_t>(tr >> 16) * static_cast<size_t>(pitch);
+        const auto* top = reinterpret_cast<const uint32_t*>(row);
+        const auto* bottom = reinterpret_cast<const uint32_t*>(row + pitch);
+        const auto x = static_cast<size_t>(sr >> 16);
+        out[k] = Bilerp(top[x], top[x + 1], bottom[x], bottom[x + 1], static_cast<uint32_t>(sr >> 8) & 0xFF,
+                        static_cast<uint32_t>(tr >> 8) & 0xFF);
+    }
+}
+
 void AddScalar(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint) {
     for (int32_t k = 0; k < n; ++k) dst[k] = BlendAdd(tint == 0xFFFFFFFF ? src[k] : Modulate(src[k], tint), dst[k]);
 }
@@ -67,8 +80,8 @@ void RectScalar(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int32_t sr
     }
 }
 
-const SpanRowKernels kScalar = {OverScalar,       TintedOverScalar, CopyScalar, LerpRowsScalar,
-                                SampleRowsScalar, SampleRowScalar,  AddScalar,  RectScalar};
+const SpanRowKernels kScalar = {OverScalar,      TintedOverScalar,    CopyScalar, LerpRowsScalar, SampleRowsScalar,
+                                SampleRowScalar, SampleSlantedScalar, AddScalar,  RectScalar};
 
 bool HasAvx2() {
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))

@@ -27,6 +27,13 @@ struct SpanRowKernels {
     // The horizontal half of sampleRows on one row (what sampleRows gives for top = bottom):
     // per channel (row[x]·(256 − fx) + row[x + 1]·fx) >> 8, under the same conditions.
     void (*sampleRow)(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n);
+    // Bilinear samples of a span that steps across texture rows as well: pixel k at
+    // sr = s + 0x80 + k·ds, tr = t + 0x80 + k·dt, out[k] = Bilerp of the texels at columns
+    // sr >> 16 and the one right of it on rows tr >> 16 and the one below it, fx = (sr >> 8) & 255,
+    // fy = (tr >> 8) & 255. Every texel read lies inside the texture (32-bit texels, rows `pitch`
+    // bytes apart, pitch · rows below 2^31), every sr and tr in 0 .. 2^31.
+    void (*sampleSlanted)(uint32_t* out, const uint8_t* texels, int32_t pitch, int64_t s, int64_t ds, int64_t t,
+                          int64_t dt, int32_t n);
     // src, modulated by `tint` unless it is white, added to dst (BlendAdd).
     void (*add)(uint32_t* dst, const uint32_t* src, int32_t n, uint32_t tint);
     // `rows` rows of n pixels, dst and src moving down by their pitches (in bytes), each drawn

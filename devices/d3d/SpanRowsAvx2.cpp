@@ -6,10 +6,13 @@
 #define SPAN_TARGET __attribute__((target("avx2")))
 #define SPAN_WIDE 1
 #include "devices/d3d/SpanRowsVector.h"
+#include "devices/d3d/SpanSlantedVector.h"
 
 namespace platform::d3d {
 namespace {
-const SpanRowKernels kTable = {Over<V256>, TintedOver<V256>, Copy<V256>, LerpRows<V256>, SampleRowsWide, SampleRowWide, Add<V256>, Rect<V256>};
+const SpanRowKernels kTable = {Over<V256>,     TintedOver<V256>, Copy<V256>,        LerpRows<V256>,
+                               SampleRowsWide, SampleRowWide,    SampleSlantedNarrow<V128>, Add<V256>,
+                               Rect<V256>};
 }  // namespace
 const SpanRowKernels* const kSpanRowsAvx2 = &kTable;
 }  // namespace platform::d3d

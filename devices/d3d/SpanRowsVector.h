@@ -26,6 +26,8 @@ struct V128 {
     SPAN_TARGET static R AddSat8(R a, R b) { return _mm_adds_epu8(a, b); }
     SPAN_TARGET static R Sub16(R a, R b) { return _mm_sub_epi16(a, b); }
     SPAN_TARGET static R Mullo16(R a, R b) { return _mm_mullo_epi16(a, b); }
+    SPAN_TARGET static R Mulhi16(R a, R b) { return _mm_mulhi_epi16(a, b); }
+    SPAN_TARGET static R Slli16(R a, int k) { return _mm_slli_epi16(a, k); }
     SPAN_TARGET static R Srli16(R a, int k) { return _mm_srli_epi16(a, k); }
     SPAN_TARGET static R Cmpeq32(R a, R b) { return _mm_cmpeq_epi32(a, b); }
     SPAN_TARGET static R PackUs16(R a, R b) { return _mm_packus_epi16(a, b); }
@@ -52,6 +54,8 @@ struct V256 {
     SPAN_TARGET static R AddSat8(R a, R b) { return _mm256_adds_epu8(a, b); }
     SPAN_TARGET static R Sub16(R a, R b) { return _mm256_sub_epi16(a, b); }
     SPAN_TARGET static R Mullo16(R a, R b) { return _mm256_mullo_epi16(a, b); }
+    SPAN_TARGET static R Mulhi16(R a, R b) { return _mm256_mulhi_epi16(a, b); }
+    SPAN_TARGET static R Slli16(R a, int k) { return _mm256_slli_epi16(a, k); }
     SPAN_TARGET static R Srli16(R a, int k) { return _mm256_srli_epi16(a, k); }
     SPAN_TARGET static R Cmpeq32(R a, R b) { return _mm256_cmpeq_epi32(a, b); }
     SPAN_TARGET static R PackUs16(R a, R b) { return _mm256_packus_epi16(a, b); }
@@ -285,25 +289,52 @@ SPAN_TARGET void Rect(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int3
     }
 }
 
-// Per channel (a·(256 − f) + b·f) >> 8 in 16-bit lanes.
+// Per channel (a·(256 − f) + b·f) >> 8 in 16-bit lanes (a, b, f in 0 .. 255).
 template <class V>
-SPAN_TARGET inline typename V::R Lerp16(typename V::R a, typename V::R b, typename V::R f, typename V::R inv) {
-    return V::Srli16(V::Add16(V::Mullo16(a, inv), V::Mullo16(b, f)), 8);
+SPAN_TARGET inline typename V::R Lerp16(typename V::R a, typename V::R b, typename V::R f) {
+    return V::Srli16(V::Add16(V::Mullo16(a, V::Sub16(V::Set16(256), f)), V::Mullo16(b, f)), 8);
+}
+
+// LerpRows for weights known to be non-zero: a weight of 0 takes the first side unchanged
+// (Lerp16 of a, b, 0 is a), so its mix and the texels it would read are left out.
+template <class V, bool kAcross, bool kDown>
+SPAN_TARGET __attribute__((always_inline)) inline int32_t LerpRowsBody(uint32_t* out, const uint32_t* top,
+                                                                      const uint32_t* bottom, int32_t n, uint32_t fx,
+                                                                      uint32_t fy) {
+    using R = typename V::R;
+    const R wx = V::Set16(static_cast<uint16_t>(fx)), wy = V::Set16(static_cast<uint16_t>(fy));
+    int32_t k = 0;
+    for (; k + V::kPixels <= n; k += V::kPixels) {
+        const R a = V::Load(top + k);
+        R lo = V::Lo(a), hi = V::Hi(a);
+        if constexpr (kAcross) {
+            const R b = V::Load(top + k + 1);
+            lo = Lerp16<V>(lo, V::Lo(b), wx), hi = Lerp16<V>(hi, V::Hi(b), wx);
+        }
+        if constexpr (kDown) {
+            const R c = V::Load(bottom + k);
+            R cLo = V::Lo(c), cHi = V::Hi(c);
+            if constexpr (kAcross) {
+                const R d = V::Load(bottom + k + 1);
+                cLo = Lerp16<V>(cLo, V::Lo(d), wx), cHi = Lerp16<V>(cHi, V::Hi(d), wx);
+            }
+            lo = Lerp16<V>(lo, cLo, wy), hi = Lerp16<V>(hi, cHi, wy);
+        }
+        V::Store(out + k, V::PackUs16(lo, hi));
+    }
+    return k;
 }
 
 template <class V>
 SPAN_TARGET void LerpRows(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int32_t n, uint32_t fx,
                           uint32_t fy) {
-    using R = typename V::R;
-    const R wx = V::Set16(static_cast<uint16_t>(fx)), ix = V::Set16(static_cast<uint16_t>(256 - fx));
-    const R wy = V::Set16(static_cast<uint16_t>(fy)), iy = V::Set16(static_cast<uint16_t>(256 - fy));
-    int32_t k = 0;
-    for (; k + V::kPixels <= n; k += V::kPixels) {
-        const R a = V::Load(top + k), b = V::Load(top + k + 1), c = V::Load(bottom + k), d = V::Load(bottom + k + 1);
-        const R lo = Lerp16<V>(Lerp16<V>(V::Lo(a), V::Lo(b), wx, ix), Lerp16<V>(V::Lo(c), V::Lo(d), wx, ix), wy, iy);
-        const R hi = Lerp16<V>(Lerp16<V>(V::Hi(a), V::Hi(b), wx, ix), Lerp16<V>(V::Hi(c), V::Hi(d), wx, ix), wy, iy);
-        V::Store(out + k, V::PackUs16(lo, hi));
-    }
+    int32_t k;
+    if (fx == 0)
+        k = LerpRowsBody<V, false, true>(out, top, bottom, n, fx, fy);
+    else if (fy == 0)
+        k = LerpRowsBody<V, true, false>(out, top, bottom, n, fx, fy);
+    else
+        k = LerpRowsBody<V, true, true>(out, top, bottom, n, fx, fy);
     if constexpr (V::kPixels > 4) {
         if (n - k >= 4) {
             LerpRows<V128>(out + k, top + k, bottom + k, n - k, fx, fy);
@@ -341,19 +372,17 @@ struct Taps<V128> {
 template <class V>
 SPAN_TARGET void SampleRowsNarrow(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds,
                                   int32_t n, uint32_t fy) {
-    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy)), iy = _mm_set1_epi16(static_cast<short>(256 - fy));
-    const __m128i k256 = _mm_set1_epi16(256);
+    const __m128i wy = _mm_set1_epi16(static_cast<short>(fy));
     int64_t sr = s + 0x80;
     int32_t k = 0;
     for (; k + 4 <= n; k += 4, sr += 4 * ds) {
         __m128i a, b, fxLo, fxHi, c, d, unused0, unused1;
         Taps<V128>::Fetch(top, sr, ds, a, b, fxLo, fxHi);
         Taps<V128>::Fetch(bottom, sr, ds, c, d, unused0, unused1);
-        const __m128i ixLo = _mm_sub_epi16(k256, fxLo), ixHi = _mm_sub_epi16(k256, fxHi);
-        const __m128i lo = Lerp16<V128>(Lerp16<V128>(V128::Lo(a), V128::Lo(b), fxLo, ixLo),
-                                        Lerp16<V128>(V128::Lo(c), V128::Lo(d), fxLo, ixLo), wy, iy);
-        const __m128i hi = Lerp16<V128>(Lerp16<V128>(V128::Hi(a), V128::Hi(b), fxHi, ixHi),
-                                        Lerp16<V128>(V128::Hi(c), V128::Hi(d), fxHi, ixHi), wy, iy);
+        const __m128i lo = Lerp16<V128>(Lerp16<V128>(V128::Lo(a), V128::Lo(b), fxLo),
+                                        Lerp16<V128>(V128::Lo(c), V128::Lo(d), fxLo), wy);
+        const __m128i hi = Lerp16<V128>(Lerp16<V128>(V128::Hi(a), V128::Hi(b), fxHi),
+                                        Lerp16<V128>(V128::Hi(c), V128::Hi(d), fxHi), wy);
         V128::Store(out + k, V128::PackUs16(lo, hi));
     }
     for (; k < n; ++k, sr += ds) {
@@ -364,14 +393,13 @@ SPAN_TARGET void SampleRowsNarrow(uint32_t* out, const uint32_t* top, const uint
 
 template <class V>
 SPAN_TARGET void SampleRowNarrow(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n) {
-    const __m128i k256 = _mm_set1_epi16(256);
     int64_t sr = s + 0x80;
     int32_t k = 0;
     for (; k + 4 <= n; k += 4, sr += 4 * ds) {
         __m128i a, b, fxLo, fxHi;
         Taps<V128>::Fetch(row, sr, ds, a, b, fxLo, fxHi);
-        const __m128i lo = Lerp16<V128>(V128::Lo(a), V128::Lo(b), fxLo, _mm_sub_epi16(k256, fxLo));
-        const __m128i hi = Lerp16<V128>(V128::Hi(a), V128::Hi(b), fxHi, _mm_sub_epi16(k256, fxHi));
+        const __m128i lo = Lerp16<V128>(V128::Lo(a), V128::Lo(b), fxLo);
+        const __m128i hi = Lerp16<V128>(V128::Hi(a), V128::Hi(b), fxHi);
         V128::Store(out + k, V128::PackUs16(lo, hi));
     }
     for (; k < n; ++k, sr += ds) {
@@ -382,7 +410,7 @@ SPAN_TARGET void SampleRowNarrow(uint32_t* out, const uint32_t* row, int64_t s, 
 
 #if defined(SPAN_WIDE)
 SPAN_TARGET void SampleRowWide(uint32_t* out, const uint32_t* row, int64_t s, int64_t ds, int32_t n) {
-    const __m256i k256 = _mm256_set1_epi16(256), low8 = _mm256_set1_epi32(0xFF);
+    const __m256i low8 = _mm256_set1_epi32(0xFF);
     const int32_t d = static_cast<int32_t>(ds);
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s + 0x80)),
                                    _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
@@ -395,8 +423,8 @@ SPAN_TARGET void SampleRowWide(uint32_t* out, const uint32_t* row, int64_t s, in
         const __m256i w2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
         const __m256i fxLo = _mm256_unpacklo_epi32(w2, w2), fxHi = _mm256_unpackhi_epi32(w2, w2);
         const __m256i left = _mm256_i32gather_epi32(r, x, 4), right = _mm256_i32gather_epi32(r + 1, x, 4);
-        const __m256i lo = Lerp16<V256>(V256::Lo(left), V256::Lo(right), fxLo, _mm256_sub_epi16(k256, fxLo));
-        const __m256i hi = Lerp16<V256>(V256::Hi(left), V256::Hi(right), fxHi, _mm256_sub_epi16(k256, fxHi));
+        const __m256i lo = Lerp16<V256>(V256::Lo(left), V256::Lo(right), fxLo);
+        const __m256i hi = Lerp16<V256>(V256::Hi(left), V256::Hi(right), fxHi);
         V256::Store(out + k, V256::PackUs16(lo, hi));
     }
     SampleRowNarrow<V128>(out + k, row, s + static_cast<int64_t>(k) * ds, ds, n - k);
@@ -405,8 +433,7 @@ SPAN_TARGET void SampleRowWide(uint32_t* out, const uint32_t* row, int64_t s, in
 // Eight pixels a step: positions in 32-bit lanes, texels gathered.
 SPAN_TARGET void SampleRowsWide(uint32_t* out, const uint32_t* top, const uint32_t* bottom, int64_t s, int64_t ds,
                                 int32_t n, uint32_t fy) {
-    const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), iy = _mm256_set1_epi16(static_cast<short>(256 - fy));
-    const __m256i k256 = _mm256_set1_epi16(256), low8 = _mm256_set1_epi32(0xFF);
+    const __m256i wy = _mm256_set1_epi16(static_cast<short>(fy)), low8 = _mm256_set1_epi32(0xFF);
     const int32_t d = static_cast<int32_t>(ds);
     __m256i pos = _mm256_add_epi32(_mm256_set1_epi32(static_cast<int32_t>(s + 0x80)),
                                    _mm256_mullo_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(d)));
@@ -419,13 +446,12 @@ SPAN_TARGET void SampleRowsWide(uint32_t* out, const uint32_t* top, const uint32
         const __m256i fx = _mm256_and_si256(_mm256_srli_epi32(pos, 8), low8);
         const __m256i w2 = _mm256_or_si256(fx, _mm256_slli_epi32(fx, 16));
         const __m256i fxLo = _mm256_unpacklo_epi32(w2, w2), fxHi = _mm256_unpackhi_epi32(w2, w2);
-        const __m256i ixLo = _mm256_sub_epi16(k256, fxLo), ixHi = _mm256_sub_epi16(k256, fxHi);
         const __m256i tl = _mm256_i32gather_epi32(t, x, 4), tr = _mm256_i32gather_epi32(t + 1, x, 4);
         const __m256i bl = _mm256_i32gather_epi32(b, x, 4), br = _mm256_i32gather_epi32(b + 1, x, 4);
-        const __m256i lo = Lerp16<V256>(Lerp16<V256>(V256::Lo(tl), V256::Lo(tr), fxLo, ixLo),
-                                        Lerp16<V256>(V256::Lo(bl), V256::Lo(br), fxLo, ixLo), wy, iy);
-        const __m256i hi = Lerp16<V256>(Lerp16<V256>(V256::Hi(tl), V256::Hi(tr), fxHi, ixHi),
-                                        Lerp16<V256>(V256::Hi(bl), V256::Hi(br), fxHi, ixHi), wy, iy);
+        const __m256i lo = Lerp16<V256>(Lerp16<V256>(V256::Lo(tl), V256::Lo(tr), fxLo),
+                                        Lerp16<V256>(V256::Lo(bl), V256::Lo(br), fxLo), wy);
+        const __m256i hi = Lerp16<V256>(Lerp16<V256>(V256::Hi(tl), V256::Hi(tr), fxHi),
+                                        Lerp16<V256>(V256::Hi(bl), V256::Hi(br), fxHi), wy);
         V256::Store(out + k, V256::PackUs16(lo, hi));
     }
     SampleRowsNarrow<V128>(out + k, top, bottom, s + static_cast<int64_t>(k) * ds, ds, n - k, fy);

@@ -326,7 +326,7 @@ void DirectDraw::PresentIfDirty() {
     DisplaySurfacePtr front = mDevice->primary.lock();
     if (!front) return;
     std::lock_guard<std::mutex> guard(mDevice->mutex);
-    mDevice->Show(front->mPixels.data(), front->mWidth, front->mHeight, front->mPitch,
+    mDevice->Show(front->ShownPixels(), front->mWidth, front->mHeight, front->mPitch,
                   front->mFormat);
 }
 

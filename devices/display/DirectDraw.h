@@ -17,23 +17,9 @@
 
 #include "devices/display/DirectDrawTypes.h"
 #include "platform/DisplayPresenter.h"
+#include "platform/LargeBuffer.h"
 
 namespace platform {
-
-// Surface memory starts on a cache line: rows that start on one are read and written by the
-// pixel kernels' vectors without loads that straddle two lines.
-template <class T>
-struct CacheLineAllocator {
-    using value_type = T;
-    static constexpr std::align_val_t kAlignment{64};
-    CacheLineAllocator() = default;
-    template <class U>
-    CacheLineAllocator(const CacheLineAllocator<U>&) {}
-    T* allocate(size_t n) { return static_cast<T*>(::operator new(n * sizeof(T), kAlignment)); }
-    void deallocate(T* p, size_t) { ::operator delete(p, kAlignment); }
-    template <class U>
-    bool operator==(const CacheLineAllocator<U>&) const { return true; }
-};
 
 class DirectDraw;
 class DisplaySurface;
@@ -143,6 +129,16 @@ private:
     bool IsFrontBuffer() const { return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
     HResult BltLocked(DDRect dest, DisplaySurface& source, DDRect src, uint32_t flags);
 
+    // A whole-surface copy into a window's front buffer is left pending: the front shows the
+    // source's pixels, and the copy is made only when the front is read, or before the source
+    // changes (unless the source is about to be overwritten whole: then the buffers trade).
+    // All under the device mutex.
+    bool CanMirror(const DisplaySurface& source, const DDRect& dest, const DDRect& src, uint32_t flags) const;
+    void Mirror(DisplaySurface& source);
+    void TakeMirroredPixels();  // front side: make the pending copy now
+    void ReleaseMirror(bool discard);  // source side: before these pixels change
+    const uint8_t* ShownPixels() const;
+
     std::shared_ptr<DisplayDevice> mDevice;
     int mWidth = 0;
     int mHeight = 0;
@@ -150,7 +146,9 @@ private:
     uint32_t mCaps = 0;
     uint32_t mCaps2 = 0;
     DDPixelFormat mFormat;
-    std::vector<uint8_t, CacheLineAllocator<uint8_t>> mPixels;
+    // Starts at least on a cache line, so the pixel kernels' vector loads never straddle two;
+    // large surfaces are backed by huge pages.
+    std::vector<uint8_t, LargeBufferAllocator<uint8_t>> mPixels;
     std::atomic<bool> mLocked{false};
     bool mReadOnlyLock = false;
     std::atomic<uint64_t> mStamp{NextContentStamp()};
@@ -161,6 +159,8 @@ private:
     DisplaySurface* mFront = nullptr;  // back buffer of a flip chain only
     std::shared_ptr<DisplayClipper> mClipper;
     std::shared_ptr<DisplayPalette> mPalette;
+    DisplaySurface* mMirrorOf = nullptr;    // front buffer: its pixels are this surface's
+    DisplaySurface* mMirroredBy = nullptr;  // the front whose copy of these pixels is pending
 };
 
 class DirectDraw : public std::enable_shared_from_this<DirectDraw> {

@@ -76,6 +76,8 @@ inline constexpr uint32_t DDPF_RGB = 0x40;
 inline constexpr uint32_t DDLOCK_WAIT = 0x1;
 inline constexpr uint32_t DDLOCK_READONLY = 0x10;
 inline constexpr uint32_t DDLOCK_WRITEONLY = 0x20;
+// The caller writes every pixel before it reads any: what the surface held need not be kept.
+inline constexpr uint32_t DDLOCK_DISCARDCONTENTS = 0x2000;
 inline constexpr uint32_t DDBLT_DDFX = 0x800;
 inline constexpr uint32_t DDBLT_KEYSRC = 0x8000;
 inline constexpr uint32_t DDBLT_WAIT = 0x1000000;

@@ -31,7 +31,11 @@ HResult DisplayClipper::SetHWnd(uint32_t, DisplayPresenter* window) {
 }
 
 DisplaySurface::~DisplaySurface() {
-    if (mDevice && mVideoBytes > 0) mDevice->videoUsed -= mVideoBytes;
+    if (!mDevice) return;
+    if (mVideoBytes > 0) mDevice->videoUsed -= mVideoBytes;
+    std::lock_guard<std::mutex> guard(mDevice->mutex);
+    if (mMirrorOf != nullptr) mMirrorOf->mMirroredBy = nullptr;
+    ReleaseMirror(false);
 }
 
 HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t flags) {
@@ -40,6 +44,8 @@ HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t f
     if (const HResult fault = TakeInjectedFailure(DisplayCall::Lock); Failed(fault)) return fault;
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (mLocked.load()) return DDERR_SURFACEBUSY;
+    TakeMirroredPixels();
+    if (!(flags & DDLOCK_READONLY)) ReleaseMirror((flags & DDLOCK_DISCARDCONTENTS) != 0);
     GetSurfaceDesc(desc);
     desc->flags |= DDSD_LPSURFACE;
     desc->surface = mPixels.data();
@@ -120,6 +126,10 @@ HResult DisplaySurface::Flip(DisplaySurface* target, uint32_t) {
     if (!mBackBuffer || (target != nullptr && target != mBackBuffer.get())) return DDERR_NOTFLIPPABLE;
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (mLocked.load() || mBackBuffer->mLocked.load()) return DDERR_SURFACEBUSY;
+    for (DisplaySurface* s : {this, mBackBuffer.get()}) {
+        s->TakeMirroredPixels();
+        s->ReleaseMirror(false);
+    }
     mPixels.swap(mBackBuffer->mPixels);
     mStamp.store(NextContentStamp(), std::memory_order_release);
     mBackBuffer->mStamp.store(NextContentStamp(), std::memory_order_release);

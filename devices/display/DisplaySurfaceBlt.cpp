@@ -52,10 +52,18 @@ HResult DisplaySurface::Blt(const DDRect* destRect, DisplaySurface* source, cons
     if ((flags & DDBLT_KEYSRC) && !source->mHasSrcKey) return DDERR_NOCOLORKEY;
     std::lock_guard<std::mutex> guard(mDevice->mutex);
     if (mLocked.load() || source->mLocked.load()) return DDERR_SURFACEBUSY;
-    const HResult result = BltLocked(d, *source, s, flags);
+    source->TakeMirroredPixels();
+    ReleaseMirror(false);
+    HResult result = DD_OK;
+    if (CanMirror(*source, d, s, flags)) {
+        Mirror(*source);
+    } else {
+        TakeMirroredPixels();
+        result = BltLocked(d, *source, s, flags);
+    }
     mStamp.store(NextContentStamp(), std::memory_order_release);
     if (Succeeded(result) && IsFrontBuffer())
-        mDevice->FrontChanged(mPixels.data(), mWidth, mHeight, mPitch, mFormat);
+        mDevice->FrontChanged(ShownPixels(), mWidth, mHeight, mPitch, mFormat);
     return result;
 }
 

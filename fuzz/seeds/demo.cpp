@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
     all.RecordMouse(0, 300, 200, true, 0);
     all.RecordMouse(1, 310, 190, true, 1);
     all.RecordMouse(2, 310, 190, false, 1);
+    all.RecordMouse(2, -40, 190, true, 0);  // captured, off the left edge
     all.WriteCommand(3, false, Id::kActivate);
     all.WriteBits(1, 1);
     all.WriteCommand(3, false, Id::kMinimise);

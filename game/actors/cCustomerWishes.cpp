@@ -313,6 +313,9 @@ void cCustomer::AssignSeat() {
     cObject* seat = host->FindFreeTable(this, mPartner);
     if (!seat && !mAtWaitingSeat) seat = host->FindFreeItemSeat(this, mPartner);
     if (!seat) return;
+    // One whose partner has gone home takes a single guest's place: the chair beside the
+    // partner does not exist at a table for one.
+    if (!mPartner) mSeatIndex = 0;
     if (seat->GetTypeCode() == kObjTable && !mCountedSeating) {
         host->ChangeSeatingCustomers(1);
         mCountedSeating = true;

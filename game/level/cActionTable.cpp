@@ -93,7 +93,9 @@ cGameAction* cActionTable::ChooseLeastUsed(const cGameAction* excluded, int seat
         if (a->type == kActionFood || a->type == kActionCharge || a->kind == kWishTable) continue;
         if (a->type == kActionSee || a->type == kActionUse) {
             // A see or use wish without a target never fits (there is nowhere to go).
-            if (!a->target || !roomOf || roomOf(a->target) < seats) continue;
+            // A looker stands at the target's walk slots, a user takes its customer slots.
+            const SlotKind kind = a->type == kActionSee ? kSlotWalk : kSlotCustomer;
+            if (!a->target || !roomOf || roomOf(a->target, kind) < seats) continue;
         }
         if (!best || a->usage < best->usage) best = a.get();
     }

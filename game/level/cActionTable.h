@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/anim/cItemSlot.h"
 #include "game/level/cGameAction.h"
 
 class cItem;
@@ -26,8 +27,9 @@ class cActionTable {
 public:
     // The world item of a name: null when there is none; hidden tells whether it is hidden.
     using FindItemFn = std::function<cItem*(const std::string& name, bool& hidden)>;
-    // Free room of a see/use target for a wish: its capacity minus its current users.
-    using RoomFn = std::function<int(cItem* target)>;
+    // Free room of a see/use target for a wish: its slots of the kind the wish goes to (walk
+    // slots to look at it, customer slots to use it) minus those taken.
+    using RoomFn = std::function<int(cItem* target, SlotKind kind)>;
 
     // Reads "<base>.act": a section whose "item" names a hidden object is left out. False when
     // the file's section names cannot be read (the table is then empty).

@@ -20,6 +20,7 @@
 #include "game/level/cLevelStats.h"
 #include "game/level/cLevelTask.h"
 #include "game/level/cWaiterTaskQueue.h"
+#include "graphics/display/ScreenLayerCache.h"
 #include "gui/math/Vector2.h"
 #include "gui/screens/CBaseMenu.h"
 
@@ -195,6 +196,9 @@ public:
     bool clickedThisTick = false;
     std::unique_ptr<cParticleSystem> particles;
     std::unique_ptr<cGlowPool> glows;
+    // The cleared screen with the floor on it: the same pixels every frame while nothing on the
+    // floor changes, so they are kept and copied in.
+    ScreenLayerCache floorLayer;
     bool clockHover = false;
     bool clockPressed = false;
     int cycleMs = 0;

@@ -50,9 +50,12 @@ void cGame::Draw(Graphics* g) {
         GameHost* host = GetGameHost();
         if (host && host->IsLevelLoading()) return;
     }
-    g->SetColor(RgbaColor{0, 0, 0, 255});
-    g->FillRect(0, 0, 1024, 768);
-    if (world) world->Draw(g);
+    floorLayer.Draw(*g, [this](Graphics& layer) {
+        layer.SetColor(RgbaColor{0, 0, 0, 255});
+        layer.FillRect(0, 0, 1024, 768);
+        if (world) world->DrawFloor(&layer);
+    });
+    if (world) world->DrawAboveFloor(g);
     for (cScorePopup& p : popups) {
         if (p.text->IsHidden() || p.text->IsFinished()) continue;
         const Vector2 at = WorldToScreen(p.position);

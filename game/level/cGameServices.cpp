@@ -1,5 +1,6 @@
 // Level screen: the action table and the services world objects, dialogs and the tutorial
 // call on the current level.
+#include "game/actors/CustomerSlots.h"
 #include "game/actors/cCustomer.h"
 #include "game/actors/cCustomerQueue.h"
 #include "game/level/LevelWords.h"
@@ -28,8 +29,8 @@ int SeatsOf(const cItem* item) {
     return proto ? proto->GetSlotCount(kSlotCustomer) : 0;
 }
 
-// Room a see or use wish finds at its target: its seats minus the customers on them.
-int RoomAt(cItem* target) { return SeatsOf(target) - CustomersAt(target); }
+// Room a see or use wish finds at its target: its free slots of the wish's kind.
+int RoomAt(cItem* target, SlotKind kind) { return customer_slots::FreeCount(target, kind); }
 
 }  // namespace
 

@@ -5,6 +5,26 @@
 #include "game/util/GameUtils.h"
 #include "graphics/memory/MemoryImage.h"
 
+namespace {
+
+// Paths that name one file: the file lookup ignores letter case and takes either slash, and the
+// data names some pictures both in capitals and in small letters (each copy would be decoded
+// and held again).
+char FoldedPathChar(char c) {
+    if (c == '/') return '\\';
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SamePicturePath(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (FoldedPathChar(a[i]) != FoldedPathChar(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 cImageCacheEntry::cImageCacheEntry() = default;
 cImageCacheEntry::~cImageCacheEntry() = default;
 
@@ -18,7 +38,7 @@ cImageCacheEntry* cImageCache::Get(const std::string& path, bool keep) {
     std::lock_guard<std::mutex> guard(s.lock);
     cImageCacheEntry* entry = nullptr;
     for (auto& e : s.entries) {
-        if (e->path == path) {
+        if (SamePicturePath(e->path, path)) {
             entry = e.get();
             break;
         }
@@ -95,7 +115,7 @@ const cImageCacheEntry* cImageCache::Find(const std::string& path) {
     State& s = Instance();
     std::lock_guard<std::mutex> guard(s.lock);
     for (auto& e : s.entries) {
-        if (e->path == path) return e.get();
+        if (SamePicturePath(e->path, path)) return e.get();
     }
     return nullptr;
 }

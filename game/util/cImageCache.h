@@ -3,6 +3,7 @@
 // pictures, minigame art), shared between their holders. One cache exists for the run: the
 // game application resets it at start-up and releases it all at exit.
 //
+// Paths that differ only in letter case or slash ('/' or '\') name one entry: they name one file.
 // Every Get counts one holder of the entry; Release gives one back and frees the image when
 // no holder is left, so a picture shared by two prototypes survives the first one's release.
 // A path that failed to load stays cached with a null image (the warning shows once).
@@ -17,7 +18,7 @@
 class MemoryImage;
 
 struct cImageCacheEntry {
-    std::string path;            // as requested; compared case-sensitively
+    std::string path;            // as first requested; compared without regard to letter case or slash
     int32_t useCount = 0;        // holders: Get calls not yet given back by Release
     std::unique_ptr<MemoryImage> image;  // null when loading failed
     uint8_t keep = 0;            // non-zero: ReleaseUnused leaves the entry alone

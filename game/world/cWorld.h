@@ -51,6 +51,9 @@ public:
     cObject* PickObject(const Vector2& screenPoint, const Vector2& probeSize) const;
     void BuildDrawList();
     void Draw(Graphics* g);
+    // Draw in two parts: the floor layer (it publishes the view first), then everything on it.
+    void DrawFloor(Graphics* g);
+    void DrawAboveFloor(Graphics* g);
     void PublishView() const;
 
     const std::vector<cObject*>& GetLayer(WorldLayer layer) const { return mLayers[layer]; }

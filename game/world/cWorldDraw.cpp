@@ -18,13 +18,23 @@ void cWorld::BuildDrawList() {
 }
 
 void cWorld::Draw(Graphics* g) {
+    DrawFloor(g);
+    DrawAboveFloor(g);
+}
+
+void cWorld::DrawFloor(Graphics* g) {
     PublishView();
+    RgbaColor white[4];
+    for (RgbaColor& c : white) c = RgbaColor(255, 255, 255, 255);
+    for (cObject* object : mLayers[kLayerBk0]) object->DrawTree(g, white, 0);
+}
+
+void cWorld::DrawAboveFloor(Graphics* g) {
     RgbaColor white[4], behind[4];
     for (int i = 0; i < 4; ++i) {
         white[i] = RgbaColor(255, 255, 255, 255);
         behind[i] = mBehindWindow;
     }
-    for (cObject* object : mLayers[kLayerBk0]) object->DrawTree(g, white, 0);
     for (cObject* object : mLayers[kLayerObj]) object->DrawBehindWindowTree(g, behind, 4);
     for (cObject* object : mLayers[kLayerBk1]) object->DrawTree(g, white, 0);
     BuildDrawList();

@@ -1,5 +1,6 @@
 // Blits, untextured primitives and the second-texture and wrapped blits of the renderer.
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 #include <vector>
 
@@ -20,6 +21,11 @@ TLVertex Screen(float x, float y, uint32_t color, float u, float v) {
     TLVertex t;
     t.x = x, t.y = y, t.color = color, t.u = u, t.v = v;
     return t;
+}
+
+// The same in place: the vertex's other fields keep their defaults.
+void Place(TLVertex& t, float x, float y, uint32_t color, float u, float v) {
+    t.x = x, t.y = y, t.color = color, t.u = u, t.v = v;
 }
 
 // The untextured operations draw in the vertex-colour modes.
@@ -80,13 +86,13 @@ TexturePieceSet* D3DInterface::Prologue(Image* source, int32_t drawMode) {
     return image->mTextureRecord;
 }
 
-void D3DInterface::CopyIfOpaque(const TexturePieceSet& set, const RgbaColor& color, int32_t drawMode) {
+bool D3DInterface::CopyIfOpaque(const TexturePieceSet& set, const RgbaColor& color, int32_t drawMode) {
     // Texels of full alpha times an opaque colour, blended over the target, are the texels
     // themselves: the device copies them instead of testing each block for translucency.
-    if (drawMode == kDrawModeNormal && set.mOpaque && (color.ToArgb() >> 24) == 0xFF) {
-        mD3DDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
-        mD3DDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
-    }
+    if (drawMode != kDrawModeNormal || !set.mOpaque || (color.ToArgb() >> 24) != 0xFF) return false;
+    mD3DDevice->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+    mD3DDevice->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO);
+    return true;
 }
 
 void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect, const RgbaColor& color,
@@ -94,7 +100,18 @@ void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect,
     TexturePieceSet* set = Prologue(source, drawMode);
     if (set == nullptr || !SourceInside(srcRect, *static_cast<MemoryImage*>(source)))
         return;
-    CopyIfOpaque(*set, color, drawMode);
+    if (CopyIfOpaque(*set, color, drawMode)) {
+        // The pieces tile the rectangle and a copy stores every pixel they cover (the centres
+        // from the top-left corner on, up to the far edges), so a picture over the whole
+        // screen replaces what the screen held.
+        const float left = x - kHalf, top = y - kHalf;
+        const auto centre = [](float edge) {
+            return static_cast<int32_t>(std::ceil(std::clamp(edge, -1.0e9f, 1.0e9f)));
+        };
+        if (std::isfinite(left) && std::isfinite(top))
+            mD3DDevice->WillOverwrite(centre(left), centre(top), centre(left + srcRect.width),
+                                      centre(top + srcRect.height));
+    }
     const uint32_t c = color.ToArgb();
     ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
         const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
@@ -147,10 +164,15 @@ void D3DInterface::BlitParts(Image* source, const BlitPart* parts, int32_t count
                 }
             }
             const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
-            quads.push_back(Screen(left, top, c, p.u0, p.v0));
-            quads.push_back(Screen(left, top + p.height, c, p.u0, p.v1));
-            quads.push_back(Screen(left + p.width, top, c, p.u1, p.v0));
-            quads.push_back(Screen(left + p.width, top + p.height, c, p.u1, p.v1));
+            // Written field by field where they stay: a vertex built aside and copied in reads
+            // back stores not yet done, which stalls far longer than the stores take.
+            const size_t at = quads.size();
+            quads.resize(at + 4);
+            TLVertex* q = quads.data() + at;
+            Place(q[0], left, top, c, p.u0, p.v0);
+            Place(q[1], left, top + p.height, c, p.u0, p.v1);
+            Place(q[2], left + p.width, top, c, p.u1, p.v0);
+            Place(q[3], left + p.width, top + p.height, c, p.u1, p.v1);
         });
     }
     flush();

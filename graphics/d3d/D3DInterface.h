@@ -160,7 +160,8 @@ private:
     TexturePieceSet* Prologue(Image* source, int32_t drawMode);
     // After Prologue, for draws of one texel a pixel on texel centres: an opaque picture in the
     // normal mode with an opaque colour is copied (the same pixels as blending it).
-    void CopyIfOpaque(const TexturePieceSet& set, const RgbaColor& color, int32_t drawMode);
+    // True when the draw copies the texels (blending off).
+    bool CopyIfOpaque(const TexturePieceSet& set, const RgbaColor& color, int32_t drawMode);
     void ReleaseDevice();
     // Puts back the stage-1 combine states the two-texture operations change.
     void ResetStageOne();

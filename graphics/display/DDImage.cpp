@@ -8,11 +8,12 @@
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/ImageUsesD3D.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/display/ImageKinds.h"
 
 using namespace platform;
 
 bool ImageUsesD3D(const Image* image) {
-    const auto* surfaceImage = dynamic_cast<const DDImage*>(image);
+    const auto* surfaceImage = SurfaceImageOf(image);
     return surfaceImage != nullptr && surfaceImage->UsesD3D();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "graphics/display/DDImage.h"
+#include "graphics/display/ImageKinds.h"
 #include "graphics/display/OpaqueRows.h"
 #include "graphics/display/SurfaceKernelRows.h"
 #include "graphics/display/SurfaceKernels.h"
@@ -142,10 +143,10 @@ bool DDImage::CopyBySurface(DDImage* source, int32_t x, int32_t y, const IntRect
 
 void DDImage::BlitNormal(Image* sourceImage, int32_t x, int32_t y, const IntRect& srcRect,
                          const RgbaColor& color) {
-    auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+    auto* source = MemoryImageOf(sourceImage);
     if (source == nullptr) return;
     source->AnalyzeAlpha();
-    auto* surfaceSource = dynamic_cast<DDImage*>(source);
+    auto* surfaceSource = SurfaceImageOf(source);
     const bool white = color.IsWhite();
     if (source->Volatile && !(surfaceSource != nullptr && surfaceSource->mSurface) && !mNoLock && white) {
         BlitVolatile(source, x, y, srcRect);
@@ -189,7 +190,7 @@ void DDImage::BlitNormal(Image* sourceImage, int32_t x, int32_t y, const IntRect
 
 void DDImage::BlitMirroredNormal(Image* sourceImage, int32_t x, int32_t y, const IntRect& srcRect,
                                  const RgbaColor& color) {
-    auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+    auto* source = MemoryImageOf(sourceImage);
     if (source == nullptr) return;
     source->AnalyzeAlpha();
     BlitAlphaRuns(source, x, y, srcRect, color, true);
@@ -244,7 +245,7 @@ void DDImage::BlitAlphaRuns(MemoryImage* source, int32_t x, int32_t y, const Int
 
 void DDImage::BlitAdditive(Image* sourceImage, int32_t x, int32_t y, const IntRect& srcRect,
                            const RgbaColor& color) {
-    auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+    auto* source = MemoryImageOf(sourceImage);
     if (source == nullptr) return;
     source->AnalyzeAlpha();
     BlitAdditiveRuns(source, x, y, srcRect, color, false);
@@ -252,7 +253,7 @@ void DDImage::BlitAdditive(Image* sourceImage, int32_t x, int32_t y, const IntRe
 
 void DDImage::BlitMirroredAdditive(Image* sourceImage, int32_t x, int32_t y, const IntRect& srcRect,
                                    const RgbaColor& color) {
-    auto* source = dynamic_cast<MemoryImage*>(sourceImage);
+    auto* source = MemoryImageOf(sourceImage);
     if (source == nullptr) return;
     source->AnalyzeAlpha();
     BlitAdditiveRuns(source, x, y, srcRect, color, true);

@@ -6,16 +6,9 @@
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/display/ImageKinds.h"
 
 namespace {
-
-// The image as a surface image, or null; an image of exactly that type (every picture the game
-// loads) is told by its type information alone, cheaper than a cast on every draw.
-DDImage* AsSurfaceImage(Image* image) {
-    if (image == nullptr) return nullptr;
-    if (typeid(*image) == typeid(DDImage)) return static_cast<DDImage*>(image);
-    return dynamic_cast<DDImage*>(image);
-}
 
 // The surface-kernel form of an operation: the normal or the additive kernel for the draw
 // mode; other modes draw nothing. True when a kernel drew (the surface then changed).
@@ -123,7 +116,7 @@ void DDImage::BlitParts(Image* source, const BlitPart* parts, int32_t count, con
                         int32_t drawMode) {
     // Through the renderer the parts go as one draw, unless Blit would copy them by surface.
     const bool bySurface = [&] {
-        DDImage* surfaceSource = AsSurfaceImage(source);
+        DDImage* surfaceSource = SurfaceImageOf(source);
         return surfaceSource != nullptr && surfaceSource->mSurface && drawMode == kDrawModeNormal && color.IsWhite() &&
                !surfaceSource->HasAlpha;
     }();
@@ -137,7 +130,7 @@ void DDImage::BlitParts(Image* source, const BlitPart* parts, int32_t count, con
 void DDImage::Blit(Image* source, int32_t x, int32_t y, const IntRect& srcRect,
                    const RgbaColor& color, int32_t drawMode) {
     if (UsesD3D()) {
-        DDImage* surfaceSource = AsSurfaceImage(source);
+        DDImage* surfaceSource = SurfaceImageOf(source);
         if (surfaceSource != nullptr && surfaceSource->mSurface &&
             !mDDInterface->mD3DInterface->HasTransform() && drawMode == kDrawModeNormal &&
             color.IsWhite() && !surfaceSource->HasAlpha) {

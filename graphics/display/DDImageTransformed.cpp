@@ -7,6 +7,7 @@
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/SoftwareTriangles.h"
 #include "graphics/display/DDImage.h"
+#include "graphics/display/ImageKinds.h"
 #include "graphics/display/SmoothStretchSurface.h"
 #include "graphics/display/SurfaceKernelRows.h"
 #include "graphics/display/SurfaceKernels.h"
@@ -93,7 +94,7 @@ void DDImage::BlitRotated(Image* source, float x, float y, const IntRect& srcRec
         MemoryImage::BlitRotated(source, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
         return;
     }
-    auto* src = dynamic_cast<MemoryImage*>(source);
+    auto* src = MemoryImageOf(source);
     if (src == nullptr || !RectInside(srcRect, src->mWidth, src->mHeight)) return;
     BlitRotatedSurface(src, x, y, srcRect, clip, color, drawMode, angle, centerX, centerY);
     if (mSurface) DeleteAllNonSurfaceData();
@@ -202,7 +203,7 @@ void DDImage::BlitStretched(Image* source, const IntRect& destRect, const IntRec
         mDDInterface->mD3DInterface->BlitStretched(destRect, srcRect, source, clip, color, drawMode, false);
         return;
     }
-    auto* src = dynamic_cast<MemoryImage*>(source);
+    auto* src = MemoryImageOf(source);
     if (src == nullptr || !RectInside(srcRect, src->mWidth, src->mHeight)) return;
     IntRect dest;
     RealRect srcReal;
@@ -224,7 +225,7 @@ void DDImage::BlitStretched(Image* source, const IntRect& destRect, const IntRec
         Blit(&smooth, dest.x, dest.y, IntRect(0, 0, dest.width, dest.height), color, drawMode);
         return;
     }
-    auto* surfaceSource = dynamic_cast<DDImage*>(src);
+    auto* surfaceSource = SurfaceImageOf(src);
     if (surfaceSource != nullptr) surfaceSource->AnalyzeAlpha();
     if (surfaceSource != nullptr && color.IsWhite() && drawMode == kDrawModeNormal &&
         !surfaceSource->HasAlpha && surfaceSource->GetSurface() != nullptr && GetSurface() != nullptr) {
@@ -252,7 +253,7 @@ void DDImage::BlitStretchedMirrored(Image* source, const IntRect& destRect, cons
         mDDInterface->mD3DInterface->BlitStretched(destRect, srcRect, source, clip, color, drawMode, true);
         return;
     }
-    auto* src = dynamic_cast<MemoryImage*>(source);
+    auto* src = MemoryImageOf(source);
     if (src == nullptr || !RectInside(srcRect, src->mWidth, src->mHeight)) return;
     IntRect dest;
     RealRect srcReal;
@@ -353,7 +354,7 @@ void DDImage::BlitMatrix(Image* source, float x, float y, const Matrix3& matrix,
         mDDInterface->mD3DInterface->BlitTransformed(source, srcRect, matrix, clip, color, drawMode, x, y, true);
         return;
     }
-    auto* src = dynamic_cast<MemoryImage*>(source);
+    auto* src = MemoryImageOf(source);
     if (src == nullptr || mNoLock || GetSurface() == nullptr || !LockSurface()) return;
     const uint32_t format = SurfaceFormatCode();
     const SurfacePixels s(mLockedSurfaceDesc, *mDDInterface);
@@ -376,7 +377,7 @@ void DDImage::BlitTriangles(Image* source, const TriVertex* vertices, int32_t tr
         return;
     }
     // A source that is no memory image leaves the triangles untextured (vertex colours).
-    auto* src = dynamic_cast<MemoryImage*>(source);
+    auto* src = MemoryImageOf(source);
     if (mNoLock || GetSurface() == nullptr || !LockSurface()) return;
     const uint32_t format = SurfaceFormatCode();
     const SurfacePixels s(mLockedSurfaceDesc, *mDDInterface);

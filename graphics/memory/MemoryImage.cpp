@@ -23,11 +23,11 @@ std::unique_ptr<T[]> CopyArray(const T* from, size_t count) {
 
 }  // namespace
 
-std::unique_ptr<uint32_t[]> MemoryImage::AllocateBits(int32_t width, int32_t height) {
+platform::LargeArray<uint32_t> MemoryImage::AllocateBits(int32_t width, int32_t height) {
     if (width < 0 || height < 0) return nullptr;
     const uint64_t words = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) + 1;
     if (words > kMaxPixelWords) return nullptr;
-    std::unique_ptr<uint32_t[]> bits(new (std::nothrow) uint32_t[words]);
+    auto bits = platform::MakeLargeArray<uint32_t>(static_cast<size_t>(words));
     if (bits) bits[words - 1] = kPixelGuardWord;
     return bits;
 }
@@ -143,6 +143,29 @@ void MemoryImage::SetBits(const uint32_t* bits, int32_t width, int32_t height, b
     if (analyze) AnalyzeAlpha();
 }
 
+bool MemoryImage::SetBitsAsPalette(const uint32_t* bits, int32_t width, int32_t height) {
+    if (bits == nullptr || width <= 0 || height <= 0) return false;
+    const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
+    if (pixels + 1 > kMaxPixelWords) return false;
+    std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[pixels]);
+    std::unique_ptr<uint32_t[]> palette(new (std::nothrow) uint32_t[256]);
+    if (!indices || !palette || !BuildPaletteIndices(bits, indices.get(), width, height, palette.get())) return false;
+    // What SetBits, AnalyzeAlpha and ConvertToPalette leave, in that order.
+    FreePalette();
+    mBits.reset();
+    mWidth = width;
+    mHeight = height;
+    MarkPixelsChanged();
+    if (!Forced) {
+        ScanAlpha(bits, pixels);
+        mAlphaStale = false;
+    }
+    mColorIndices = std::move(indices);
+    mColorTable = std::move(palette);
+    mWantPal = true;
+    return true;
+}
+
 void MemoryImage::Create(int32_t width, int32_t height) {
     mBits.reset();
     FreePalette();
@@ -177,25 +200,28 @@ void MemoryImage::MarkPixelsChanged() {
     RLAdditive.reset();
 }
 
+void MemoryImage::ScanAlpha(const uint32_t* pixels, size_t count) {
+    HasAlpha = false;
+    HasTrans = false;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t a = pixels[i] >> 24;
+        if (a == 0)
+            HasTrans = true;
+        else if (a != 255)
+            HasAlpha = true;
+    }
+}
+
 void MemoryImage::AnalyzeAlpha() {
     if (!mAlphaStale || Forced) return;
-    HasAlpha = false;
-    auto scan = [this](const uint32_t* pixels, size_t count) {
-        HasTrans = false;
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t a = pixels[i] >> 24;
-            if (a == 0)
-                HasTrans = true;
-            else if (a != 255)
-                HasAlpha = true;
-        }
-    };
-    if (mBits)
-        scan(mBits.get(), PixelCount());
-    else if (IsPalettized())
-        scan(mColorTable.get(), 256);
-    else
+    if (mBits) {
+        ScanAlpha(mBits.get(), PixelCount());
+    } else if (IsPalettized()) {
+        ScanAlpha(mColorTable.get(), 256);
+    } else {
+        HasAlpha = false;
         HasTrans = true;
+    }
     mAlphaStale = false;
 }
 

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "graphics/context/Image.h"
+#include "platform/LargeBuffer.h"
 #include "raster/RasterTexture.h"
 
 class DDInterface;
@@ -18,7 +19,7 @@ inline constexpr uint32_t kPixelGuardWord = 0x4BEEFADE;
 // texture of the triangle rasterizer.
 class MemoryImage : public Image, public RasterTexture {
 public:
-    std::unique_ptr<uint32_t[]> mBits;  // width x height pixels, then the guard word
+    platform::LargeArray<uint32_t> mBits;  // width x height pixels, then the guard word
     int32_t mBitsChangedCount = 0;
     TexturePieceSet* mTextureRecord = nullptr;  // owned by the display's texture set
     int32_t mTextureFlags = 0;
@@ -90,6 +91,10 @@ public:
     virtual void SetTransparencyFlags(bool hasTrans, bool hasAlpha);
     virtual void SetVolatile(bool isVolatile);
     virtual bool ConvertToPalette();
+    // SetBits with analysis and ConvertToPalette in one step for pixels of at most 256
+    // colours: the same image, without first copying the pixels into a 32-bit store of
+    // its own. False, leaving the image as it was, for more colours or a size it cannot hold.
+    bool SetBitsAsPalette(const uint32_t* bits, int32_t width, int32_t height);
 
     // What the rasterizer reads.
     int32_t GetTextureWidth() const override { return mWidth; }
@@ -115,11 +120,12 @@ public:
 
     // A new pixel store of width x height words plus the guard word; null when the size is
     // negative or too large to address.
-    static std::unique_ptr<uint32_t[]> AllocateBits(int32_t width, int32_t height);
+    static platform::LargeArray<uint32_t> AllocateBits(int32_t width, int32_t height);
 
 private:
     void Init(GraphicsHost* app);
     void FreePalette();
+    void ScanAlpha(const uint32_t* pixels, size_t count);
     bool mNativeAlphaFromPalette = false;  // NativeAlpha holds 256 palette words
 };
 

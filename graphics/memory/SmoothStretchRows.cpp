@@ -10,6 +10,7 @@
 #include <immintrin.h>
 #define VORN_SMOOTH_AVX2 1
 #endif
+#include "graphics/memory/SmoothStretchMix.h"
 
 #include "graphics/memory/BlendKernels.h"
 #include "graphics/memory/SourceRows.h"
@@ -50,40 +51,43 @@ void FilterWeights(int32_t first, int32_t srcCount, double srcPos, double srcSiz
 }
 
 #if VORN_SMOOTH_AVX2
-// The vertical two-tap mix of Values, eight columns a step: (top·wa + bottom·wb) >> 16 of each
-// 16-bit channel sum, with full 32-bit products. Returns the columns done.
+// The vertical two-tap mix of Values, eight columns a step from `j`, to `end`. Returns the
+// first column not done.
 __attribute__((target("avx2"))) size_t MixRowsAvx2(uint32_t* out, const uint16_t* top, const uint16_t* bottom,
-                                                   size_t width, int32_t wa16, int32_t wb16) {
+                                                   size_t j, size_t end, int32_t wa16, int32_t wb16) {
     const __m256i wa = _mm256_set1_epi16(static_cast<short>(wa16)), wb = _mm256_set1_epi16(static_cast<short>(wb16));
-    auto four = [&](size_t at) __attribute__((target("avx2"))) {
-        const __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(top + at));
-        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottom + at));
-        const __m256i tl = _mm256_mullo_epi16(t, wa), th = _mm256_mulhi_epu16(t, wa);
-        const __m256i ul = _mm256_mullo_epi16(u, wb), uh = _mm256_mulhi_epu16(u, wb);
-        const __m256i lo = _mm256_add_epi32(_mm256_unpacklo_epi16(tl, th), _mm256_unpacklo_epi16(ul, uh));
-        const __m256i hi = _mm256_add_epi32(_mm256_unpackhi_epi16(tl, th), _mm256_unpackhi_epi16(ul, uh));
-        return _mm256_packs_epi32(_mm256_srli_epi32(lo, 16), _mm256_srli_epi32(hi, 16));
-    };
-    size_t j = 0;
     // Packing works within 128-bit halves: columns come out as j, j+1, j+4, j+5, j+2, j+3, j+6,
     // j+7 and the permutation puts them back in order.
-    for (; j + 8 <= width; j += 8)
+    for (; j + 8 <= end; j += 8)
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j),
-                            _mm256_permute4x64_epi64(_mm256_packus_epi16(four(4 * j), four(4 * j + 16)), 0xD8));
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(MixFourColumnsAvx2(top, bottom, 4 * j, wa, wb),
+                                                                         MixFourColumnsAvx2(top, bottom, 4 * j + 16, wa, wb)),
+                                                     0xD8));
     return j;
 }
 
-// The horizontal two-tap pass of Across16, eight columns a step: the samples gathered, their
-// channels times the columns' weights. Returns the columns done.
+// The horizontal two-tap pass of Across16, eight columns a step from `j` (a multiple of eight)
+// while they reach `end`: the samples fetched by a permutation of eight pixels where the block's
+// taps lie within them, else gathered; their channels times the columns' weights. Returns the
+// first column not done.
 __attribute__((target("avx2"))) size_t AcrossAvx2(uint16_t* out, const uint32_t* in, const int32_t* first,
-                                                  const int32_t* second, const uint32_t* firstWeights,
-                                                  const uint32_t* secondWeights, size_t width) {
+                                                  const int32_t* second, const int32_t* blockBase,
+                                                  const int32_t* localFirst, const int32_t* localSecond,
+                                                  const uint32_t* firstWeights, const uint32_t* secondWeights,
+                                                  size_t j, size_t end, size_t width) {
     const __m256i zero = _mm256_setzero_si256();
     const int* pixels = reinterpret_cast<const int*>(in);
-    size_t j = 0;
-    for (; j + 8 <= width; j += 8) {
-        const __m256i p = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + j)), 4);
-        const __m256i q = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + j)), 4);
+    for (; j < end && j + 8 <= width; j += 8) {
+        __m256i p, q;
+        const int32_t base = blockBase[j / 8];
+        if (base >= 0) {
+            const __m256i eight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + base));
+            p = _mm256_permutevar8x32_epi32(eight, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(localFirst + j)));
+            q = _mm256_permutevar8x32_epi32(eight, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(localSecond + j)));
+        } else {
+            p = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(first + j)), 4);
+            q = _mm256_i32gather_epi32(pixels, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(second + j)), 4);
+        }
         const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(firstWeights + j));
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(secondWeights + j));
         // Within each 128-bit half: low unpacks hold columns 0, 1 (4, 5), high ones 2, 3 (6, 7).
@@ -98,11 +102,37 @@ __attribute__((target("avx2"))) size_t AcrossAvx2(uint16_t* out, const uint32_t*
 }
 #endif
 
+// The first and the last pixel of a row that is not 0; false when there is none. (A clear pixel
+// with colour bits still counts: the straight-alpha mix takes its colour in beside its
+// neighbours.)
+bool DrawnPixels(const uint32_t* in, int32_t width, int32_t& first, int32_t& last) {
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    auto clear = [&](int32_t at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + at));
+        return _mm_movemask_epi8(_mm_cmpeq_epi32(v, zero)) == 0xFFFF;
+    };
+    while (i + 4 <= width && clear(i)) i += 4;
+#endif
+    while (i < width && in[i] == 0) ++i;
+    if (i == width) return false;
+    first = i;
+    int32_t end = width;
+#if defined(__SSE2__)
+    while (end - 4 > first && clear(end - 4)) end -= 4;
+#endif
+    while (in[end - 1] == 0) --end;
+    last = end - 1;
+    return true;
+}
+
 }  // namespace
 
 SmoothStretchRows::SmoothStretchRows(const SourceRows& rows, const IntRect& window, const RealRect& srcRect,
                                      int32_t destWidth, int32_t destHeight, Path path)
-    : mRows(rows), mCellsPerRow(static_cast<size_t>(destWidth) + 4), mWidth(static_cast<size_t>(destWidth)) {
+    : mRows(rows), mCellsPerRow(static_cast<size_t>(destWidth) + 4), mWidth(static_cast<size_t>(destWidth)),
+      mWindowWidth(window.width) {
     FilterWeights(window.x, window.width, srcRect.x, srcRect.width, destWidth, 257,
                   [&](int32_t s, int32_t cell, int32_t w) {
                       if (cell >= 0 && static_cast<size_t>(cell) < mCellsPerRow) mHorizontal.push_back({s, cell, w});
@@ -161,55 +191,130 @@ void SmoothStretchRows::SetUpTwoTap(int32_t destWidth, int32_t destHeight) {
         mPairFirst[j] = static_cast<uint32_t>(mHorizontal[2 * j].weight) * 0x10001u;
         mPairSecond[j] = static_cast<uint32_t>(mHorizontal[2 * j + 1].weight) * 0x10001u;
     }
+    mMonotone = true;
+    for (size_t j = 1; j < mWidth; ++j)
+        mMonotone = mMonotone && mTapFirst[j] >= mTapFirst[j - 1] && mTapSecond[j] >= mTapSecond[j - 1];
+    // Blocks of eight columns whose taps lie within eight pixels of the window read them with
+    // one load (kept inside the window's row).
+    mBlockBase.assign(mWidth / 8, -1);
+    mLocalFirst.assign(mWidth, 0);
+    mLocalSecond.assign(mWidth, 0);
+    if (mWindowWidth >= 8) {
+        for (size_t k = 0; k < mBlockBase.size(); ++k) {
+            const int32_t base = std::min(mTapFirst[8 * k], mWindowWidth - 8);
+            bool inside = true;
+            for (size_t j = 8 * k; j < 8 * k + 8; ++j) {
+                mLocalFirst[j] = mTapFirst[j] - base;
+                mLocalSecond[j] = mTapSecond[j] - base;
+                inside = inside && mLocalFirst[j] >= 0 && mLocalFirst[j] < 8 && mLocalSecond[j] >= 0 && mLocalSecond[j] < 8;
+            }
+            if (inside) mBlockBase[k] = base;
+        }
+    }
     // Room for a whole vector past the last column.
-    for (auto& row : mAcross16) row.assign(4 * mWidth + 8, 0);
+    for (auto& row : mAcross16) row.assign(4 * mWidth + 8 * 4, 0);
     mTwoTap = true;
 }
 
-const uint16_t* SmoothStretchRows::Across16(int32_t sourceRow, int32_t keep) {
+void SmoothStretchRows::ColumnsReaching(int32_t first, int32_t last, int32_t& begin, int32_t& end) const {
+    if (!mMonotone) {
+        begin = 0, end = static_cast<int32_t>(mWidth);
+        return;
+    }
+    // A column before `begin` has both taps left of `first`, one from `end` on both right of `last`.
+    auto from = [&](const std::vector<int32_t>& taps) {
+        return static_cast<int32_t>(std::lower_bound(taps.begin(), taps.end(), first) - taps.begin());
+    };
+    auto past = [&](const std::vector<int32_t>& taps) {
+        return static_cast<int32_t>(std::upper_bound(taps.begin(), taps.end(), last) - taps.begin());
+    };
+    begin = std::min(from(mTapFirst), from(mTapSecond));
+    end = std::max(past(mTapFirst), past(mTapSecond));
+}
+
+int SmoothStretchRows::Across16(int32_t sourceRow, int32_t keep) {
     for (int k = 0; k < 2; ++k)
-        if (mAcross16Row[k] == sourceRow) return mAcross16[k].data();
+        if (mAcross16Row[k] == sourceRow) return k;
     const int slot = mAcross16Row[0] == keep ? 1 : 0;
     mAcross16Row[slot] = sourceRow;
     uint16_t* out = mAcross16[slot].data();
     const uint32_t* in = mRows.Row(sourceRow);
+    int32_t begin = 0, end = 0, first = 0, last = 0;
+    if (DrawnPixels(in, mWindowWidth, first, last)) ColumnsReaching(first, last, begin, end);
+    // Whole vectors from a multiple of eight; columns computed beyond the reaching ones are 0.
+    size_t j = static_cast<size_t>(begin) / 8 * 8;
+    const size_t stop = static_cast<size_t>(end);
+    const size_t computedFrom = begin < end ? j : 0;
     const int32_t* taps = mTapSample.data();
     const uint16_t* weights = mTapWeight.data();
-    size_t j = 0;
+    if (begin < end) {
 #if VORN_SMOOTH_AVX2
-    if (blend::CurrentIsa() == blend::Isa::kAvx2)
-        j = AcrossAvx2(out, in, mTapFirst.data(), mTapSecond.data(), mPairFirst.data(), mPairSecond.data(), mWidth);
+        if (blend::CurrentIsa() == blend::Isa::kAvx2)
+            j = AcrossAvx2(out, in, mTapFirst.data(), mTapSecond.data(), mBlockBase.data(), mLocalFirst.data(),
+                           mLocalSecond.data(), mPairFirst.data(), mPairSecond.data(), j, stop, mWidth);
 #endif
 #if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    for (; j + 2 <= mWidth; j += 2) {
-        // Columns j and j + 1 in the low and high halves; products and sums fit 16 bits.
-        const __m128i first = _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j]])),
-                               _mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 2]]))),
-            zero);
-        const __m128i second = _mm_unpacklo_epi8(
-            _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 1]])),
-                               _mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 3]]))),
-            zero);
-        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * j));
-        const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * j + 8));
-        const __m128i w0 = _mm_unpacklo_epi64(w, w2), w1 = _mm_unpackhi_epi64(w, w2);
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(first, w0), _mm_mullo_epi16(second, w1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), sum);
-    }
+        const __m128i zero = _mm_setzero_si128();
+        for (; j < stop && j + 2 <= mWidth; j += 2) {
+            // Columns j and j + 1 in the low and high halves; products and sums fit 16 bits.
+            const __m128i firstPixels = _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j]])),
+                                   _mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 2]]))),
+                zero);
+            const __m128i secondPixels = _mm_unpacklo_epi8(
+                _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 1]])),
+                                   _mm_cvtsi32_si128(static_cast<int>(in[taps[2 * j + 3]]))),
+                zero);
+            const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * j));
+            const __m128i w2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * j + 8));
+            const __m128i w0 = _mm_unpacklo_epi64(w, w2), w1 = _mm_unpackhi_epi64(w, w2);
+            const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(firstPixels, w0), _mm_mullo_epi16(secondPixels, w1));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * j), sum);
+        }
 #endif
-    for (; j < mWidth; ++j) {
-        const uint32_t p = in[taps[2 * j]], q = in[taps[2 * j + 1]];
-        const uint32_t w0 = weights[8 * j], w1 = weights[8 * j + 4];
-        for (int c = 0; c < 4; ++c)
-            out[4 * j + static_cast<size_t>(c)] =
-                static_cast<uint16_t>(((p >> (8 * c)) & 0xFF) * w0 + ((q >> (8 * c)) & 0xFF) * w1);
+        for (; j < stop; ++j) {
+            const uint32_t p = in[taps[2 * j]], q = in[taps[2 * j + 1]];
+            const uint32_t w0 = weights[8 * j], w1 = weights[8 * j + 4];
+            for (int c = 0; c < 4; ++c)
+                out[4 * j + static_cast<size_t>(c)] =
+                    static_cast<uint16_t>(((p >> (8 * c)) & 0xFF) * w0 + ((q >> (8 * c)) & 0xFF) * w1);
+        }
     }
-    return out;
+    const size_t computedTo = begin < end ? j : 0;
+    // What the slot held outside the new columns goes back to 0.
+    Columns& filled = mFilled[slot];
+    const size_t oldFrom = static_cast<size_t>(filled.begin), oldTo = static_cast<size_t>(filled.end);
+    if (oldFrom < oldTo) {
+        const size_t cut = computedFrom < computedTo ? computedFrom : oldTo;
+        if (oldFrom < std::min(cut, oldTo)) std::fill(out + 4 * oldFrom, out + 4 * std::min(cut, oldTo), uint16_t{0});
+        const size_t resume = computedFrom < computedTo ? std::max(computedTo, oldFrom) : oldTo;
+        if (resume < oldTo) std::fill(out + 4 * resume, out + 4 * oldTo, uint16_t{0});
+    }
+    filled.begin = static_cast<int32_t>(computedFrom);
+    filled.end = static_cast<int32_t>(computedTo);
+    return slot;
 }
 
-const uint32_t* SmoothStretchRows::Values(int32_t i) {
+SmoothStretchRows::Taps SmoothStretchRows::TapRows(int32_t i) {
+    const Weight& a = mVertical[2 * static_cast<size_t>(i)];
+    const Weight& b = mVertical[2 * static_cast<size_t>(i) + 1];
+    const int top = Across16(a.sample, b.sample);
+    const int bottom = Across16(b.sample, a.sample);
+    const Columns& t = mFilled[top];
+    const Columns& u = mFilled[bottom];
+    Taps taps{mAcross16[top].data(), mAcross16[bottom].data(), a.weight, b.weight, 0, 0};
+    if (t.begin < t.end && u.begin < u.end) {
+        taps.begin = std::min(t.begin, u.begin);
+        taps.end = std::max(t.end, u.end);
+    } else if (t.begin < t.end) {
+        taps.begin = t.begin, taps.end = t.end;
+    } else {
+        taps.begin = u.begin, taps.end = u.end;
+    }
+    return taps;
+}
+
+const uint32_t* SmoothStretchRows::Values(int32_t i, int32_t* begin, int32_t* end) {
     if (!mTwoTap) {
         const Cell* cells = Row(i);
         for (size_t j = 0; j < mWidth; ++j) {
@@ -218,37 +323,43 @@ const uint32_t* SmoothStretchRows::Values(int32_t i) {
                 word |= std::min(static_cast<uint32_t>(cells[j].c[c]) >> 16, 255u) << (8 * c);
             mValues[j] = word;
         }
+        if (begin != nullptr) *begin = 0;
+        if (end != nullptr) *end = static_cast<int32_t>(mWidth);
         return mValues.data();
     }
-    const Weight& a = mVertical[2 * static_cast<size_t>(i)];
-    const Weight& b = mVertical[2 * static_cast<size_t>(i) + 1];
-    const uint16_t* top = Across16(a.sample, b.sample);
-    const uint16_t* bottom = Across16(b.sample, a.sample);
-    size_t j = 0;
+    const Taps taps = TapRows(i);
+    const uint16_t* top = taps.top;
+    const uint16_t* bottom = taps.bottom;
+    // Whole vectors from a multiple of eight, to the end of the reaching columns.
+    size_t j = static_cast<size_t>(taps.begin) / 8 * 8;
+    const size_t stop = static_cast<size_t>(taps.end);
+    const size_t from = taps.begin < taps.end ? j : 0;
 #if VORN_SMOOTH_AVX2
-    if (blend::CurrentIsa() == blend::Isa::kAvx2) j = MixRowsAvx2(mValues.data(), top, bottom, mWidth, a.weight, b.weight);
+    if (blend::CurrentIsa() == blend::Isa::kAvx2)
+        j = MixRowsAvx2(mValues.data(), top, bottom, j, std::min(mWidth, stop + 7), taps.topWeight, taps.bottomWeight);
 #endif
 #if defined(__SSE2__)
-    const __m128i wa = _mm_set1_epi16(static_cast<short>(a.weight)), wb = _mm_set1_epi16(static_cast<short>(b.weight));
-    // Full 32-bit products of the 16-bit sums and the row weights, summed, >> 16.
-    auto two = [&](size_t at) {
-        const __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(top + at));
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottom + at));
-        const __m128i tl = _mm_mullo_epi16(t, wa), th = _mm_mulhi_epu16(t, wa);
-        const __m128i ul = _mm_mullo_epi16(u, wb), uh = _mm_mulhi_epu16(u, wb);
-        const __m128i lo = _mm_add_epi32(_mm_unpacklo_epi16(tl, th), _mm_unpacklo_epi16(ul, uh));
-        const __m128i hi = _mm_add_epi32(_mm_unpackhi_epi16(tl, th), _mm_unpackhi_epi16(ul, uh));
-        return _mm_packs_epi32(_mm_srli_epi32(lo, 16), _mm_srli_epi32(hi, 16));
-    };
-    for (; j + 4 <= mWidth; j += 4)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(mValues.data() + j), _mm_packus_epi16(two(4 * j), two(4 * j + 8)));
+    const __m128i wa = _mm_set1_epi16(static_cast<short>(taps.topWeight));
+    const __m128i wb = _mm_set1_epi16(static_cast<short>(taps.bottomWeight));
+    for (; j < stop && j + 4 <= mWidth; j += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(mValues.data() + j),
+                         _mm_packus_epi16(MixTwoColumnsSse2(top, bottom, 4 * j, wa, wb),
+                                          MixTwoColumnsSse2(top, bottom, 4 * j + 8, wa, wb)));
 #endif
-    const uint32_t wa32 = static_cast<uint32_t>(a.weight), wb32 = static_cast<uint32_t>(b.weight);
-    for (; j < mWidth; ++j) {
+    const uint32_t wa32 = static_cast<uint32_t>(taps.topWeight), wb32 = static_cast<uint32_t>(taps.bottomWeight);
+    for (; j < stop; ++j) {
         uint32_t word = 0;
         for (size_t c = 0; c < 4; ++c)
             word |= (top[4 * j + c] * wa32 + bottom[4 * j + c] * wb32) >> 16 << (8 * c);
         mValues[j] = word;
+    }
+    const size_t to = taps.begin < taps.end ? std::max(j, stop) : 0;
+    if (begin != nullptr && end != nullptr) {
+        *begin = static_cast<int32_t>(from);
+        *end = static_cast<int32_t>(to);
+    } else {
+        std::fill(mValues.begin(), mValues.begin() + static_cast<ptrdiff_t>(from), 0u);
+        std::fill(mValues.begin() + static_cast<ptrdiff_t>(to), mValues.end(), 0u);
     }
     return mValues.data();
 }

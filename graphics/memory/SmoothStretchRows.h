@@ -30,12 +30,26 @@ public:
     const Cell* Row(int32_t i);
 
     // The channel values of destination row i, each min(cell >> 16, 255), packed blue, green,
-    // red, alpha from the low byte up. Valid until the next call of Row or Values. An enlarging
-    // stretch (two taps per cell each way) computes them without cell sums, to the same bits.
-    const uint32_t* Values(int32_t i);
+    // red, alpha from the low byte up. Valid until the next call of Row, Values or Taps. An
+    // enlarging stretch (two taps per cell each way) computes them without cell sums, to the same
+    // bits. With `begin` and `end` given, only the columns [begin, end) are set: every value
+    // outside them is 0 (its taps all read 0, transparent black).
+    const uint32_t* Values(int32_t i, int32_t* begin = nullptr, int32_t* end = nullptr);
 
     // True when Values takes the two-tap path.
     bool TwoTap() const { return mTwoTap; }
+
+    // What the two-tap path mixes for destination row i (only when TwoTap()): each column's four
+    // 16-bit channel sums (blue, green, red, alpha) of the upper and the lower source row, with
+    // room for 8 columns past the end; each value is (top·topWeight + bottom·bottomWeight) >> 16.
+    // Outside the columns [begin, end) both rows' sums are 0. Valid until the next call.
+    struct Taps {
+        const uint16_t* top;
+        const uint16_t* bottom;
+        int32_t topWeight, bottomWeight;
+        int32_t begin, end;
+    };
+    Taps TapRows(int32_t i);
 
 private:
     struct Weight {
@@ -44,8 +58,12 @@ private:
     const Cell* Across(int32_t sourceRow);
     void SetUpTwoTap(int32_t destWidth, int32_t destHeight);
     // The two-tap horizontal pass of a source row: four 16-bit channel sums per column, kept for
-    // the last two rows asked for; `keep` is a row whose slot must not be reused.
-    const uint16_t* Across16(int32_t sourceRow, int32_t keep);
+    // the last two rows asked for; `keep` is a row whose slot must not be reused. Returns the
+    // slot. Only columns that read a pixel of the row that is not 0 are computed; the slot is 0
+    // outside mFilled[slot].
+    int Across16(int32_t sourceRow, int32_t keep);
+    // The columns whose taps reach the pixels [first, last] of a source row window.
+    void ColumnsReaching(int32_t first, int32_t last, int32_t& begin, int32_t& end) const;
 
     const SourceRows& mRows;
     size_t mCellsPerRow;
@@ -68,6 +86,16 @@ private:
     std::vector<uint32_t> mPairFirst, mPairSecond;  // each column's weights, twice in 16-bit halves
     std::vector<uint16_t> mAcross16[2];  // 4 lanes a column
     int32_t mAcross16Row[2] = {-1, -1};
+    struct Columns {
+        int32_t begin = 0, end = 0;
+    };
+    Columns mFilled[2];
+    int32_t mWindowWidth = 0;
+    bool mMonotone = false;  // taps never go left from column to column
+    // Blocks of eight columns whose taps lie within eight pixels: the first pixel (-1 where they
+    // do not), and each tap's place from it.
+    std::vector<int32_t> mBlockBase;
+    std::vector<int32_t> mLocalFirst, mLocalSecond;
     std::vector<uint32_t> mValues;
 };
 

@@ -1,12 +1,16 @@
 #include "gui/tables/ImageTable.h"
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
 #include "gui/layout/PropertyValues.h"
 #include "gui/objects/sObj.h"
+#include "platform/Thread.h"
 
 namespace {
 
@@ -14,10 +18,13 @@ struct ImageEntry {
     sImageRecord record;
     MemoryImage* image = nullptr;
     int32_t holders = 0;
+    bool loading = false;  // a preload worker decodes it outside the lock
 };
 
 std::mutex gImageMutex;
+std::condition_variable gImageLoaded;  // a worker stored a record's image (or gave up on it)
 std::vector<ImageEntry> gImages;
+uint32_t gTableGeneration = 0;  // changes whenever the records are replaced
 std::function<void(float)> gPreloadProgress;
 
 ImageEntry* FindEntry(const std::string& key) {
@@ -73,6 +80,7 @@ void SetImageTable(const std::vector<sImageRecord>& records) {
     std::lock_guard<std::mutex> lock(gImageMutex);
     DeleteImages();
     gImages.clear();
+    ++gTableGeneration;
     for (const sImageRecord& r : records) gImages.push_back({r, nullptr, 0});
 }
 
@@ -80,6 +88,7 @@ void ClearImageTable() {
     std::lock_guard<std::mutex> lock(gImageMutex);
     DeleteImages();
     gImages.clear();
+    ++gTableGeneration;
 }
 
 std::vector<sImageRecord> GetImageRecords() {
@@ -92,8 +101,12 @@ std::vector<sImageRecord> GetImageRecords() {
 MemoryImage* GetImageByKey(const std::string& key) {
     std::string missingPath;
     {
-        std::lock_guard<std::mutex> lock(gImageMutex);
+        std::unique_lock<std::mutex> lock(gImageMutex);
         ImageEntry* e = FindEntry(key);
+        while (e != nullptr && e->loading) {  // a preload worker is decoding it
+            gImageLoaded.wait(lock);
+            e = FindEntry(key);  // the table may have been replaced meanwhile
+        }
         if (e == nullptr) return nullptr;
         if (e->image == nullptr) e->image = LoadRecordImage(e->record);
         if (e->image != nullptr) {
@@ -122,7 +135,39 @@ bool IsImageLoaded(const std::string& key) {
     return e != nullptr && e->image != nullptr;
 }
 
-void PreloadImages(float from, float to) {
+namespace {
+
+// Loads record i when it is a preload record not loaded yet, the lock not held while it
+// decodes; a message when its file is missing.
+void PreloadRecord(size_t i, std::string& message) {
+    sImageRecord record;
+    uint32_t generation = 0;
+    {
+        std::lock_guard<std::mutex> lock(gImageMutex);
+        if (i >= gImages.size()) return;
+        ImageEntry& e = gImages[i];
+        if (e.image != nullptr || e.loading || !e.record.preload || e.record.path.empty()) return;
+        e.loading = true;
+        record = e.record;
+        generation = gTableGeneration;
+    }
+    std::unique_ptr<MemoryImage> image(LoadRecordImage(record));
+    const bool found = image != nullptr;
+    {
+        std::lock_guard<std::mutex> lock(gImageMutex);
+        if (generation == gTableGeneration) {
+            ImageEntry& e = gImages[i];
+            e.loading = false;
+            if (e.image == nullptr) e.image = image.release();
+        }
+    }
+    gImageLoaded.notify_all();
+    if (!found) message = record.key + " - resource\n " + record.path + " - not found";
+}
+
+}  // namespace
+
+void PreloadImages(float from, float to, int32_t workers) {
     size_t count = 0;
     {
         std::lock_guard<std::mutex> lock(gImageMutex);
@@ -130,26 +175,31 @@ void PreloadImages(float from, float to) {
     }
     if (count == 0) return;
     const float step = 1.0f / static_cast<float>(count);
+    std::atomic<size_t> next{0};
+    std::mutex reportLock;  // one report at a time, in the order records finish
     float done = 0.0f;
-    for (size_t i = 0; i < count; ++i) {
-        std::string message;
-        std::function<void(float)> progress;
-        {
-            std::lock_guard<std::mutex> lock(gImageMutex);
-            if (i >= gImages.size()) break;
-            ImageEntry& e = gImages[i];
-            if (e.image == nullptr && e.record.preload && !e.record.path.empty()) {
-                e.image = LoadRecordImage(e.record);
-                if (e.image == nullptr) {
-                    message = e.record.key + " - resource\n " + e.record.path + " - not found";
-                }
+    auto work = [&] {
+        for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            std::string message;
+            PreloadRecord(i, message);
+            std::function<void(float)> progress;
+            {
+                std::lock_guard<std::mutex> lock(gImageMutex);
+                progress = gPreloadProgress;
             }
-            progress = gPreloadProgress;
+            std::lock_guard<std::mutex> report(reportLock);
+            if (!message.empty()) Services().ShowMessageBox(message, "Error");
+            done += step;
+            if (progress) progress(from + (to - from) * done);
         }
-        if (!message.empty()) Services().ShowMessageBox(message, "Error");
-        done += step;
-        if (progress) progress(from + (to - from) * done);
+    };
+    std::vector<std::unique_ptr<platform::Thread>> helpers;
+    for (int32_t w = 1; w < workers; ++w) {
+        auto helper = std::make_unique<platform::Thread>();
+        if (helper->Start(work)) helpers.push_back(std::move(helper));
     }
+    work();
+    for (auto& helper : helpers) helper->Join();
 }
 
 void SetPreloadProgress(std::function<void(float)> receiver) {

@@ -3,7 +3,8 @@
 // use or by the start-up preload. Every GetImageByKey is a hold on the image that one
 // FreeImageByKey gives back; an image is deleted only when nobody holds it (preload images
 // stay until ClearImageTable).
-// Thread rule: PreloadImages runs on the loading thread; the table is locked inside.
+// Thread rule: PreloadImages runs on a loading thread; the table is locked inside, and a record
+// being loaded by one thread is waited for, not loaded again, by another.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -40,7 +41,9 @@ void FreeImageByKey(const std::string& key);
 bool IsImageLoaded(const std::string& key);
 
 // Loads every preload image not loaded yet, reporting from + (to - from) x done after each
-// record to the progress receiver.
-void PreloadImages(float from, float to);
+// record to the progress receiver. With more than one worker, that many threads (the caller
+// and workers - 1 more) decode records at once, taking them in table order; progress and
+// messages for missing files are reported one at a time, progress always rising.
+void PreloadImages(float from, float to, int32_t workers = 1);
 // The receiver of PreloadImages' progress (the loading screen's bar); empty for none.
 void SetPreloadProgress(std::function<void(float)> receiver);

@@ -136,6 +136,9 @@ protected:
     void BuildLoadedScreens();
     // The start-up loading screen's bar (also remembered for a screen that comes later).
     virtual void SetStartupBar(float value, bool markDirty);
+    // SetStartupBar for the start-up load's threads: a value below one already shown is
+    // dropped, so that the bar only rises while the layout pictures load beside the rest.
+    void RaiseStartupBar(float value, bool markDirty);
     // Clears the framework's loading flags and starts the thread for the mode set.
     void RestartLoadingThread();
     // Closes every dialog and deletes what the deferred queue holds.
@@ -162,6 +165,8 @@ protected:
     CLoadingMenuGame* mLoadingScreen = nullptr;
     CLoadingLevelDialog* mLevelLoadingDialog = nullptr;
     float mStartupBarValue = -1.0f;  // the start-up bar's last value, -1 before any
+    std::mutex mStartupBarOrder;     // RaiseStartupBar's test and set are one step
+    float mStartupBarRaised = -1.0f;  // the highest value RaiseStartupBar passed on
     int32_t mMinigameDialogId = 0;  // 0: none opened yet
     std::string mLoadingReport;
     bool mPrototypesLoaded = false;

@@ -1,6 +1,8 @@
 // The loading thread's three jobs and the hand-over of their results.
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "base/Format.h"
 #include "framework/audio/MusicInterface.h"
@@ -12,6 +14,7 @@
 #include "gui/tables/ImageTable.h"
 #include "gui/tables/sSoundTable.h"
 #include "platform/Clock.h"
+#include "platform/Thread.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/app/CLoadingMenuGame.h"
 #include "shell/app/GameApp.h"
@@ -30,7 +33,8 @@ constexpr const char* kMusicPaths[] = {"data/sound/music1.ogg", "data/sound/musi
                                        "data/sound/music4.ogg", "data/sound/menu.ogg"};
 
 // Milliseconds spent per step of the start-up load, for the loading report: by the wall clock
-// and by the loading thread's own processor time (which a busy machine does not stretch).
+// and by the loading thread's own processor time (which a busy machine does not stretch), with
+// the fresh memory pages it touched.
 class StepTimer {
 public:
     explicit StepTimer(std::string& report) : mReport(report) {
@@ -39,22 +43,66 @@ public:
     }
     void Lap(const char* step) {
         const Times now = Now();
-        mReport += FormatString("%-24s %8.1f ms %8.1f ms cpu\n", step, now.wall - mStart.wall, now.cpu - mStart.cpu);
+        mReport += FormatString("%-24s %8.1f ms %8.1f ms cpu %7ld page faults\n", step, now.wall - mStart.wall,
+                                now.cpu - mStart.cpu, now.faults - mStart.faults);
         mStart = now;
     }
-    void Total() { mReport += FormatString("%-24s %8.1f ms %8.1f ms cpu\n", "total", mStart.wall - mFirst.wall,
-                                           mStart.cpu - mFirst.cpu); }
+    void Total() {
+        mReport += FormatString("%-24s %8.1f ms %8.1f ms cpu %7ld page faults\n", "total", mStart.wall - mFirst.wall,
+                                mStart.cpu - mFirst.cpu, mStart.faults - mFirst.faults);
+    }
+
+    static double WallNow() {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
 
 private:
     struct Times {
         double wall = 0, cpu = 0;
+        long faults = 0;
     };
-    static Times Now() {
-        const auto wall = std::chrono::steady_clock::now().time_since_epoch();
-        return {std::chrono::duration<double, std::milli>(wall).count(), platform::ThreadCpuMilliseconds()};
-    }
+    static Times Now() { return {WallNow(), platform::ThreadCpuMilliseconds(), platform::ThreadMinorPageFaults()}; }
     std::string& mReport;
     Times mFirst, mStart;
+};
+
+// The start-up load's layout pictures (the image table's preload records), decoded by
+// kLayoutPictureWorkers threads while the loading thread goes on with the rest, reporting to
+// the progress receiver; Finish (or the destructor, when the load stops early) waits for them.
+class LayoutPictureLane {
+public:
+    static constexpr int32_t kLayoutPictureWorkers = 2;
+    ~LayoutPictureLane() { Finish(); }
+    void Start(std::function<void(float)> progress) {
+        SetPreloadProgress(std::move(progress));
+        mStartedAt = StepTimer::WallNow();
+        const bool started = mThread.Start([this] {
+            const double cpu = platform::ThreadCpuMilliseconds();
+            const long faults = platform::ThreadMinorPageFaults();
+            PreloadImages(0.1f, 0.3f, kLayoutPictureWorkers);
+            mCpu = platform::ThreadCpuMilliseconds() - cpu;
+            mFaults = platform::ThreadMinorPageFaults() - faults;
+            mWall = StepTimer::WallNow() - mStartedAt;
+        });
+        // Without a thread of its own the loading thread does the work first.
+        if (!started) {
+            PreloadImages(0.1f, 0.3f, 1);
+            mWall = StepTimer::WallNow() - mStartedAt;
+        }
+    }
+    void Finish() {
+        mThread.Join();
+        SetPreloadProgress(nullptr);
+    }
+    std::string Report() const {
+        return FormatString("%-24s %8.1f ms %8.1f ms cpu %7ld page faults (first of %d threads)\n",
+                            "layout pictures beside", mWall, mCpu, mFaults, int(kLayoutPictureWorkers));
+    }
+
+private:
+    platform::Thread mThread;
+    double mStartedAt = 0, mWall = 0, mCpu = 0;
+    long mFaults = 0;
 };
 
 }  // namespace
@@ -65,9 +113,16 @@ void GameApp::SetStartupBar(float value, bool markDirty) {
     if (mLoadingScreen != nullptr) mLoadingScreen->SetBarValue(value, markDirty);
 }
 
+void GameApp::RaiseStartupBar(float value, bool markDirty) {
+    std::lock_guard<std::mutex> order(mStartupBarOrder);
+    if (value < mStartupBarRaised) return;
+    mStartupBarRaised = value;
+    SetStartupBar(value, markDirty);
+}
+
 void GameApp::SetLoadingProgress(float fraction) {
     if (GetLoadingMode() == LOADING_ALL) {
-        SetStartupBar(fraction, false);
+        RaiseStartupBar(fraction, false);
         return;
     }
     std::lock_guard<std::mutex> guard(mLoadingTargetsLock);
@@ -151,14 +206,19 @@ void GameApp::BuildLoadedScreens() {
 
 void GameApp::LoadStartupResources() {
     StepTimer timer(mLoadingReport);
+    {
+        std::lock_guard<std::mutex> order(mStartupBarOrder);
+        mStartupBarRaised = -1.0f;
+    }
     LoadUpgradeCatalogs();
-    SetStartupBar(0.1f, true);
+    RaiseStartupBar(0.1f, true);
     timer.Lap("upgrade catalogues");
 
-    SetPreloadProgress([this](float value) { SetStartupBar(value, false); });
-    PreloadImages(0.1f, 0.3f);
-    SetPreloadProgress(nullptr);
-    timer.Lap("layout images");
+    // The layout pictures are decoded beside the rest of the load, by threads of their own:
+    // decoding draws nothing from the generators, and the image table is locked inside.
+    LayoutPictureLane layoutPictures;
+    layoutPictures.Start([this](float value) { RaiseStartupBar(value, false); });
+    timer.Lap("layout pictures started");
 
     CreateParticlePresets();
     timer.Lap("particle presets");
@@ -169,7 +229,7 @@ void GameApp::LoadStartupResources() {
     while (mResourceManager->LoadNextInGroup()) {
         const int32_t loaded = ++mLoadingDoneCount;
         if (mShutdown || mShutdownRequested) return;
-        SetStartupBar(0.3f + 0.2f * static_cast<float>(loaded) / static_cast<float>(total), false);
+        RaiseStartupBar(0.3f + 0.2f * static_cast<float>(loaded) / static_cast<float>(total), false);
     }
     if (mResourceManager->HadError() || !BindSoundResources(*mResourceManager)) {
         ShowResourceError(false);
@@ -178,7 +238,7 @@ void GameApp::LoadStartupResources() {
     }
     timer.Lap("sounds");
 
-    SetStartupBar(0.5f, false);
+    RaiseStartupBar(0.5f, false);
     gEmmiterPool.Create(kPoolParticles, kPoolEmitters);
     if (mMusicInterface != nullptr) {
         for (int32_t track = 0; track <= kMenuMusicTrack; ++track) mMusicInterface->LoadMusic(track, kMusicPaths[track]);
@@ -186,7 +246,7 @@ void GameApp::LoadStartupResources() {
     timer.Lap("music");
 
     LoadSoundTable(kSoundTablePath);
-    SetStartupBar(0.55f, false);
+    RaiseStartupBar(0.55f, false);
     timer.Lap("sound table");
 
     const int32_t episode = gCurrentProfile != nullptr ? gCurrentProfile->currentEpisode : 0;
@@ -194,9 +254,12 @@ void GameApp::LoadStartupResources() {
     timer.Lap("prototypes");
 
     LoadTutorialSteps();
-    SetStartupBar(1.0f, false);
     timer.Lap("tutorial");
+    layoutPictures.Finish();
+    RaiseStartupBar(1.0f, false);
+    timer.Lap("waiting for the layout pictures");
     timer.Total();
+    mLoadingReport += layoutPictures.Report();
 
     if (mMusicInterface != nullptr) mMusicInterface->FadeIn(kMenuMusicTrack, 0, kStartupMusicFadeSpeed, false);
     mMusicTrack = kMenuMusicTrack;

@@ -8,7 +8,8 @@
 #include "shell/app/GameApp.h"
 #include "shell/app/NamedResources.h"
 
-MemoryImage* GameServices::LoadImage(const std::string& path) { return mApp.GetImage(path, true); }
+// The game's loaders keep every picture of at most 256 colours in palette form.
+MemoryImage* GameServices::LoadImage(const std::string& path) { return mApp.GetImageAsPalette(path); }
 
 int32_t GameServices::GetSoundId(const std::string& resourceName) {
     // The bound variable first: it is what the game plays.

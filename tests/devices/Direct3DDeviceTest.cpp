@@ -325,8 +325,10 @@ TEST_F(Direct3DDeviceTest, RectanglesDrawTheBitsOfTheirTwoTriangles) {
         {6.5f, 3.5f, 38.5f, 19.5f, 1, 0, 0, 1, "mirrored"},
         {10.5f, 5.5f, 26.5f, 13.5f, 0, 0, 1, 1, "reduced"},
     };
-    for (bool blend : {false, true}) {
-        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend ? 1 : 0);
+    // Blending off, over, and adding.
+    for (int blend : {0, 1, 2}) {
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, blend != 0 ? 1 : 0);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, blend == 2 ? D3DBLEND_ONE : D3DBLEND_INVSRCALPHA);
         for (uint32_t c : {0xFFFFFFFFu, 0xA0FFFFFFu, 0xE0FFC0A0u})
             for (const auto& q : quads) {
                 const TL v[5] = {V(q.x0, q.y0, c, q.u0, q.v0), V(q.x0, q.y1, c, q.u0, q.v1), V(q.x1, q.y0, c, q.u1, q.v0),

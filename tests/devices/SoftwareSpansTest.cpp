@@ -89,15 +89,35 @@ struct FormatTexture {
     }
 };
 
+struct SpanCase {
+    int64_t s, ds, t, dt;
+    SpanFilter filter;
+    const char* what;
+};
+
+// Draws n pixels of the span over random pixels: each has the bits of the general path.
+void ExpectReference(TexturedSpan span, const TextureView& drawn, const TextureView& view, const SpanCase& c,
+                     uint32_t tint, BlendKind blend, int n) {
+    const bool tinted = tint != 0xFFFFFFFF;
+    std::mt19937 random(static_cast<uint32_t>(n * 31 + tint));
+    std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
+    for (uint32_t& d : dst) d = static_cast<uint32_t>(random());  // any top byte
+    for (int k = 0; k < n; ++k) {
+        const int64_t s = c.filter == kSpanTexelCopy ? c.s + k * 0x10000 : c.s + k * c.ds;
+        const int64_t t = c.filter == kSpanTexelCopy ? c.t : c.t + k * c.dt;
+        want[static_cast<size_t>(k)] = Reference(view, s, t, tint, tinted, c.filter, blend, dst[static_cast<size_t>(k)]);
+    }
+    span(dst.data(), n, drawn, c.s, c.ds, c.t, c.dt, tint, c.filter);
+    for (int k = 0; k < n; ++k)
+        ASSERT_EQ(dst[static_cast<size_t>(k)], want[static_cast<size_t>(k)])
+            << c.what << ", blend " << blend << ", tint " << std::hex << tint << std::dec << ", n " << n << ", pixel " << k;
+}
+
 void CheckEveryPath(TexelFormat format) {
     const int w = 97, h = 23;
     const FormatTexture texture(format, w, h, 7);
     const TextureView& view = texture.view;
-    const struct {
-        int64_t s, ds, t, dt;
-        SpanFilter filter;
-        const char* what;
-    } spans[] = {
+    const SpanCase spans[] = {
         // One texel per pixel: starting left of the texture, running past its right edge.
         {-5 * 0x10000, 0x10000, 4 * 0x10000, 0, kSpanTexelCopy, "texel copy across both edges"},
         {0, 0x10000, 22 * 0x10000, 0, kSpanTexelCopy, "texel copy of the last row"},
@@ -117,6 +137,14 @@ void CheckEveryPath(TexelFormat format) {
         {95 * 0x10000, -0xC000, 0x4000, 0, kSpanBilinear, "bilinear mirrored along a row"},
         {90 * 0x10000, 0x3000, 21 * 0x10000 + 0xC000, 0, kSpanBilinear, "bilinear past the right and bottom"},
         {-(int64_t{1} << 40), 0x9000, 0x8000, 0, kSpanBilinear, "bilinear far left"},
+        // Turned: runs that enter and leave the texture across rows and columns both ways.
+        {5 * 0x10000 + 0x1234, 0xDDB3, 2 * 0x10000 + 0x777, 0x7FC1, kSpanBilinear, "bilinear turned down the right"},
+        {90 * 0x10000 + 0x0F0F, -0xB505, 0x3000, 0x4A00, kSpanBilinear, "bilinear turned down the left"},
+        {40 * 0x10000 + 0x8080, 0x1000, 22 * 0x10000 - 0x3000, -0x10123, kSpanBilinear, "bilinear steeply up"},
+        {-6 * 0x10000, 0x9000, -3 * 0x10000, 0x2000, kSpanBilinear, "bilinear turned, entering at the top left"},
+        {20 * 0x10000, -0x30000, 10 * 0x10000 + 0x80, 0x18000, kSpanBilinear, "bilinear turned and reduced"},
+        {-(int64_t{1} << 40), 0x9000, 0x8000, 0x100, kSpanBilinear, "bilinear turned, far left"},
+        {0x7FFF0000, 0x9000, 0x8000, 0x100, kSpanBilinear, "bilinear turned, far right"},
         {0x1234, 0x10000, 0x5678, 0, kSpanPoint, "point sampled"},
         {-4 * 0x10000 + 0x9000, 0x6800, 22 * 0x10000 + 0x9000, 0, kSpanPoint, "point sampled enlarged, bottom edge"},
         {0x1234, 0x3C000, -0x20000, 0, kSpanPoint, "point sampled reduced, above the top"},
@@ -135,23 +163,35 @@ void CheckEveryPath(TexelFormat format) {
             }
             for (const auto& c : spans) {
                 // Long spans run in several pieces where the texels are widened first.
-                for (int n : {1, 3, 4, 7, 9, 45, 61, 90, 130, 300, 600}) {
-                    std::mt19937 random(static_cast<uint32_t>(n * 31 + tint));
-                    std::vector<uint32_t> dst(static_cast<size_t>(n)), want(dst.size());
-                    for (uint32_t& d : dst) d = static_cast<uint32_t>(random());  // any top byte
-                    for (int k = 0; k < n; ++k) {
-                        const int64_t s = c.filter == kSpanTexelCopy ? c.s + k * 0x10000 : c.s + k * c.ds;
-                        const int64_t t = c.filter == kSpanTexelCopy ? c.t : c.t + k * c.dt;
-                        want[static_cast<size_t>(k)] = Reference(view, s, t, tint, tinted, c.filter, blend, dst[static_cast<size_t>(k)]);
-                    }
-                    span(dst.data(), n, drawn, c.s, c.ds, c.t, c.dt, tint, c.filter);
-                    for (int k = 0; k < n; ++k)
-                        ASSERT_EQ(dst[static_cast<size_t>(k)], want[static_cast<size_t>(k)])
-                            << c.what << ", format " << format << ", blend " << blend << ", tint " << std::hex << tint
-                            << std::dec << ", n " << n << ", pixel " << k;
-                }
+                for (int n : {1, 3, 4, 7, 9, 45, 61, 90, 130, 300, 600})
+                    ASSERT_NO_FATAL_FAILURE(ExpectReference(span, drawn, view, c, tint, blend, n))
+                        << "format " << format;
             }
         }
+    }
+}
+
+// Textures one or two texels wide or high: a turned span may have no pixel whose four texels
+// all lie inside.
+void CheckSmallTextures() {
+    const struct {
+        int w, h;
+    } sizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {3, 9}};
+    for (const auto& size : sizes) {
+        const FormatTexture texture(kTexel8888, size.w, size.h, 13);
+        const int64_t right = int64_t{size.w - 1} << 16;
+        const SpanCase spans[] = {
+            {-0x8000 + 0x123, 0x3000, -0x8000 + 0x456, 0x2000, kSpanBilinear, "turned from the top left"},
+            {right + 0x7000, -0x2800, 0x100, 0x1800, kSpanBilinear, "turned from the top right"},
+            {0x4000, 0x800, int64_t{size.h} << 16, -0x1C00, kSpanBilinear, "turned up from below"},
+        };
+        for (BlendKind blend : {kBlendAlpha, kBlendAdd})
+            for (uint32_t tint : {0xFFFFFFFFu, 0xE0FFC0A0u})
+                for (const SpanCase& c : spans)
+                    for (int n : {1, 4, 9, 17, 40})
+                        ASSERT_NO_FATAL_FAILURE(ExpectReference(SelectTexturedSpan(kTexel8888, blend, tint != 0xFFFFFFFF),
+                                                                texture.view, texture.view, c, tint, blend, n))
+                            << size.w << " x " << size.h;
     }
 }
 
@@ -227,7 +267,8 @@ void CheckRowSpans() {
                                 << n << ", row " << r << ", pixel " << k;
                     }
                 }
-    // Not for one texel per pixel, nor for slanted spans, nor for adding.
+    // Not for one texel per pixel, nor for slanted spans, nor for adding (small adding pictures
+    // reduced read new rows for every row of pixels: keeping passes costs more than it saves).
     EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAlpha, kSpanBilinear, 0x10000, 0));
     EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAlpha, kSpanBilinear, 0x9000, 0x100));
     EXPECT_FALSE(BilinearRowSpans::Applies(view, kBlendAdd, kSpanBilinear, 0x9000, 0));
@@ -244,6 +285,7 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
             SCOPED_TRACE(vectors ? "vector palette lookups" : "palette entries one at a time");
             CheckEveryPath(kTexelP8);
         }
+        CheckSmallTextures();
         CheckRowSpans();
         CheckFills();
     }

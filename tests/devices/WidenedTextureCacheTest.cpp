@@ -118,6 +118,35 @@ protected:
         return out;
     }
 
+    // The frame after `keeping` draws one quad of `texture` in `colour` over a fixed
+    // background, leaving out the pixels that read only transparent texels or drawing them all.
+    std::vector<uint32_t> DrawnSkipping(bool skip, const DisplaySurfacePtr& texture, const TL (&quad)[4], uint32_t dest,
+                                        uint32_t colour) {
+        Direct3DProfile profile = GetDirect3DProfile();
+        profile.skipTransparentTexels = skip;
+        SetDirect3DProfile(profile);
+        keeping->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
+        keeping->SetTexture(0, texture);
+        TL v[4];
+        for (int i = 0; i < 4; ++i) v[i] = quad[i], v[i].diffuse = colour;
+        DDSurfaceDesc frame;
+        std::vector<uint32_t> drawn;
+        EXPECT_EQ(target->Lock(nullptr, &frame, DDLOCK_WAIT), DD_OK);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame.surface) + y * frame.pitch)[x] =
+                    0xFF000000u | static_cast<uint32_t>(x * 5) << 16 | static_cast<uint32_t>(y * 6);
+        target->Unlock(nullptr);
+        EXPECT_EQ(keeping->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 4, 0), D3D_OK);
+        EXPECT_EQ(target->Lock(nullptr, &frame, DDLOCK_WAIT | DDLOCK_READONLY), DD_OK);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                drawn.push_back(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame.surface) + y * frame.pitch)[x]);
+        target->Unlock(nullptr);
+        ResetDirect3DProfile();
+        return drawn;
+    }
+
     // What a device that has drawn nothing before draws.
     std::vector<uint32_t> DrawnAfresh(const DisplaySurfacePtr& texture) { return Drawn(NewDevice(), texture); }
 
@@ -372,33 +401,50 @@ TEST_F(WidenedTextureCacheTest, SkippingTransparentTexelsDrawsTheBitsOfDrawingTh
             texture->Unlock(nullptr);
             for (uint32_t dest : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
                 for (uint32_t colour : {0xFFFFFFFFu, 0xA0FFC080u})
-                    for (const auto& q : quads) {
-                        std::vector<uint32_t> drawn[2];
-                        for (int k = 0; k < 2; ++k) {
-                            Direct3DProfile profile = GetDirect3DProfile();
-                            profile.skipTransparentTexels = k == 0;
-                            SetDirect3DProfile(profile);
-                            keeping->SetRenderState(D3DRENDERSTATE_DESTBLEND, dest);
-                            keeping->SetTexture(0, texture);
-                            TL v[4];
-                            for (int i = 0; i < 4; ++i) v[i] = q.v[i], v[i].diffuse = colour;
-                            DDSurfaceDesc frame;
-                            ASSERT_EQ(target->Lock(nullptr, &frame, DDLOCK_WAIT), DD_OK);
-                            for (int y = 0; y < kH; ++y)
-                                for (int x = 0; x < kW; ++x)
-                                    reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame.surface) + y * frame.pitch)[x] =
-                                        0xFF000000u | static_cast<uint32_t>(x * 5) << 16 | static_cast<uint32_t>(y * 6);
-                            target->Unlock(nullptr);
-                            ASSERT_EQ(keeping->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0x1C4, v, 4, 0), D3D_OK);
-                            ASSERT_EQ(target->Lock(nullptr, &frame, DDLOCK_WAIT | DDLOCK_READONLY), DD_OK);
-                            for (int y = 0; y < kH; ++y)
-                                for (int x = 0; x < kW; ++x)
-                                    drawn[k].push_back(reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(frame.surface) + y * frame.pitch)[x]);
-                            target->Unlock(nullptr);
-                        }
-                        ResetDirect3DProfile();
-                        ASSERT_EQ(drawn[0], drawn[1]) << b.what << ", " << q.what << (indexed ? ", palette" : ", 32-bit")
-                                                      << ", destination " << dest << ", colour " << std::hex << colour;
-                    }
+                    for (const auto& q : quads)
+                        ASSERT_EQ(DrawnSkipping(true, texture, q.v, dest, colour), DrawnSkipping(false, texture, q.v, dest, colour))
+                            << b.what << ", " << q.what << (indexed ? ", palette" : ", 32-bit") << ", destination " << dest
+                            << ", colour " << std::hex << colour;
         }
+}
+
+// A texture whose texels with alpha are a ring and two bars, inside bounds that span it: turned, enlarged, reduced and mirrored draws that leave out the pieces of
+// their spans reading only transparent texels draw the bits of drawing every pixel.
+TEST_F(WidenedTextureCacheTest, SkippingTransparentPiecesInsideTheBoundsDrawsTheBitsOfDrawingThemAll) {
+    const int tw = 40, th = 34;
+    const DisplaySurfacePtr texture = Texture(tw, th, {DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000});
+    DDSurfaceDesc lock;
+    ASSERT_EQ(texture->Lock(nullptr, &lock, DDLOCK_WAIT), DD_OK);
+    for (int y = 0; y < th; ++y)
+        for (int x = 0; x < tw; ++x) {
+            const int dx = x - 17, dy = y - 15, d2 = dx * dx + dy * dy;
+            // The bars start on the first column and row of a cell of 8 x 8 texels, where a
+            // sample from the cell before reaches them.
+            const bool ring = d2 >= 8 * 8 && d2 <= 11 * 11, bars = (x == 32 && y >= 4) || (y == 32 && x < 5);
+            const uint32_t alpha = ring || bars ? 1 + Next() % 255 : 0;
+            reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lock.surface) + y * lock.pitch)[x] = alpha << 24 | (Next() & 0xFFFFFF);
+        }
+    texture->Unlock(nullptr);
+    const struct {
+        TL v[4];
+        const char* what;
+    } quads[] = {
+        {{{24, -6, 0, 1, 0, 0, 0, 0}, {-4, 22, 0, 1, 0, 0, 0, 1}, {52, 20, 0, 1, 0, 0, 1, 0}, {24, 48, 0, 1, 0, 0, 1, 1}},
+         "turned an eighth"},
+        {{{9.7f, -3.1f, 0, 1, 0, 0, 0, 0}, {-2.2f, 30.4f, 0, 1, 0, 0, 0, 1}, {47.3f, 9.9f, 0, 1, 0, 0, 1, 0},
+          {35.4f, 43.4f, 0, 1, 0, 0, 1, 1}}, "turned a little, enlarged"},
+        {{{30, 2, 0, 1, 0, 0, 0, 0}, {6, 8, 0, 1, 0, 0, 0, 1}, {36, 26, 0, 1, 0, 0, 1, 0}, {12, 32, 0, 1, 0, 0, 1, 1}},
+         "turned steeply, reduced"},
+        {{{-11.3f, -9.6f, 0, 1, 0, 0, 0, 0}, {-11.3f, 52.1f, 0, 1, 0, 0, 0, 1}, {60.2f, -9.6f, 0, 1, 0, 0, 1, 0},
+          {60.2f, 52.1f, 0, 1, 0, 0, 1, 1}}, "enlarged past the edges"},
+        {{{3.5f, 2.5f, 0, 1, 0, 0, 0, 0}, {3.5f, 19.5f, 0, 1, 0, 0, 0, 1}, {23.5f, 2.5f, 0, 1, 0, 0, 1, 0},
+          {23.5f, 19.5f, 0, 1, 0, 0, 1, 1}}, "reduced"},
+        {{{44.5f, 37.5f, 0, 1, 0, 0, 0, 0}, {44.5f, 3.5f, 0, 1, 0, 0, 0, 1}, {4.5f, 37.5f, 0, 1, 0, 0, 1, 0},
+          {4.5f, 3.5f, 0, 1, 0, 0, 1, 1}}, "mirrored both ways"},
+    };
+    for (uint32_t dest : {D3DBLEND_INVSRCALPHA, D3DBLEND_ONE})
+        for (uint32_t colour : {0xFFFFFFFFu, 0x60FFC080u})
+            for (const auto& q : quads)
+                ASSERT_EQ(DrawnSkipping(true, texture, q.v, dest, colour), DrawnSkipping(false, texture, q.v, dest, colour))
+                    << q.what << ", destination " << dest << ", colour " << std::hex << colour;
 }

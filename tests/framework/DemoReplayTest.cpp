@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "base/Random.h"
@@ -373,6 +374,87 @@ TEST_F(DemoReplay, MachineSettingsStayOutOfTheStream) {
     ASSERT_TRUE(player.ReadMachineSetting("Test3D\\Version", type, read, size));
     EXPECT_EQ(read[0], 2);
     EXPECT_FALSE(player.mDemo.Ended());
+}
+
+// A reader that asks the stream for its own result (a settings read or write, a synced
+// value, the display mode) and finds a command of another kind has a stream out of step: it
+// gets no result, the command is not run, and playback ends with the damaged-file message.
+TEST_F(DemoReplay, AReaderFindingAnotherCommandEndsPlaybackAsDamaged) {
+    struct Case {
+        const char* reader;
+        std::function<bool(ScriptApp&)> read;  // true when it took a result from the stream
+    };
+    const std::vector<Case> cases = {
+        {"settings read",
+         [](ScriptApp& app) {
+             int32_t value = 0;
+             return app.RegistryReadInteger("Counter", value);
+         }},
+        {"settings write", [](ScriptApp& app) { return app.RegistryWriteInteger("Counter", 1); }},
+        {"synced value",
+         [](ScriptApp& app) {
+             std::string reason = "live";
+             app.SyncDemoString(reason);
+             return reason != "live";
+         }},
+        {"display mode",
+         [](ScriptApp& app) {
+             app.mRefreshRate = 77;
+             app.ReadDemoDisplayMode();
+             return app.mRefreshRate != 77;
+         }},
+    };
+    for (const Case& c : cases) {
+        // What each reader would take, one after another, then a key press: the stream of a
+        // run that read one setting fewer than this one does.
+        DemoStream rec;
+        rec.WriteCommand(0, false, DemoCommandId::kKeyDown);
+        rec.WriteBits('A', 8);
+        rec.WriteCommand(0, false, DemoCommandId::kRegistryRead);
+        rec.WriteBits(1, 1);
+        rec.WriteLong(kSettingNumber32);
+        rec.WriteLong(4);
+        rec.WriteLong(5);
+        rec.WriteCommand(0, false, DemoCommandId::kRegistryWrite);
+        rec.WriteBits(1, 1);
+
+        platform::ScriptedMessageBoxes boxes;
+        platform::ScopedMessageBoxBackend scoped(boxes);
+        ScriptApp app;
+        app.mPlayingDemo = true;
+        app.mDemoEndUpdate = 1000;
+        app.mDemo.StartPlayback(rec.Commands());
+        EXPECT_FALSE(c.read(app)) << c.reader;
+        EXPECT_TRUE(app.mDemo.Damaged()) << c.reader;
+        // Nothing after the fault is read as a command either.
+        EXPECT_FALSE(c.read(app)) << c.reader;
+        for (int i = 0; i < 20 && !app.mShutdown; ++i) app.RunLoopStep();
+        EXPECT_TRUE(app.mShutdown) << c.reader;
+        EXPECT_LT(app.mUpdateCount, 2) << c.reader;
+        EXPECT_TRUE(app.screen.events.empty()) << c.reader << ": " << app.screen.events.front();
+        ASSERT_EQ(boxes.requests().size(), 1u) << c.reader;
+        EXPECT_NE(boxes.requests()[0].text.find("damaged"), std::string::npos) << boxes.requests()[0].text;
+    }
+}
+
+// Captured, the mouse leaves the frame on any side; the position replayed is the one the live
+// game saw, also left of or above the frame, where a 12-bit field held only 0 to 4095.
+TEST_F(DemoReplay, MousePositionsOffTheFrameReplayWhereTheyWere) {
+    const std::vector<std::pair<int32_t, int32_t>> path = {
+        {100, 100}, {-5, 100}, {-5, -40}, {700, -3}, {4095, 0}, {5000, 20}, {-32768, 32767}, {12, 12}, {-20, 14},
+    };
+    DemoStream rec;
+    for (size_t i = 0; i < path.size(); ++i) rec.RecordMouse(static_cast<int32_t>(i), path[i].first, path[i].second, true, 0);
+    ScriptApp app;
+    app.mPlayingDemo = true;
+    app.mDemoEndUpdate = 1000;
+    app.mDemo.StartPlayback(rec.Commands());
+    for (size_t i = 0; i < path.size(); ++i) {
+        app.mUpdateCount = static_cast<int32_t>(i);
+        app.RunDemoPlayback();
+        EXPECT_EQ(std::make_pair(app.mDemo.mMouseX.load(), app.mDemo.mMouseY.load()), path[i]) << "move " << i;
+    }
+    EXPECT_FALSE(app.mDemo.Damaged());
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ TEST(DemoStream, MouseStepsUnder32AreShortOthersAbsolute) {
     stream.RecordMouse(0, 131, 69, true, 0);    // (31, -31): short
     stream.RecordMouse(0, 131, 69, true, 1);    // no move: only the button
     stream.RecordMouse(0, 163, 69, false, -1);  // 32: absolute, then the button
-    stream.RecordMouse(0, 5000, 70, true, 0);   // kept in 12 bits
+    stream.RecordMouse(0, 5000, 70, true, 0);   // beyond 12 bits: wide
+    stream.RecordMouse(0, 4000, -70, true, 0);  // above the frame: wide
     Buffer b = Copy(stream);
 
     EXPECT_EQ(ReadHeader(b), (Header{0, false, Id::kMousePosition}));
@@ -80,8 +81,12 @@ TEST(DemoStream, MouseStepsUnder32AreShortOthersAbsolute) {
     EXPECT_EQ(ReadHeader(b), (Header{0, true, Id::kMouseButton}));
     EXPECT_EQ(b.ReadBits(1, false), 0);
     EXPECT_EQ(b.ReadBits(3, true), -1);
-    EXPECT_EQ(ReadHeader(b), (Header{0, false, Id::kMousePosition}));
-    EXPECT_EQ(b.ReadBits(12, false), 5000 % 4096);
+    EXPECT_EQ(ReadHeader(b), (Header{0, false, Id::kWideMousePosition}));
+    EXPECT_EQ(b.ReadBits(16, true), 5000);
+    EXPECT_EQ(b.ReadBits(16, true), 70);
+    EXPECT_EQ(ReadHeader(b), (Header{0, false, Id::kWideMousePosition}));
+    EXPECT_EQ(b.ReadBits(16, true), 4000);
+    EXPECT_EQ(b.ReadBits(16, true), -70);
 }
 
 TEST(DemoStream, PlaybackHeadersAreDueAtTheirUpdate) {

@@ -169,6 +169,22 @@ TEST(MainLoop, RefreshPacedModeSwitchesOffAfterThreeShortBatches) {
     EXPECT_EQ(app.mUpdateCount, 400);
 }
 
+TEST(MainLoop, ARefreshStepOfAFractionalMillisecondStillMovesTheClock) {
+    // In a window without vertical sync the refresh still sets the step: 16.67 ms at 60 Hz,
+    // 1.67 updates a step. The fraction of a millisecond owed after whole-millisecond sleeps
+    // must be slept too, or the loop spins and a clock moved only by sleeping stands still.
+    for (const int32_t hz : {60, 75, 100}) {
+        TestApp app;
+        app.mRefreshPaced = true;
+        app.mRefreshRate = hz;
+        const uint32_t start = app.clock.GetTickCount();
+        int steps = 0;
+        for (; steps < 100000 && app.clock.GetTickCount() - start < 1000; ++steps) app.RunLoopStep();
+        ASSERT_GE(app.clock.GetTickCount() - start, 1000u) << hz << " Hz: the clock stood still after " << steps << " steps";
+        EXPECT_NEAR(app.mUpdateCount, 100, 3) << hz << " Hz";
+    }
+}
+
 class DeletionProbe : public Widget {
 public:
     explicit DeletionProbe(bool* deleted) : mDeleted(deleted) {}

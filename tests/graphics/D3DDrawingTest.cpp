@@ -399,3 +399,50 @@ TEST_F(D3DDrawing, UprightQuadsOverPiecesMatchTheClippedTriangles) {
         EXPECT_EQ(Renderer().mErrorString, "");
     }
 }
+
+// The window's front buffer keeps the frame presented while the next one is drawn, whether the
+// next begins with a picture over the whole screen (which lets the screen drop what it held) or
+// with one that leaves a column or row of the old frame; the new frame is what it would be with
+// no frame presented before.
+TEST_F(D3DDrawing, TheFrontKeepsThePresentedFrameWhileTheNextIsDrawn) {
+    OpenWithTextureLimit(32);  // the screen-sized picture comes in pieces
+    auto picture = MakeImage(kWidth, kHeight, &Opaque);
+    auto sprite = MakeImage(20, 20, &Sprite);
+    auto readFront = [&] {
+        std::vector<uint32_t> out;
+        DDSurfaceDesc desc;
+        EXPECT_EQ(display->mPrimarySurface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY), DD_OK);
+        for (uint32_t y = 0; y < desc.height; ++y)
+            for (uint32_t x = 0; x < desc.width; ++x) {
+                uint32_t p;
+                std::memcpy(&p, static_cast<uint8_t*>(desc.surface) + y * desc.pitch + 4 * x, 4);
+                out.push_back(p & 0xFFFFFF);
+            }
+        display->mPrimarySurface->Unlock(nullptr);
+        return out;
+    };
+    for (const IntPoint at : {IntPoint(0, 0), IntPoint(1, 0), IntPoint(0, -1), IntPoint(-3, -2)}) {
+        SCOPED_TRACE(testing::Message() << "picture at " << at.x << "," << at.y);
+        auto nextFrame = [&] {
+            Graphics g(&Screen());
+            g.DrawImage(picture.get(), at.x, at.y);
+            g.DrawImage(sprite.get(), 50, 40);
+            return Frame();
+        };
+        auto oldFrame = [&] {
+            PaintBackground(BackgroundPixels());
+            Graphics(&Screen()).DrawImage(sprite.get(), 10, 10);
+            return Frame();
+        };
+        oldFrame();
+        const std::vector<uint32_t> expected = nextFrame();
+
+        const std::vector<uint32_t> presented = oldFrame();
+        ASSERT_TRUE(display->Redraw(nullptr));
+        EXPECT_EQ(window.Frame(), presented);
+        EXPECT_EQ(nextFrame(), expected);
+        EXPECT_EQ(readFront(), presented);
+        EXPECT_EQ(window.Frame(), presented);
+    }
+    EXPECT_EQ(Renderer().mErrorString, "");
+}

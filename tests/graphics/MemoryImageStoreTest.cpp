@@ -142,6 +142,62 @@ TEST(MemoryImage, PalettisationKeepsThePicture) {
     EXPECT_EQ(std::vector<uint32_t>(palette, palette + 4), (std::vector<uint32_t>{3, 8, 2, 3}));
 }
 
+// Taking decoded pixels straight into palette form leaves what SetBits, the alpha analysis
+// and ConvertToPalette leave.
+TEST(MemoryImage, PixelsTakenAsPaletteEqualSetBitsThenPalettisation) {
+    std::vector<uint32_t> ramp(256);
+    for (uint32_t i = 0; i < 256; ++i) ramp[i] = (i << 24) | (255 - i) * 0x10101u;  // alphas 0..255
+    std::vector<uint32_t> tooMany = ramp;
+    tooMany.push_back(0xFF123456);
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        std::vector<uint32_t> pixels;
+    };
+    const Case cases[] = {
+        {"opaque runs across rows", 3, 2, {0xFF0000FF, 0xFF0000FF, 0xFF00FF00, 0xFF00FF00, 0xFF0000FF, 0xFF0000FF}},
+        {"holes, no partial alpha", 2, 2, {0x00000000, 0xFF102030, 0xFF102030, 0x00FFFFFF}},
+        {"partial alpha, no holes", 4, 1, {0x80FFFFFF, 0xFF000000, 0x01020304, 0x80FFFFFF}},
+        {"256 colours, every alpha", 16, 16, ramp},
+        {"257 colours", 257, 1, tooMany},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryImage reference = MakeFrom(c.width, c.height, c.pixels);
+        const bool converted = reference.ConvertToPalette();
+
+        MemoryImage taken = MakeFilled(2, 2, 0x80402010);  // an earlier picture is replaced
+        ASSERT_TRUE(taken.ConvertToPalette());
+        const int32_t changes = taken.mBitsChangedCount;
+        ASSERT_EQ(taken.SetBitsAsPalette(c.pixels.data(), c.width, c.height), converted);
+        if (!converted) {
+            EXPECT_EQ(taken.GetWidth(), 2) << "left as it was";
+            EXPECT_EQ(taken.mBitsChangedCount, changes);
+            EXPECT_EQ(PixelAt(taken, 1, 1), 0x80402010u);
+            continue;
+        }
+        const size_t count = c.pixels.size();
+        EXPECT_EQ(taken.GetWidth(), c.width);
+        EXPECT_EQ(taken.GetHeight(), c.height);
+        EXPECT_EQ(taken.mBits, nullptr);
+        EXPECT_TRUE(taken.mWantPal);
+        EXPECT_EQ(taken.mBitsChangedCount, changes + 1);
+        EXPECT_EQ(taken.GetHasTransparency(), reference.GetHasTransparency());
+        EXPECT_EQ(taken.GetHasPartialAlpha(), reference.GetHasPartialAlpha());
+        EXPECT_EQ(std::vector<uint32_t>(taken.mColorTable.get(), taken.mColorTable.get() + 256),
+                  std::vector<uint32_t>(reference.mColorTable.get(), reference.mColorTable.get() + 256));
+        EXPECT_EQ(std::vector<uint8_t>(taken.mColorIndices.get(), taken.mColorIndices.get() + count),
+                  std::vector<uint8_t>(reference.mColorIndices.get(), reference.mColorIndices.get() + count));
+        EXPECT_EQ(std::vector<uint32_t>(taken.GetBits(), taken.GetBits() + count), c.pixels);
+    }
+
+    MemoryImage empty(nullptr);
+    EXPECT_FALSE(empty.SetBitsAsPalette(nullptr, 1, 1));
+    EXPECT_FALSE(empty.SetBitsAsPalette(ramp.data(), 0, 1));
+    EXPECT_FALSE(empty.SetBitsAsPalette(ramp.data(), 1, -1));
+    EXPECT_FALSE(empty.IsPalettized());
+}
+
 TEST(MemoryImage, PurgedImageComesBackFromTheDisplayCache) {
     MemoryImage image = MakeFrom(2, 2, {0xFF102030, 0xFFFFFFFF, 0x80FF0000, 0x00000000});
     image.FreePixelCopies();

@@ -159,6 +159,29 @@ Draw RandomDraw(std::mt19937& rng, int kind, int colorKind, int32_t mode, Memory
     }
 }
 
+// Draws on surfaces of the same random pixels once with each vector instruction set and once
+// with the scalar one, and expects the same pixels.
+void ExpectVectorsMatchScalar(DDImage& scalarTarget, DDImage& vectorTarget, const Draw& draw, uint32_t seed,
+                              const std::string& what) {
+    for (blend::Isa isa : {blend::Isa::kSse2, blend::Isa::kAvx2}) {
+        if (!blend::UseIsa(isa)) continue;
+        std::mt19937 pixels(seed);
+        FillRandom(vectorTarget, pixels);
+        draw(vectorTarget);
+        ASSERT_TRUE(blend::UseIsa(blend::Isa::kScalar));
+        pixels.seed(seed);
+        FillRandom(scalarTarget, pixels);
+        draw(scalarTarget);
+        // The drawing went to the surface kernels, not to the memory picture.
+        ASSERT_EQ(vectorTarget.mBits, nullptr);
+        ASSERT_FALSE(vectorTarget.HasAlpha || vectorTarget.HasTrans);
+        const std::vector<uint32_t> want = ReadSurface(scalarTarget), got = ReadSurface(vectorTarget);
+        for (size_t i = 0; i < want.size(); ++i)
+            ASSERT_EQ(got[i], want[i]) << what << ", instruction set " << static_cast<int>(isa) << ", pixel ("
+                                       << i % kWidth << ", " << i / kWidth << ")";
+    }
+}
+
 class SurfaceVectorKernels : public ::testing::TestWithParam<ScreenFormat> {};
 
 }  // namespace
@@ -183,25 +206,52 @@ TEST_P(SurfaceVectorKernels, EveryInstructionSetMatchesTheScalarFormulas) {
         std::string what;
         const Draw draw = RandomDraw(rng, kind, colorKind, mode, source.get(), what);
         const uint32_t seed = rng();
-        for (blend::Isa isa : {blend::Isa::kSse2, blend::Isa::kAvx2}) {
-            if (!blend::UseIsa(isa)) continue;
-            std::mt19937 pixels(seed);
-            FillRandom(*vectorTarget, pixels);
-            draw(*vectorTarget);
-            ASSERT_TRUE(blend::UseIsa(blend::Isa::kScalar));
-            pixels.seed(seed);
-            FillRandom(*scalarTarget, pixels);
-            draw(*scalarTarget);
-            // The drawing went to the surface kernels, not to the memory picture.
-            ASSERT_EQ(vectorTarget->mBits, nullptr);
-            ASSERT_FALSE(vectorTarget->HasAlpha || vectorTarget->HasTrans);
-            const std::vector<uint32_t> want = ReadSurface(*scalarTarget), got = ReadSurface(*vectorTarget);
-            for (size_t i = 0; i < want.size(); ++i)
-                ASSERT_EQ(got[i], want[i]) << what << " in " << FormatName(format) << ", instruction set "
-                                           << static_cast<int>(isa) << ", round " << round << ", pixel ("
-                                           << i % kWidth << ", " << i / kWidth << ")";
-        }
+        ExpectVectorsMatchScalar(*scalarTarget, *vectorTarget, draw, seed, what + " in " + FormatName(format) +
+                                                                               ", round " + std::to_string(round));
+        if (HasFatalFailure()) return;
     }
+}
+
+TEST_P(SurfaceVectorKernels, SmoothStretchOfASpriteOnClearBlackMatchesTheScalarFormulas) {
+    const ScreenFormat format = GetParam();
+    IsaGuard guard;
+    Display d(format, true, kWidth, kHeight);
+    ASSERT_EQ(d.result, 0);
+    auto scalarTarget = d.Filled(kWidth, kHeight, 0xFF000000u);
+    auto vectorTarget = d.Filled(kWidth, kHeight, 0xFF000000u);
+    // A disc of random pixels on transparent black, a few clear pixels with colour bits around it
+    // and a clear row through it: rows and columns the stretch may leave out.
+    std::mt19937 rng(4321);
+    constexpr int32_t w = 61, h = 40;
+    std::vector<uint32_t> px(static_cast<size_t>(w) * h, 0);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            uint32_t& p = px[static_cast<size_t>(y) * w + x];
+            if (std::hypot(x + 0.5 - 33, y + 0.5 - 18) < 14)
+                p = y == 20 ? 0 : rng() % 3 == 0 ? static_cast<uint32_t>(rng()) : 0xFF000000u | (rng() & 0xFFFFFF);
+            else if (rng() % 23 == 0)
+                p = rng() & 0xFFFFFF;
+        }
+    MemoryImage sprite(nullptr);
+    sprite.SetBits(px.data(), w, h, true);
+    const IntRect all(0, 0, kWidth, kHeight);
+    const struct {
+        IntRect dest, src;
+    } stretches[] = {
+        {{10, 0, 91, 24}, {0, 0, w, h}},       {{-7, -3, 92, 30}, {0, 0, w, h}},   {{0, 0, kWidth, kHeight}, {0, 0, w, h}},
+        {{5, 2, 183, 20}, {0, 0, w, h}},       {{250, 1, 67, 22}, {0, 0, w, h}},   {{3, 0, 122, 24}, {0, 10, w, 20}},
+        {{40, 4, 101, 17}, {12, 3, 30, 20}},  {{1, 1, 64, 23}, {0, 0, 9, h}},     {{100, 0, 150, 24}, {40, 0, 21, h}},
+    };
+    for (const auto& stretch : stretches)
+        for (int colorKind = 0; colorKind < 4; ++colorKind) {
+            const RgbaColor color = RandomColor(rng, colorKind);
+            const Draw draw = [&](DDImage& t) { t.BlitStretched(&sprite, stretch.dest, stretch.src, all, color, 0, false); };
+            ExpectVectorsMatchScalar(*scalarTarget, *vectorTarget, draw, rng(),
+                                     std::string("sprite stretched to ") + std::to_string(stretch.dest.width) + "x" +
+                                         std::to_string(stretch.dest.height) + " colour kind " +
+                                         std::to_string(colorKind) + " in " + FormatName(format));
+            if (HasFatalFailure()) return;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllFormats, SurfaceVectorKernels, ::testing::ValuesIn(kFormats),

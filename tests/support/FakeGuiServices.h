@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ public:
     FakeGuiServices(const FakeGuiServices&) = delete;
     FakeGuiServices& operator=(const FakeGuiServices&) = delete;
 
+    // Loaders may run on several threads at once (the preload's workers).
     MemoryImage* LoadImage(const std::string& path) override {
+        std::lock_guard<std::mutex> guard(mRecordLock);
         loadedPaths.push_back(path);
         auto it = images.find(path);
         if (it == images.end()) return nullptr;
@@ -47,6 +50,7 @@ public:
         return it == fonts.end() ? nullptr : it->second;
     }
     void ShowMessageBox(const std::string& text, const std::string& caption) override {
+        std::lock_guard<std::mutex> guard(mRecordLock);
         messages.push_back({text, caption});
     }
     void AddDialogWithId(int32_t dialogId, Dialog* dialog) override {
@@ -90,4 +94,7 @@ public:
     int32_t windowWidth = 1024;
     int32_t windowHeight = 768;
     GuiTransforms3D transforms;
+
+private:
+    std::mutex mRecordLock;  // loadedPaths and messages
 };

@@ -256,6 +256,9 @@ TEST(ContentBuild, SoundsAndTextTablesHaveTheirFileForms) {
     EXPECT_EQ(error.Text(), "t.txt:2: the text is not valid UTF-8");
     EXPECT_FALSE(CompileTextTable("a\tok\n\xC3\xA9\tx\n", "t.txt", &utf16, &error));
     EXPECT_EQ(error.line, 2);
+    EXPECT_FALSE(CompileTextTable("a\tok\nb\tx\r\na\ttwice\n", "t.txt", &utf16, &error));
+    EXPECT_EQ(error.Text(), "t.txt:3: the key \"a\" is given twice (first on line 1)");
+    EXPECT_TRUE(CompileTextTable("a\tone\ttab\nplain line\nb\ta\n", "t.txt", &utf16, &error));
 }
 
 TEST(ContentBuild, LayoutsRoundTripThroughTheDumpForm) {

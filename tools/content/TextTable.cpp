@@ -1,6 +1,8 @@
 // UTF-8 text-table sources to the game's UTF-16LE file.
 #include "tools/content/TextTable.h"
 
+#include <map>
+
 namespace content {
 namespace {
 
@@ -17,6 +19,8 @@ bool CompileTextTable(const std::string& text, const std::string& fileName, std:
     PutUnit(bytes, 0xFEFF);
     int line = 1;
     bool inKey = true;
+    std::string key;
+    std::map<std::string, int> keyLines;  // a key given twice would silently hide one of its texts
     for (size_t i = 0; i < text.size();) {
         const uint8_t c = uint8_t(text[i]);
         int length = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
@@ -37,10 +41,23 @@ bool CompileTextTable(const std::string& text, const std::string& fileName, std:
             *error = SourceError{fileName, line, "a key must be plain ASCII"};
             return false;
         }
-        if (code == '\t') inKey = false;
+        if (inKey && code == '\t') {
+            inKey = false;
+            std::erase(key, '\r');
+            const auto [first, added] = keyLines.emplace(key, line);
+            if (!added) {
+                *error = SourceError{fileName, line,
+                                     "the key \"" + key + "\" is given twice (first on line " +
+                                         std::to_string(first->second) + ")"};
+                return false;
+            }
+        } else if (inKey && code != '\n') {
+            key.push_back(char(code));
+        }
         if (code == '\n') {
             ++line;
             inKey = true;
+            key.clear();
         }
         if (code >= 0x10000) {
             PutUnit(bytes, 0xD800 + ((code - 0x10000) >> 10));

@@ -10,7 +10,7 @@
 namespace content {
 
 // The UTF-16LE bytes with the mark. False (file and line) on bytes that are not UTF-8 or on a
-// key that is not plain ASCII.
+// key that is not plain ASCII or that an earlier line already gave.
 bool CompileTextTable(const std::string& text, const std::string& fileName, std::vector<uint8_t>* bytes,
                       SourceError* error);
 

@@ -362,6 +362,36 @@ TEST_F(CustomerStates, ACustomerWithNoWayToItsSeatGoesHome) {
     EXPECT_EQ(host.Count("bad reaction"), 0);
 }
 
+// The second of a pair whose partner went home is a single guest: a table for one, which has
+// no second chair, seats it (it used to walk to the missing chair, find no way and go home).
+TEST_F(CustomerStates, OneWhosePartnerLeftSitsAtATableForOne) {
+    TestItemProto singleProto;
+    singleProto.Add(MakeSlot("customer0", -40, 0));
+    singleProto.Add(MakeSlot("foot0", -40, 0));
+    TestProtos()["table1"] = &singleProto;
+    TestItem* single = Item(kObjTable, "table1", "table1", Vector2(600, 800));
+    host.tables = {single};
+    cCustomer* a = Spawn(0);
+    cCustomer* b = Spawn(1);
+    a->SetPartner(b);
+    b->SetPartner(a);
+    ASSERT_TRUE(ReachState(b, kCustInSeatQueue));
+    for (auto* list : {&host.seatQueue, &host.arrivals}) std::erase(*list, a);
+    std::erase(host.customers, a);
+    a->Kill();
+    Tick();
+    world.PurgeDeadObjects();
+    ASSERT_EQ(b->GetPartner(), nullptr);
+    ASSERT_TRUE(ReachState(b, kCustWishing)) << "state " << b->GetState();
+    Serve(b, 2);
+    ASSERT_EQ(b->GetSeat(), single);
+    ASSERT_TRUE(TickUntil([&] { return b->GetOwner() == single || !b->IsAlive() || b->GetState() > kCustUsing; }, 5000))
+        << "state " << b->GetState();
+    EXPECT_EQ(b->GetOwner(), single) << "seated";
+    EXPECT_EQ(b->GetSeatIndex(), 0);
+    EXPECT_EQ(host.Count("data error"), 0);
+}
+
 TEST_F(CustomerStates, SaveRecordKeepsItsLayout) {
     cCustomer* c = Spawn();
     ASSERT_TRUE(ReachState(c, kCustWishing));

@@ -116,7 +116,7 @@ TEST(ActionTableTest, LeastUsedChoice) {
     cGameAction* see = add("see", kActionSee, 1, 0, Token(0));
     cGameAction* blind = add("blind", kActionSee, 1, 0);
     cGameAction* high = add("high", kActionCarry, 3, 0);
-    const auto room = [](cItem*) { return 1; };  // capacity 2, one user
+    const auto room = [](cItem*, SlotKind) { return 1; };  // capacity 2, one user
 
     EXPECT_EQ(t.ChooseLeastUsed(nullptr, 2, 1, 1, room), b);  // the see wish has no room for a pair
     EXPECT_EQ(b->usage, 2);
@@ -145,9 +145,40 @@ TEST(ActionTableTest, ACustomerNeverChoosesTheTablesOrTheStationsWishes) {
     add("bill", kActionCharge, kWishBill);
     add("clean", kActionCharge, kWishClean);
     add("table", kActionAction, kWishTable);
-    const auto room = [](cItem*) { return 2; };
+    const auto room = [](cItem*, SlotKind) { return 2; };
     EXPECT_EQ(t.ChooseLeastUsed(nullptr, 1, 3, 3, room), nullptr);
     cGameAction* tea = add("tea", kActionAction, 4);  // "tea"
     EXPECT_EQ(t.ChooseLeastUsed(nullptr, 1, 3, 3, room), tea);
     EXPECT_EQ(t.ChooseLeastUsed(tea, 1, 0, 9, room), nullptr);
+}
+
+// A looker stands at the target's walk slots, a singer takes its customer slots: a see wish at
+// an item with only walk slots (the fish tank) is chosen, a use wish there is not, and the
+// other way round at a stage.
+TEST(ActionTableTest, ASeeWishNeedsWalkRoomAndAUseWishSeats) {
+    cItem* const tank = Token(0);   // two walk slots, no seat
+    cItem* const stage = Token(1);  // two seats, nowhere to stand
+    const auto room = [&](cItem* target, SlotKind kind) {
+        if (target == tank) return kind == kSlotWalk ? 2 : 0;
+        if (target == stage) return kind == kSlotCustomer ? 2 : 0;
+        return 0;
+    };
+    const struct {
+        int type;
+        cItem* target;
+        bool chosen;
+    } cases[] = {{kActionSee, tank, true}, {kActionUse, tank, false}, {kActionSee, stage, false},
+                 {kActionUse, stage, true}};
+    for (const auto& c : cases) {
+        cActionTable t;
+        cGameAction a;
+        a.name = "wish";
+        a.type = c.type;
+        a.kind = 4;  // a wish a customer makes itself
+        a.level = 2;
+        a.target = c.target;
+        cGameAction* wish = &t.Add(a);
+        EXPECT_EQ(t.ChooseLeastUsed(nullptr, 2, 2, 2, room), c.chosen ? wish : nullptr)
+            << "type " << c.type << (c.target == tank ? " at the tank" : " at the stage");
+    }
 }

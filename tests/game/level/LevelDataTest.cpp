@@ -48,6 +48,9 @@ TEST_F(LevelData, EveryTaskIsPlayableAndEveryGoalTypeIsUsed) {
         ASSERT_TRUE(actions.Load("data\\maps\\episode" + std::to_string(e), nullptr)) << e;
         for (int slot = 0; slot < kSpecialCount; ++slot)
             EXPECT_NE(actions.Special(SpecialAction(slot)), nullptr) << "episode " << e << " special " << slot;
+        // A customer serves a look at an item itself, so nobody would ever play a board on it.
+        for (const auto& a : actions.Actions())
+            EXPECT_FALSE(a->type == kActionSee && a->mini != kMiniNone) << "episode " << e << " " << a->name;
         int previousTime = 0;
         for (int l = 0; l < 10; ++l) {
             const cLevelTask& t = tasks[size_t(e * 10 + l)];

@@ -15,25 +15,32 @@ class cImageCacheTest : public testing::Test {
 protected:
     void SetUp() override {
         services.images["data\\a"] = {4, 4};
-        services.images["data\\A"] = {4, 4};
         services.images["data\\b"] = {4, 4};
+        services.images["data\\c"] = {4, 4};
         cImageCache::Reset();
     }
     void TearDown() override { cImageCache::ReleaseAll(); }
     FakeGuiServices services;
 };
 
-TEST_F(cImageCacheTest, SamePathSharesOneEntryAndLetterCaseMatters) {
+TEST_F(cImageCacheTest, OnePathInAnyLetterCaseOrSlashSharesOneEntry) {
     cImageCacheEntry* first = cImageCache::Get("data\\a.tga", false);
-    cImageCacheEntry* second = cImageCache::Get("data\\a.tga", false);
-    EXPECT_EQ(first, second);
-    EXPECT_EQ(first->useCount, 2);
     ASSERT_NE(first->image, nullptr);
+    // The file lookup finds one file for all of these: one decoded image serves them all.
+    for (const char* same : {"data\\a.tga", "DATA\\A.TGA", "data/a.tga", "Data/A.tga"}) {
+        SCOPED_TRACE(same);
+        EXPECT_EQ(cImageCache::Get(same, false), first);
+    }
+    EXPECT_EQ(first->useCount, 5);
+    EXPECT_EQ(first->path, "data\\a.tga") << "the first request names the entry";
     EXPECT_EQ(services.loadedPaths.size(), 1u);
+    EXPECT_EQ(cImageCache::Find("DATA/A.TGA"), first);
 
-    cImageCacheEntry* upper = cImageCache::Get("data\\A.tga", false);
-    EXPECT_NE(upper, first);
-    EXPECT_EQ(cImageCache::EntryCount(), 2u);
+    // Other names stay apart, also when only a character outside the letters differs.
+    for (const char* other : {"data\\b.tga", "data\\a.tg", "data\\a_tga", "data\\a.tga "}) {
+        SCOPED_TRACE(other);
+        EXPECT_NE(cImageCache::Get(other, false), first);
+    }
 }
 
 TEST_F(cImageCacheTest, TheImageLivesUntilItsLastHolderReleasesIt) {
@@ -68,12 +75,13 @@ TEST_F(cImageCacheTest, KeptEntriesSurviveReleaseUnused) {
     cImageCache::SetKeepNew(true);
     cImageCache::Get("data\\b.tga", false);
     cImageCache::SetKeepNew(false);
-    cImageCache::Get("data\\A.tga", false);
+    cImageCache::Get("data\\c.tga", false);
+    cImageCache::Get("DATA\\B.TGA", false);  // the kept entry of another spelling stays kept
 
     cImageCache::ReleaseUnused();
     EXPECT_NE(cImageCache::Find("data\\a.tga"), nullptr);
     EXPECT_NE(cImageCache::Find("data\\b.tga"), nullptr);
-    EXPECT_EQ(cImageCache::Find("data\\A.tga"), nullptr);
+    EXPECT_EQ(cImageCache::Find("data\\c.tga"), nullptr);
 
     cImageCache::SetKeepNew(true);
     cImageCache::Reset();

@@ -1,6 +1,7 @@
 // Routes on every built episode's floor: from the door, the waiter's start, every visible
-// table (its waiter and customer places), charge station, the kitchen and the entrance can be
-// reached once the furniture has blocked the grid.
+// table (its waiter and customer places), charge station, the kitchen, the entrance and the
+// items customers look at or use can be reached once the furniture has blocked the grid, with
+// the restaurant as it starts and with every upgrade bought.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "game/anim/cItemSlot.h"
 #include "game/proto/cItemProto.h"
 #include "game/proto/cProtoDatabase.h"
+#include "game/shop/cUpgradeCatalog.h"
 #include "game/util/cImageCache.h"
 #include "game/world/ObjectTypes.h"
 #include "game/world/cObject.h"
@@ -56,19 +58,14 @@ protected:
     AnyPicture services;
 };
 
-TEST_P(EpisodeRoutes, EveryPlaceIsReachableFromTheDoor) {
-    const int episode = GetParam();
-    cProtoDatabase database;
-    database.LoadCommon(0.0f, 1.0f);
-    database.LoadEpisode(episode, true, 0.0f, 1.0f);
-    cWorld world;
-    world.LoadMap("data\\maps\\episode" + std::to_string(episode), 0.0f, 1.0f);
-    ASSERT_TRUE(world.IsLoaded());
-    world.RebuildPathGrid();
+// Routes from the door to every place of the world's visible objects: the waiter's start,
+// each table's waiter and customer places, each station's waiter places, the kitchen, the
+// entrance, and the places customers stand at or sit on to look at or use an item.
+void ExpectEveryPlaceReachable(cWorld& world, const std::string& where) {
     cTileMap& grid = world.GetTileMap();
     int blocked = 0;
     for (const PathCell& cell : grid.Cells()) blocked += cell.blocked != 0;
-    EXPECT_GT(blocked, 20) << "the furniture blocks the floor";
+    EXPECT_GT(blocked, 20) << where << ": the furniture blocks the floor";
 
     const cObject* entrance = nullptr;
     const cObject* waiter = nullptr;
@@ -88,8 +85,8 @@ TEST_P(EpisodeRoutes, EveryPlaceIsReachableFromTheDoor) {
     auto expectRoute = [&](const Vector2& goal, const std::string& what) {
         ++checked;
         EXPECT_TRUE(finder.FindPath(door, goal))
-            << "episode " << episode << ": no route from the door (" << door.x << ", " << door.y
-            << ") to " << what << " at (" << goal.x << ", " << goal.y << ")";
+            << where << ": no route from the door (" << door.x << ", " << door.y << ") to " << what << " at ("
+            << goal.x << ", " << goal.y << ")";
     };
     expectRoute(waiter->GetPosition(), "the waiter's start " + waiter->GetName());
     int tables = 0, stations = 0, kitchens = 0;
@@ -117,12 +114,48 @@ TEST_P(EpisodeRoutes, EveryPlaceIsReachableFromTheDoor) {
             }
             EXPECT_GT(waiterSlots, 0) << object->GetName() << ": the waiter has nowhere to stand";
             (type == kObjTable ? tables : stations) += 1;
+        } else if (type == kObjItem) {
+            const auto* proto = dynamic_cast<cItemProto*>(FindProtoByName(object->GetSubType()));
+            if (proto == nullptr) continue;
+            for (const cItemSlot& slot : proto->GetSlots())
+                if (slot.kind == kSlotCustomer || slot.kind == kSlotWalk)
+                    expectRoute(EntryPoint(*object, slot), object->GetName() + " [" + slot.name + "]");
         }
     }
-    EXPECT_GE(tables, 3);
-    EXPECT_GE(stations, 1);
-    EXPECT_EQ(kitchens, 1);
-    EXPECT_GT(checked, 10);
+    EXPECT_GE(tables, 3) << where;
+    EXPECT_GE(stations, 1) << where;
+    EXPECT_EQ(kitchens, 1) << where;
+    EXPECT_GT(checked, 10) << where;
+}
+
+TEST_P(EpisodeRoutes, EveryPlaceIsReachableFromTheDoor) {
+    const int episode = GetParam();
+    cProtoDatabase database;
+    database.LoadCommon(0.0f, 1.0f);
+    database.LoadEpisode(episode, true, 0.0f, 1.0f);
+    cWorld world;
+    world.LoadMap("data\\maps\\episode" + std::to_string(episode), 0.0f, 1.0f);
+    ASSERT_TRUE(world.IsLoaded());
+    world.RebuildPathGrid();
+    ExpectEveryPlaceReachable(world, "episode " + std::to_string(episode));
+}
+
+// The furniture every upgrade adds (the extra room, its terrace tables, the bigger tables)
+// leaves every place reachable too.
+TEST_P(EpisodeRoutes, EveryPlaceIsReachableWithEveryUpgradeBought) {
+    const int episode = GetParam();
+    cProtoDatabase database;
+    database.LoadCommon(0.0f, 1.0f);
+    database.LoadEpisode(episode, true, 0.0f, 1.0f);
+    cWorld world;
+    world.LoadMap("data\\maps\\episode" + std::to_string(episode), 0.0f, 1.0f);
+    ASSERT_TRUE(world.IsLoaded());
+    cUpgradeCatalog catalogue;
+    ASSERT_EQ(catalogue.Load("DATA\\MAPS\\episode" + std::to_string(episode) + ".upd"), "");
+    ASSERT_FALSE(catalogue.Upgrades().empty());
+    for (cUpgrade* upgrade : catalogue.Upgrades()) upgrade->level = upgrade->ItemCount();
+    catalogue.ApplyToWorld(&world);
+    ExpectEveryPlaceReachable(world, "episode " + std::to_string(episode) + " with every upgrade");
 }
 
 INSTANTIATE_TEST_SUITE_P(Episodes, EpisodeRoutes, testing::Values(0, 1, 2, 3));

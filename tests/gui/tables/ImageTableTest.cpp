@@ -101,3 +101,43 @@ TEST(ImageTablePreloadTest, ThreeRecordsGiveThirdsOfTheRange) {
     ClearImageTable();
     PreloadImages(0, 1);  // an empty table reports nothing
 }
+
+// Several workers: every preload record loads once, the others stay unloaded, missing files
+// give one message each, and progress rises to the end of the range in one step a record.
+TEST(ImageTablePreloadTest, WorkersLoadEachRecordOnceWithRisingProgress) {
+    FakeGuiServices services;
+    std::vector<sImageRecord> records;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "pic" + std::to_string(i);
+        if (i % 7 != 3) services.images[name] = {8 + i, 4};  // every seventh file from 3 on is missing
+        records.push_back({name, name + ".png", i % 5 != 0, 1, 1});  // every fifth is loaded on use
+    }
+    for (const int32_t workers : {2, 4}) {
+        SCOPED_TRACE(workers);
+        services.loadedPaths.clear();
+        services.messages.clear();
+        SetImageTable(records);
+        std::vector<float> targets;
+        SetPreloadProgress([&](float target) { targets.push_back(target); });
+        PreloadImages(0.1f, 0.3f, workers);
+        SetPreloadProgress(nullptr);
+
+        ASSERT_EQ(targets.size(), records.size());
+        for (size_t i = 1; i < targets.size(); ++i) EXPECT_GT(targets[i], targets[i - 1]) << i;
+        EXPECT_NEAR(targets.back(), 0.3f, 1e-5);
+        size_t preloadable = 0, missing = 0;
+        for (int i = 0; i < 40; ++i) {
+            const bool preload = i % 5 != 0, present = i % 7 != 3;
+            preloadable += preload;
+            missing += preload && !present;
+            EXPECT_EQ(IsImageLoaded(records[i].key), preload && present) << records[i].key;
+        }
+        EXPECT_EQ(services.loadedPaths.size(), preloadable) << "one decode a preload record";
+        EXPECT_EQ(services.messages.size(), missing);
+        MemoryImage* image = GetImageByKey("pic1");
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->GetWidth(), 9);
+        EXPECT_EQ(services.loadedPaths.size(), preloadable) << "a preloaded record is not loaded again";
+        ClearImageTable();
+    }
+}

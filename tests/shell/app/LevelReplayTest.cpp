@@ -120,19 +120,20 @@ protected:
 
 TEST_F(LevelReplay, ARunReplaysUpdateForUpdateWhileFramesAreDrawn) {
     // Recorded without a frame drawn, replayed drawing now and then: nothing the frames do
-    // may change the run.
+    // may change the run. A frame costs far more than an update under the sanitizers, so one
+    // in two hundred is drawn.
     const Recording recorded = RecordLevel(Demo(), Pace{0, false});
     ASSERT_TRUE(recorded.outcome.won);
     ASSERT_GT(recorded.outcome.served, 0);
-    ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{50, false}));
+    ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{200, false}));
 }
 
-// Off for now: paced by the refresh, the headless run does not reach the level's end within the
-// test's time limit (whether paced playback runs its updates is still to be found).
-TEST_F(LevelReplay, DISABLED_ARunPacedByTheRefreshReplaysUpdateForUpdate) {
-    // Paced by the refresh, the loop runs extra updates between frames as the rate asks; the
-    // replay runs them from the recorded rate, drawing at another rhythm.
-    const Recording recorded = RecordLevel(Demo(), Pace{20, true});
+TEST_F(LevelReplay, ARunPacedByTheRefreshReplaysUpdateForUpdate) {
+    // Paced by the refresh, the loop runs extra updates between frames as the rate asks, and
+    // after a frame drawn follows the refresh; the replay runs them from the recorded rate,
+    // drawing no frame. Under the sanitizers a frame drawn costs far more than an update, so
+    // the recording draws one in a hundred: enough to follow the refresh now and then.
+    const Recording recorded = RecordLevel(Demo(), Pace{100, true});
     ASSERT_TRUE(recorded.outcome.won);
     ExpectSameRun(recorded, PlayBack(Demo(), recorded.lines.size(), Pace{0, true}));
 }

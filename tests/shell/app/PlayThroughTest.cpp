@@ -1,7 +1,8 @@
 // The game played from a new player's first start by the scripted player, only through mouse
 // and key messages: the first episode here (VORN_PLAYTHROUGH_EPISODES=4 plays all four, as
 // scripts/playthrough.sh does; VORN_PLAYTHROUGH_FIRST_EPISODE=N, 1-based, starts at episode N
-// with the profile of a player who won the earlier ones). Prints the table of results.
+// with the profile of a player who won the earlier ones; VORN_PLAYTHROUGH_SEED=N seeds the game
+// with N). Prints the table of results.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,7 +80,11 @@ TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
     const int episodes = EnvNumber("VORN_PLAYTHROUGH_EPISODES", 1, 1, 4);
     const int first = EnvNumber("VORN_PLAYTHROUGH_FIRST_EPISODE", 1, 1, episodes) - 1;
     const int levels = 10 * (episodes - first);
-    GameHarness game;
+    // Another seed plays other customers, wishes and dishes: balance that holds for one seed
+    // only shows up there.
+    GameHarness::Options harness;
+    harness.randomSeed = uint32_t(EnvNumber("VORN_PLAYTHROUGH_SEED", int(harness.randomSeed), 1, 1 << 30));
+    GameHarness game(harness);
     play_through::Options options;
     options.episodes = episodes;
     options.firstEpisode = first;

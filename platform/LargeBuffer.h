@@ -1,0 +1,74 @@
+#pragma once
+// Memory for multi-megabyte buffers (pictures, screen surfaces). A fresh process touches tens
+// of megabytes of them before its first frame, and every small page costs a fault; buffers of
+// kLargeBufferThreshold bytes or more are therefore mapped on huge-page boundaries and the
+// kernel is asked to back them with huge pages. Smaller ones, and every buffer in builds with
+// AddressSanitizer (so overflows of pixel buffers are still caught), come from the heap.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+namespace platform {
+
+constexpr size_t kLargeBufferThreshold = size_t(1) << 20;
+constexpr size_t kHugePageBytes = size_t(2) << 20;
+constexpr size_t kLargeBufferAlignment = 64;  // every buffer starts at least on a cache line
+
+// A buffer of the given size, or null when the memory cannot be had. Its contents are
+// unspecified: callers that need zeros write them. Free it with the same size.
+void* AllocateLargeBuffer(size_t bytes);
+void FreeLargeBuffer(void* memory, size_t bytes);
+
+// Whether AllocateLargeBuffer maps buffers of this size (false on the heap path).
+bool LargeBufferIsMapped(size_t bytes);
+
+// The mapping itself, whatever the build: 2 MB aligned, huge pages asked for, zero-filled by
+// the kernel. Falls back to a plain mapping of the exact size when the aligned one fails; null
+// when neither can be had. Release with UnmapLargeBuffer and the same size.
+void* MapLargeBuffer(size_t bytes);
+void UnmapLargeBuffer(void* memory, size_t bytes);
+
+// Frees an array from AllocateLargeBuffer; remembers the size it was made with.
+template <class T>
+struct LargeBufferDeleter {
+    size_t bytes = 0;
+    void operator()(T* memory) const {
+        if (memory != nullptr) FreeLargeBuffer(memory, bytes);
+    }
+};
+
+// An owning pointer to count elements of T (trivial types only), freed whole by its deleter.
+template <class T>
+using LargeArray = std::unique_ptr<T[], LargeBufferDeleter<T>>;
+
+// Count uninitialised elements, or null when the size overflows or the memory cannot be had.
+template <class T>
+LargeArray<T> MakeLargeArray(size_t count) {
+    static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+    if (count > SIZE_MAX / sizeof(T)) return LargeArray<T>(nullptr, LargeBufferDeleter<T>{});
+    const size_t bytes = count * sizeof(T);
+    return LargeArray<T>(static_cast<T*>(AllocateLargeBuffer(bytes)), LargeBufferDeleter<T>{bytes});
+}
+
+// A standard allocator over AllocateLargeBuffer, for containers that hold a large buffer.
+template <class T>
+struct LargeBufferAllocator {
+    using value_type = T;
+    LargeBufferAllocator() = default;
+    template <class U>
+    LargeBufferAllocator(const LargeBufferAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+        void* memory = AllocateLargeBuffer(n * sizeof(T));
+        if (memory == nullptr) throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* p, size_t n) { FreeLargeBuffer(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const LargeBufferAllocator<U>&) const { return true; }
+};
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+#include "platform/LargeBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr size_t kMB = size_t(1) << 20;
+
+bool AlignedTo(const void* p, size_t unit) { return reinterpret_cast<uintptr_t>(p) % unit == 0; }
+
+// Sizes on both sides of the threshold, and tails short of and past half a huge page (the
+// mapping's length is rounded differently for the two).
+const size_t kSizes[] = {1,       4096,    platform::kLargeBufferThreshold - 1, platform::kLargeBufferThreshold,
+                         3 * kMB, 3 * kMB + kMB / 2 + 4, 4 * kMB + 1};
+
+TEST(LargeBufferTest, ArraysAreAlignedAndWritableEndToEnd) {
+    for (size_t bytes : kSizes) {
+        const size_t count = bytes / sizeof(uint32_t) + 2;  // first and last are distinct
+        auto array = platform::MakeLargeArray<uint32_t>(count);
+        ASSERT_NE(array, nullptr) << bytes;
+        EXPECT_EQ(array.get_deleter().bytes, count * sizeof(uint32_t)) << bytes;
+        EXPECT_TRUE(AlignedTo(array.get(), platform::kLargeBufferAlignment)) << bytes;
+        if (platform::LargeBufferIsMapped(count * sizeof(uint32_t))) {
+            EXPECT_TRUE(AlignedTo(array.get(), platform::kHugePageBytes)) << bytes;
+        }
+        array[0] = 0x11111111u;
+        array[count - 1] = 0x22222222u;  // the heap path's sanitizer would catch a short buffer
+        EXPECT_EQ(array[0] + array[count - 1], 0x33333333u);
+    }
+}
+
+TEST(LargeBufferTest, SmallBuffersAndSanitizedBuildsUseTheHeap) {
+    EXPECT_FALSE(platform::LargeBufferIsMapped(0));
+    EXPECT_FALSE(platform::LargeBufferIsMapped(platform::kLargeBufferThreshold - 1));
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_FALSE(platform::LargeBufferIsMapped(64 * kMB));
+#endif
+}
+
+TEST(LargeBufferTest, MoveAndReleaseHandOverOwnershipAndSize) {
+    auto first = platform::MakeLargeArray<uint8_t>(3 * kMB);
+    ASSERT_NE(first, nullptr);
+    uint8_t* memory = first.get();
+    memory[3 * kMB - 1] = 7;
+
+    platform::LargeArray<uint8_t> second = std::move(first);
+    EXPECT_EQ(first, nullptr);
+    EXPECT_EQ(second.get(), memory);
+    EXPECT_EQ(second.get_deleter().bytes, 3 * kMB);
+
+    // Assigning over a holder frees what it held with that holder's own size.
+    platform::LargeArray<uint8_t> third = platform::MakeLargeArray<uint8_t>(16);
+    third = std::move(second);
+    EXPECT_EQ(third.get(), memory);
+    EXPECT_EQ(third.get_deleter().bytes, 3 * kMB);
+    EXPECT_EQ(third[3 * kMB - 1], 7);
+
+    const size_t bytes = third.get_deleter().bytes;
+    uint8_t* released = third.release();
+    EXPECT_EQ(third, nullptr);
+    EXPECT_EQ(released, memory);
+    platform::FreeLargeBuffer(released, bytes);
+}
+
+TEST(LargeBufferTest, SizesThatCannotBeHadGiveNull) {
+    EXPECT_EQ(platform::MakeLargeArray<uint32_t>(SIZE_MAX / 2), nullptr);  // bytes overflow
+    EXPECT_EQ(platform::MapLargeBuffer(0), nullptr);
+    EXPECT_EQ(platform::MapLargeBuffer(SIZE_MAX / 2 + 1), nullptr);
+    // Past any user address space: the aligned mapping and the plain one both fail.
+    EXPECT_EQ(platform::MapLargeBuffer(size_t(1) << 50), nullptr);
+    platform::FreeLargeBuffer(nullptr, 3 * kMB);  // harmless, like delete of null
+}
+
+// The mapping is exercised directly, since sanitized builds never take it through the arrays.
+TEST(LargeBufferTest, MappingsAreHugePageAlignedZeroFilledAndWritable) {
+    for (size_t bytes : kSizes) {
+        auto* memory = static_cast<uint8_t*>(platform::MapLargeBuffer(bytes));
+        ASSERT_NE(memory, nullptr) << bytes;
+        EXPECT_TRUE(AlignedTo(memory, platform::kHugePageBytes)) << bytes;
+        EXPECT_EQ(memory[0], 0) << bytes;
+        EXPECT_EQ(memory[bytes / 2], 0) << bytes;
+        EXPECT_EQ(memory[bytes - 1], 0) << bytes;
+        std::memset(memory, 0xA5, bytes);
+        EXPECT_EQ(memory[bytes - 1], 0xA5) << bytes;
+        platform::UnmapLargeBuffer(memory, bytes);
+    }
+}
+
+TEST(LargeBufferTest, AllocatorServesContainersOfAnySize) {
+    std::vector<uint8_t, platform::LargeBufferAllocator<uint8_t>> pixels;
+    pixels.assign(4 * kMB, 0);  // a 1024x1024 surface
+    EXPECT_TRUE(AlignedTo(pixels.data(), platform::kLargeBufferAlignment));
+    EXPECT_EQ(pixels[4 * kMB - 1], 0);
+    std::vector<uint8_t, platform::LargeBufferAllocator<uint8_t>> other(100, 3);
+    pixels.swap(other);
+    EXPECT_EQ(pixels.size(), 100u);
+    EXPECT_EQ(other.size(), 4 * kMB);
+    other.assign(10, 1);  // shrinking keeps the big buffer, freed later with its own size
+    pixels.clear();
+    pixels.shrink_to_fit();
+}
+
+}  // namespace
