@@ -1,13 +1,13 @@
 // Blits, untextured primitives and the second-texture and wrapped blits of the renderer.
 #include <algorithm>
 #include <cmath>
-#include <typeinfo>
 #include <vector>
 
 #include "graphics/d3d/D3DInterface.h"
 #include "graphics/d3d/D3DVertices.h"
 #include "graphics/d3d/TexturePieceSet.h"
 #include "graphics/display/DDImage.h"
+#include "graphics/display/ImageKinds.h"
 #include "graphics/memory/MemoryImage.h"
 
 using namespace platform;
@@ -59,16 +59,6 @@ void ForEachPiece(TexturePieceSet& set, const IntRect& src, F&& draw) {
     }
 }
 
-// The image as a memory image, or null. The types the game draws are told by their type
-// information alone, cheaper than a cast that searches the class hierarchy on every draw.
-MemoryImage* AsMemoryImage(Image* image) {
-    if (image == nullptr) return nullptr;
-    const std::type_info& type = typeid(*image);
-    if (type == typeid(DDImage)) return static_cast<DDImage*>(image);
-    if (type == typeid(MemoryImage)) return static_cast<MemoryImage*>(image);
-    return dynamic_cast<MemoryImage*>(image);
-}
-
 bool SourceInside(const IntRect& src, const MemoryImage& image) {
     return src.width > 0 && src.height > 0 && src.x >= 0 && src.y >= 0 && src.x + src.width <= image.mWidth &&
            src.y + src.height <= image.mHeight;
@@ -78,7 +68,7 @@ bool SourceInside(const IntRect& src, const MemoryImage& image) {
 
 TexturePieceSet* D3DInterface::Prologue(Image* source, int32_t drawMode) {
     if (!PreDraw()) return nullptr;
-    MemoryImage* image = AsMemoryImage(source);
+    MemoryImage* image = MemoryImageOf(source);
     // An image without an application cannot tell the renderer when it goes, so it gets no
     // texture.
     if (image == nullptr || image->mApp == nullptr || !CreateImageTexture(image)) return nullptr;
