@@ -128,14 +128,19 @@ void ExpectEveryPlaceReachable(cWorld& world, const std::string& where) {
     EXPECT_GT(checked, 10) << where;
 }
 
+// The episode's prototypes and restaurant, loaded as a level loads them.
+void LoadEpisode(int episode, cProtoDatabase& database, cWorld& world) {
+    database.LoadCommon(0.0f, 1.0f);
+    database.LoadEpisode(episode, true, 0.0f, 1.0f);
+    world.LoadMap("data\\maps\\episode" + std::to_string(episode), 0.0f, 1.0f);
+    ASSERT_TRUE(world.IsLoaded());
+}
+
 TEST_P(EpisodeRoutes, EveryPlaceIsReachableFromTheDoor) {
     const int episode = GetParam();
     cProtoDatabase database;
-    database.LoadCommon(0.0f, 1.0f);
-    database.LoadEpisode(episode, true, 0.0f, 1.0f);
     cWorld world;
-    world.LoadMap("data\\maps\\episode" + std::to_string(episode), 0.0f, 1.0f);
-    ASSERT_TRUE(world.IsLoaded());
+    ASSERT_NO_FATAL_FAILURE(LoadEpisode(episode, database, world));
     world.RebuildPathGrid();
     ExpectEveryPlaceReachable(world, "episode " + std::to_string(episode));
 }
@@ -145,11 +150,8 @@ TEST_P(EpisodeRoutes, EveryPlaceIsReachableFromTheDoor) {
 TEST_P(EpisodeRoutes, EveryPlaceIsReachableWithEveryUpgradeBought) {
     const int episode = GetParam();
     cProtoDatabase database;
-    database.LoadCommon(0.0f, 1.0f);
-    database.LoadEpisode(episode, true, 0.0f, 1.0f);
     cWorld world;
-    world.LoadMap("data\\maps\\episode" + std::to_string(episode), 0.0f, 1.0f);
-    ASSERT_TRUE(world.IsLoaded());
+    ASSERT_NO_FATAL_FAILURE(LoadEpisode(episode, database, world));
     cUpgradeCatalog catalogue;
     ASSERT_EQ(catalogue.Load("DATA\\MAPS\\episode" + std::to_string(episode) + ".upd"), "");
     ASSERT_FALSE(catalogue.Upgrades().empty());
