@@ -10,6 +10,7 @@
 #include <memory>
 #include <new>
 #include <type_traits>
+#include <utility>
 
 namespace platform {
 
@@ -52,6 +53,27 @@ LargeArray<T> MakeLargeArray(size_t count) {
     const size_t bytes = count * sizeof(T);
     return LargeArray<T>(static_cast<T*>(AllocateLargeBuffer(bytes)), LargeBufferDeleter<T>{bytes});
 }
+
+// A zero-filled byte buffer of a size fixed when it is made (a display surface's pixels).
+// Mapped memory comes zeroed from the kernel and is not written again, so a surface costs no
+// page until it is drawn on.
+class ZeroedLargeBuffer {
+public:
+    // Replaces the buffer with bytes zero bytes; false (and the buffer empty) when the memory
+    // cannot be had.
+    bool Reset(size_t bytes);
+    uint8_t* data() { return mBytes.get(); }
+    const uint8_t* data() const { return mBytes.get(); }
+    size_t size() const { return mSize; }
+    void swap(ZeroedLargeBuffer& other) noexcept {
+        mBytes.swap(other.mBytes);
+        std::swap(mSize, other.mSize);
+    }
+
+private:
+    LargeArray<uint8_t> mBytes{nullptr, LargeBufferDeleter<uint8_t>{}};
+    size_t mSize = 0;
+};
 
 // A standard allocator over AllocateLargeBuffer, for containers that hold a large buffer.
 template <class T>

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -83,6 +84,18 @@ void FreeLargeBuffer(void* memory, size_t bytes) {
     } else {
         ::operator delete(memory, kHeapAlignment);
     }
+}
+
+bool ZeroedLargeBuffer::Reset(size_t bytes) {
+    mBytes.reset();
+    mSize = 0;
+    LargeArray<uint8_t> fresh = MakeLargeArray<uint8_t>(bytes);
+    if (fresh == nullptr) return false;
+    // A fresh mapping reads as zeros already; heap memory may hold an earlier buffer's bytes.
+    if (!LargeBufferIsMapped(bytes)) std::memset(fresh.get(), 0, bytes);
+    mBytes = std::move(fresh);
+    mSize = bytes;
+    return true;
 }
 
 }  // namespace platform
