@@ -41,9 +41,12 @@ WidenedTexture* WidenedTextureCache::For(const WidenedTextureKey& key, const std
     if (found == nullptr) {
         // A draw without a texture, or a texture not seen lately: its forms are made afresh.
         if (key.surface != 0) {
-            ReleaseOutdated(key, texture);
-            for (Entry& e : mEntries)
-                if (e.lastUse < oldest->lastUse) oldest = &e;
+            if (Entry* rewritten = ReleaseOutdated(key, texture)) {
+                oldest = rewritten;
+            } else {
+                for (Entry& e : mEntries)
+                    if (e.lastUse < oldest->lastUse) oldest = &e;
+            }
         }
         found = oldest;
         found->key = key;
@@ -65,12 +68,20 @@ int64_t WidenedTextureCache::KeptTexels() const {
 
 // Gives back the entries no draw can find again: their texture is gone, or it is the texture of
 // `key` with other texels than those it has now (a contents stamp never comes back). Released
-// entries count as used longest ago, so they are taken first.
-void WidenedTextureCache::ReleaseOutdated(const WidenedTextureKey& key, const std::shared_ptr<DisplaySurface>& texture) {
+// entries count as used longest ago, so they are taken first. One entry of the texture's old
+// texels is kept and returned instead: its buffers serve the new texels (a texture written
+// every frame then allocates nothing).
+WidenedTextureCache::Entry* WidenedTextureCache::ReleaseOutdated(const WidenedTextureKey& key,
+                                                                 const std::shared_ptr<DisplaySurface>& texture) {
+    Entry* rewritten = nullptr;
     for (Entry& e : mEntries) {
         if (!e.tracked) continue;
-        const bool gone = e.texture.expired();
-        if (!gone && !(texture != nullptr && e.key.surface != key.surface && SameSurface(e.texture, texture))) continue;
+        const bool oldTexels = texture != nullptr && e.key.surface != key.surface && SameSurface(e.texture, texture);
+        if (!oldTexels && !e.texture.expired()) continue;
+        if (oldTexels && rewritten == nullptr) {
+            rewritten = &e;
+            continue;
+        }
         Release(e.widened);
         e.key = WidenedTextureKey();
         e.texture.reset();
@@ -78,6 +89,7 @@ void WidenedTextureCache::ReleaseOutdated(const WidenedTextureKey& key, const st
         e.lastUse = 0;
         if (mLast == &e) mLast = nullptr;
     }
+    return rewritten;
 }
 
 // Gives back the texels of the entries used least lately until the others fit the budget.

@@ -48,7 +48,7 @@ private:
         bool tracked = false;                   // whether `texture` was given
     };
     void Trim(const Entry* keep);
-    void ReleaseOutdated(const WidenedTextureKey& key, const std::shared_ptr<DisplaySurface>& texture);
+    Entry* ReleaseOutdated(const WidenedTextureKey& key, const std::shared_ptr<DisplaySurface>& texture);
 
     std::vector<Entry> mEntries;
     uint64_t mClock = 0;
