@@ -143,6 +143,20 @@ void MemoryImage::SetBits(const uint32_t* bits, int32_t width, int32_t height, b
     if (analyze) AnalyzeAlpha();
 }
 
+bool MemoryImage::AdoptBits(platform::LargeArray<uint32_t> bits, int32_t width, int32_t height, bool analyze) {
+    if (!bits || width < 0 || height < 0) return false;
+    const uint64_t words = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) + 1;
+    if (words > kMaxPixelWords || bits.get_deleter().bytes / sizeof(uint32_t) < words) return false;
+    FreePalette();
+    mBits = std::move(bits);
+    mWidth = width;
+    mHeight = height;
+    mBits[PixelCount()] = kPixelGuardWord;
+    MarkPixelsChanged();
+    if (analyze) AnalyzeAlpha();
+    return true;
+}
+
 bool MemoryImage::SetBitsAsPalette(const uint32_t* bits, int32_t width, int32_t height) {
     if (bits == nullptr || width <= 0 || height <= 0) return false;
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
