@@ -73,7 +73,10 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         source.mBits.reset();
     }
     mColorTable = CopyArray(other.mColorTable.get(), 256);
-    mColorIndices = CopyArray(other.mColorIndices.get(), pixels);
+    if (other.mColorIndices) {
+        mColorIndices = platform::MakeLargeArray<uint8_t>(std::max<size_t>(pixels, 1));
+        if (mColorIndices) std::memcpy(mColorIndices.get(), other.mColorIndices.get(), pixels);
+    }
     mNativeAlphaFromPalette = other.mNativeAlphaFromPalette;
     NativeAlpha = CopyArray(other.NativeAlpha.get(), other.mNativeAlphaFromPalette ? 256 : pixels);
     RLAlpha = CopyArray(other.RLAlpha.get(), pixels);
@@ -161,7 +164,7 @@ bool MemoryImage::SetBitsAsPalette(const uint32_t* bits, int32_t width, int32_t 
     if (bits == nullptr || width <= 0 || height <= 0) return false;
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     if (pixels + 1 > kMaxPixelWords) return false;
-    std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[pixels]);
+    auto indices = platform::MakeLargeArray<uint8_t>(pixels);
     std::unique_ptr<uint32_t[]> palette(new (std::nothrow) uint32_t[256]);
     if (!indices || !palette || !BuildPaletteIndices(bits, indices.get(), width, height, palette.get())) return false;
     // What SetBits, AnalyzeAlpha and ConvertToPalette leave, in that order.
@@ -299,7 +302,7 @@ bool MemoryImage::ConvertToPalette() {
     if (IsPalettized()) return true;
     const uint32_t* bits = GetBits();
     if (bits == nullptr) return false;
-    std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[std::max<size_t>(PixelCount(), 1)]);
+    auto indices = platform::MakeLargeArray<uint8_t>(std::max<size_t>(PixelCount(), 1));
     std::unique_ptr<uint32_t[]> palette(new (std::nothrow) uint32_t[256]);
     if (!indices || !palette) return false;
     if (!BuildPaletteIndices(bits, indices.get(), mWidth, mHeight, palette.get())) {

@@ -24,7 +24,7 @@ public:
     TexturePieceSet* mTextureRecord = nullptr;  // owned by the display's texture set
     int32_t mTextureFlags = 0;
     std::unique_ptr<uint32_t[]> mColorTable;   // 256 ARGB entries of the palettised form
-    std::unique_ptr<uint8_t[]> mColorIndices;  // one palette index per pixel
+    platform::LargeArray<uint8_t> mColorIndices;  // one palette index per pixel
     bool Forced = false;    // the two alpha flags were set by hand
     bool HasTrans = false;  // some pixel has alpha 0
     bool HasAlpha = false;  // some pixel has an alpha strictly between 0 and 255
