@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "framework/VornAppBase.h"
@@ -214,6 +215,57 @@ TEST(MemoryImage, PurgedImageComesBackFromTheDisplayCache) {
     DDInterface display565(16, 0xF800, 0x7E0, 0x1F);
     MemoryImage small = MakeFilled(1, 1, 0xFFFFFFFF);
     EXPECT_EQ(small.GetPremultipliedScreenBits(&display565)[0], 0xFF00FFFFu);
+}
+
+// Pixels handed over whole become the image's store without a copy, and leave the image as
+// SetBits leaves it: the pixels, the guard word after them, the alpha flags, no palette.
+TEST(MemoryImage, AdoptedPixelsEqualSetBits) {
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        std::vector<uint32_t> pixels;
+        bool analyze;
+    };
+    const Case cases[] = {
+        {"opaque", 3, 2, std::vector<uint32_t>(6, 0xFF112233), true},
+        {"holes", 2, 2, {0x00000000, 0xFF102030, 0xFF102030, 0x00FFFFFF}, true},
+        {"partial alpha", 4, 1, {0x80FFFFFF, 0xFF000000, 0x01020304, 0x80FFFFFF}, true},
+        {"not analysed", 1, 2, {0x00000000, 0x80808080}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t count = c.pixels.size();
+        MemoryImage reference = MakeFilled(2, 2, 0x80402010);
+        ASSERT_TRUE(reference.ConvertToPalette());
+        reference.SetBits(c.pixels.data(), c.width, c.height, c.analyze);
+
+        MemoryImage adopted = MakeFilled(2, 2, 0x80402010);  // a palettised earlier picture is replaced
+        ASSERT_TRUE(adopted.ConvertToPalette());
+        const int32_t changes = adopted.mBitsChangedCount;
+        auto bits = platform::MakeLargeArray<uint32_t>(count + 1);
+        std::copy(c.pixels.begin(), c.pixels.end(), bits.get());
+        const uint32_t* store = bits.get();
+        ASSERT_TRUE(adopted.AdoptBits(std::move(bits), c.width, c.height, c.analyze));
+        EXPECT_EQ(adopted.mBits.get(), store) << "kept, not copied";
+        EXPECT_EQ(adopted.mBits[count], kPixelGuardWord);
+        EXPECT_FALSE(adopted.IsPalettized());
+        EXPECT_EQ(adopted.mBitsChangedCount, changes + 1);
+        EXPECT_EQ(adopted.GetWidth(), c.width);
+        EXPECT_EQ(adopted.GetHeight(), c.height);
+        EXPECT_EQ(adopted.GetHasTransparency(), reference.GetHasTransparency());
+        EXPECT_EQ(adopted.GetHasPartialAlpha(), reference.GetHasPartialAlpha());
+        EXPECT_EQ(std::vector<uint32_t>(adopted.GetBits(), adopted.GetBits() + count), c.pixels);
+    }
+
+    // An array with no room for the guard word, a size the store cannot hold, or no array:
+    // refused, the image left as it was.
+    MemoryImage kept = MakeFilled(1, 1, 0xFF0000FF);
+    EXPECT_FALSE(kept.AdoptBits(platform::MakeLargeArray<uint32_t>(4), 2, 2, true));
+    EXPECT_FALSE(kept.AdoptBits(platform::MakeLargeArray<uint32_t>(4), -1, 2, true));
+    EXPECT_FALSE(kept.AdoptBits(platform::MakeLargeArray<uint32_t>(4), 70000, 70000, true));
+    EXPECT_FALSE(kept.AdoptBits(nullptr, 1, 1, true));
+    EXPECT_EQ(kept.GetWidth(), 1);
+    EXPECT_EQ(PixelAt(kept, 0, 0), 0xFF0000FFu);
 }
 
 TEST(MemoryImage, SizesThatCannotBeAddressedAreRefused) {
