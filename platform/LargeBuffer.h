@@ -16,7 +16,7 @@
 namespace platform {
 
 constexpr size_t kLargeBufferThreshold = size_t(1) << 20;
-constexpr size_t kPooledBufferMin = size_t(16) << 10;
+constexpr size_t kPooledBufferMin = size_t(4) << 10;
 constexpr size_t kHugePageBytes = size_t(2) << 20;
 constexpr size_t kLargeBufferAlignment = 64;  // every buffer starts at least on a cache line
 
