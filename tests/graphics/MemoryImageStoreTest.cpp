@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <vector>
 
 #include "framework/VornAppBase.h"
@@ -128,7 +129,7 @@ TEST(MemoryImage, PalettisationKeepsThePicture) {
     EXPECT_FALSE(tooMany.mWantPal);
     EXPECT_EQ(PixelAt(tooMany, 256, 0), 0xFF123456u);
 
-    // Repeated colours share entries; the binary search must find them wherever they sorted.
+    // Repeated colours share entries, whatever their values.
     const std::vector<uint32_t> few = {5, 1, 9, 5, 1, 7, 9, 0xFFFFFFFF, 7, 0};
     uint8_t indices[10];
     uint32_t palette[256];
@@ -141,6 +142,70 @@ TEST(MemoryImage, PalettisationKeepsThePicture) {
     EXPECT_EQ(std::vector<uint8_t>(indices, indices + 10),
               (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 1, 2, 2, 2}));
     EXPECT_EQ(std::vector<uint32_t>(palette, palette + 4), (std::vector<uint32_t>{3, 8, 2, 3}));
+}
+
+// The palette of first appearance, built the plain way: a linear search of the colours so far.
+bool ReferencePalette(const std::vector<uint32_t>& pixels, std::vector<uint8_t>& indices, std::vector<uint32_t>& palette) {
+    palette.clear();
+    indices.clear();
+    for (uint32_t color : pixels) {
+        const auto at = std::find(palette.begin(), palette.end(), color);
+        if (at == palette.end() && palette.size() == 256) return false;
+        if (at == palette.end()) palette.push_back(color);
+        indices.push_back(static_cast<uint8_t>(std::find(palette.begin(), palette.end(), color) - palette.begin()));
+    }
+    palette.resize(256, palette.empty() ? 0 : palette[0]);
+    return true;
+}
+
+TEST(MemoryImage, PaletteIndicesMatchAPlainSearchBitForBit) {
+    std::mt19937 random(7);
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> colours;  // the picture draws from these
+    };
+    std::vector<Case> cases;
+    auto spread = [](uint32_t n, uint32_t step) {
+        std::vector<uint32_t> c(n);
+        for (uint32_t i = 0; i < n; ++i) c[i] = i * step;
+        return c;
+    };
+    cases.push_back({"one colour", {0x80FF00FF}});
+    cases.push_back({"two colours", {0, 0xFFFFFFFF}});
+    cases.push_back({"neighbouring values", spread(200, 1)});
+    cases.push_back({"only the top byte differs", spread(256, 1u << 24)});
+    cases.push_back({"steps of a power of two", spread(256, 1u << 22)});
+    cases.push_back({"257 steps", spread(257, 0x01010101)});
+    std::vector<uint32_t> scattered(256);
+    for (uint32_t& c : scattered) c = random();
+    cases.push_back({"256 scattered", scattered});
+    scattered.push_back(random());
+    cases.push_back({"257 scattered", scattered});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int runs : {0, 1}) {
+            // Every colour at least once, then random pixels, with runs or without.
+            std::vector<uint32_t> pixels = c.colours;
+            std::shuffle(pixels.begin(), pixels.end(), random);
+            while (pixels.size() < 3000) {
+                const uint32_t colour = c.colours[random() % c.colours.size()];
+                pixels.insert(pixels.end(), runs ? 1 + random() % 9 : 1, colour);
+            }
+            const int32_t width = 50;
+            pixels.resize(pixels.size() / width * width);
+            std::vector<uint8_t> expectedIndices;
+            std::vector<uint32_t> expectedPalette;
+            const bool fits = ReferencePalette(pixels, expectedIndices, expectedPalette);
+            std::vector<uint8_t> indices(pixels.size());
+            std::vector<uint32_t> palette(256);
+            ASSERT_EQ(BuildPaletteIndices(pixels.data(), indices.data(), width,
+                                          static_cast<int32_t>(pixels.size()) / width, palette.data()),
+                      fits);
+            if (!fits) continue;
+            EXPECT_EQ(indices, expectedIndices);
+            EXPECT_EQ(palette, expectedPalette);
+        }
+    }
 }
 
 // Taking decoded pixels straight into palette form leaves what SetBits, the alpha analysis
