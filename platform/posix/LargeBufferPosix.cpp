@@ -1,4 +1,5 @@
 #include "platform/LargeBuffer.h"
+#include "platform/LargeBufferPool.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -72,8 +73,13 @@ void UnmapLargeBuffer(void* memory, size_t bytes) {
 
 bool LargeBufferIsMapped(size_t bytes) { return kMapLargeBuffers && bytes >= kLargeBufferThreshold; }
 
+bool LargeBufferIsPooled(size_t bytes) {
+    return kMapLargeBuffers && bytes >= kPooledBufferMin && bytes < kLargeBufferThreshold;
+}
+
 void* AllocateLargeBuffer(size_t bytes) {
     if (LargeBufferIsMapped(bytes)) return MapLargeBuffer(bytes);
+    if (LargeBufferIsPooled(bytes)) return ProcessLargeBufferPool().Allocate(bytes);
     return ::operator new(bytes == 0 ? 1 : bytes, kHeapAlignment, std::nothrow);
 }
 
@@ -81,6 +87,8 @@ void FreeLargeBuffer(void* memory, size_t bytes) {
     if (memory == nullptr) return;
     if (LargeBufferIsMapped(bytes)) {
         UnmapLargeBuffer(memory, bytes);
+    } else if (LargeBufferIsPooled(bytes)) {
+        ProcessLargeBufferPool().Free(memory, bytes);
     } else {
         ::operator delete(memory, kHeapAlignment);
     }

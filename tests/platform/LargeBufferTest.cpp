@@ -15,7 +15,7 @@ bool AlignedTo(const void* p, size_t unit) { return reinterpret_cast<uintptr_t>(
 
 // Sizes on both sides of the threshold, and tails short of and past half a huge page (the
 // mapping's length is rounded differently for the two).
-const size_t kSizes[] = {1,       4096,    platform::kLargeBufferThreshold - 1, platform::kLargeBufferThreshold,
+const size_t kSizes[] = {1,       4096,    platform::kPooledBufferMin, platform::kLargeBufferThreshold - 1, platform::kLargeBufferThreshold,
                          3 * kMB, 3 * kMB + kMB / 2 + 4, 4 * kMB + 1};
 
 TEST(LargeBufferTest, ArraysAreAlignedAndWritableEndToEnd) {
@@ -37,8 +37,14 @@ TEST(LargeBufferTest, ArraysAreAlignedAndWritableEndToEnd) {
 TEST(LargeBufferTest, SmallBuffersAndSanitizedBuildsUseTheHeap) {
     EXPECT_FALSE(platform::LargeBufferIsMapped(0));
     EXPECT_FALSE(platform::LargeBufferIsMapped(platform::kLargeBufferThreshold - 1));
+    EXPECT_FALSE(platform::LargeBufferIsPooled(platform::kPooledBufferMin - 1));
+    EXPECT_FALSE(platform::LargeBufferIsPooled(platform::kLargeBufferThreshold));
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_FALSE(platform::LargeBufferIsMapped(64 * kMB));
+    EXPECT_FALSE(platform::LargeBufferIsPooled(platform::kPooledBufferMin));
+#else
+    EXPECT_TRUE(platform::LargeBufferIsPooled(platform::kPooledBufferMin));
+    EXPECT_TRUE(platform::LargeBufferIsPooled(platform::kLargeBufferThreshold - 1));
 #endif
 }
 
