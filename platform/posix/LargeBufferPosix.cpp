@@ -99,7 +99,8 @@ bool ZeroedLargeBuffer::Reset(size_t bytes) {
     mSize = 0;
     LargeArray<uint8_t> fresh = MakeLargeArray<uint8_t>(bytes);
     if (fresh == nullptr) return false;
-    // A fresh mapping reads as zeros already; heap memory may hold an earlier buffer's bytes.
+    // A fresh mapping reads as zeros already; pooled or heap memory may hold an earlier
+    // buffer's bytes.
     if (!LargeBufferIsMapped(bytes)) std::memset(fresh.get(), 0, bytes);
     mBytes = std::move(fresh);
     mSize = bytes;
