@@ -19,6 +19,7 @@ bool ImagePrefetcher::Start(std::function<std::vector<std::string>()> listPictur
     mListPictures = std::move(listPictures);
     mPictures.clear();
     mListed = false;
+    mListReady = false;
     mNext = 0;
     mStop = false;
     mCpu = mWall = 0;
@@ -32,16 +33,26 @@ bool ImagePrefetcher::Start(std::function<std::vector<std::string>()> listPictur
         ++mStarted;
     }
     mRunning = mStarted > 0;
+    if (mRunning) cImageCache::SetThreadWaitHelper([this] { return DecodeNext(); });
     return mRunning;
 }
 
 void ImagePrefetcher::Finish() {
     if (!mRunning) return;
+    cImageCache::SetThreadWaitHelper(nullptr);
     mStop = true;
     for (auto& thread : mThreads) thread->Join();
     mThreads.clear();
     mRunning = false;
     cImageCache::DropUnclaimedPrefetches();
+}
+
+bool ImagePrefetcher::DecodeNext() {
+    if (mStop || !mListReady.load(std::memory_order_acquire)) return false;
+    const size_t i = mNext.fetch_add(1);
+    if (i >= mPictures.size()) return false;
+    cImageCache::Prefetch(mPictures[i]);
+    return true;
 }
 
 void ImagePrefetcher::Work() {
@@ -51,9 +62,10 @@ void ImagePrefetcher::Work() {
         std::lock_guard<std::mutex> guard(mListLock);
         if (!mListed) mPictures = mListPictures();
         mListed = true;
+        mListReady.store(true, std::memory_order_release);
     }
-    for (size_t i = mNext.fetch_add(1); i < mPictures.size() && !mStop; i = mNext.fetch_add(1))
-        cImageCache::Prefetch(mPictures[i]);
+    while (DecodeNext()) {
+    }
     std::lock_guard<std::mutex> guard(mCostLock);
     mCpu += platform::ThreadCpuMilliseconds() - cpu;
     mFaults += platform::ThreadMinorPageFaults() - faults;

@@ -1,8 +1,9 @@
 #pragma once
 // Threads that decode a list of pictures into the image cache ahead of the loader that will
 // fetch them (cImageCache::Prefetch), taking them in list order; the first thread makes the
-// list (reading files takes time too). The loader's own Get finds a picture ready, waits for
-// one being decoded, or decodes one no thread has reached. Finish stops the threads after
+// list (reading files takes time too). The loader's own Get finds a picture ready, decodes one
+// no thread has reached, or, finding one being decoded, decodes the next listed pictures
+// itself until it is ready (so the loader's thread shares the work rather than idle). Finish stops the threads after
 // the picture each is on, waits for them and drops what the loader never fetched, so nothing
 // prefetched outlives the load. Decoding draws nothing from the game's generators.
 // Thread rule: Start and Finish on the loader's thread.
@@ -24,6 +25,7 @@ public:
     ImagePrefetcher& operator=(const ImagePrefetcher&) = delete;
 
     // Starts up to `workers` threads; false when none could start (nothing is prefetched).
+    // The calling thread is the loader: its waits in the image cache help until Finish.
     bool Start(std::function<std::vector<std::string>()> listPictures, int32_t workers);
     void Finish();
 
@@ -36,10 +38,13 @@ public:
 
 private:
     void Work();
+    // Decodes the next listed picture; false when there is none (or no list yet).
+    bool DecodeNext();
 
     std::function<std::vector<std::string>()> mListPictures;
     std::mutex mListLock;  // the first thread makes the list while the others wait
     bool mListed = false;
+    std::atomic<bool> mListReady{false};
     std::vector<std::string> mPictures;
     std::atomic<size_t> mNext{0};
     std::atomic<bool> mStop{false};

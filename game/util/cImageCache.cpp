@@ -26,6 +26,7 @@ bool SamePicturePath(const std::string& a, const std::string& b) {
 
 // Time this thread waited for other threads' decodes (for the start-up report).
 thread_local double tWaitMilliseconds = 0;
+thread_local std::function<bool()> tWaitHelper;
 
 }  // namespace
 
@@ -61,7 +62,14 @@ cImageCacheEntry* cImageCache::Get(const std::string& path, bool keep) {
             entry = PublishLocked(s, serial, decoded);
             if (entry != nullptr) warn = entry->image == nullptr;
         } else if (entry->loading) {
-            WaitForDecodeLocked(s, lock, entry->serial);
+            // Rather than idle, decode something the helper knows will be wanted.
+            bool helped = false;
+            if (tWaitHelper) {
+                lock.unlock();
+                helped = tWaitHelper();
+                lock.lock();
+            }
+            if (!helped) WaitForDecodeLocked(s, lock, entry->serial);
             entry = nullptr;  // look again: it may have been deleted meanwhile
         } else if (entry->prefetched) {
             entry->prefetched = false;
@@ -94,6 +102,8 @@ void cImageCache::DropUnclaimedPrefetches() {
     std::lock_guard<std::mutex> guard(s.lock);
     std::erase_if(s.entries, [](const auto& e) { return e->prefetched && !e->loading; });
 }
+
+void cImageCache::SetThreadWaitHelper(std::function<bool()> helper) { tWaitHelper = std::move(helper); }
 
 double cImageCache::ThreadWaitMilliseconds() { return tWaitMilliseconds; }
 

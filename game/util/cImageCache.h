@@ -12,6 +12,7 @@
 // twice. Prefetch lets helper threads decode ahead of the loader that will ask for them.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,6 +50,10 @@ public:
     // Deletes the entries made by Prefetch that no Get has taken (call once the prefetching
     // threads have ended; a prefetch still decoding is left alone).
     static void DropUnclaimedPrefetches();
+    // While set, a Get of the calling thread that finds its path being decoded by another
+    // thread first calls the helper (which decodes some other picture, say) as long as it
+    // returns true, and waits only then. Empty to unset.
+    static void SetThreadWaitHelper(std::function<bool()> helper);
     // Wall milliseconds the calling thread has spent in Get waiting for pictures other
     // threads were decoding, since it started.
     static double ThreadWaitMilliseconds();

@@ -168,7 +168,13 @@ TEST_F(cImageCacheDecodeTest, APathBeingDecodedIsWaitedForNotDecodedAgain) {
     cImageCacheEntry* second = nullptr;
     std::thread a([&] { first = cImageCache::Get("data\\a.tga", false); });
     services.WaitUntilDecoding(1);
-    std::thread b([&] { second = cImageCache::Get("DATA/A.TGA", false); });
+    int helps = 0;
+    std::thread b([&] {
+        // While it waits, this thread does other work as long as there is some.
+        cImageCache::SetThreadWaitHelper([&] { return ++helps < 3; });
+        second = cImageCache::Get("DATA/A.TGA", false);
+        cImageCache::SetThreadWaitHelper(nullptr);
+    });
     // Another path decodes meanwhile: the lock is not held while decoding.
     std::thread other([&] { cImageCache::Get("data\\b.tga", false); });
     services.WaitUntilDecoding(2);
@@ -180,6 +186,7 @@ TEST_F(cImageCacheDecodeTest, APathBeingDecodedIsWaitedForNotDecodedAgain) {
     other.join();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first, second);
+    EXPECT_EQ(helps, 3) << "helped twice, then waited";
     ASSERT_NE(first->image, nullptr);
     EXPECT_EQ(first->image->GetWidth(), 4);
     EXPECT_EQ(first->useCount, 2);
