@@ -76,7 +76,7 @@ public:
     static void SetKeepNew(bool keepNew);
     static bool GetKeepNew();
 
-    // For tests and diagnostics.
+    // For tests and diagnostics (entries being decoded, or only prefetched, count too).
     static size_t EntryCount();
     // The entry of the path without fetching it (no holder added), or null.
     static const cImageCacheEntry* Find(const std::string& path);
