@@ -60,14 +60,14 @@ void CollectProtoListPictures(const std::string& list, std::vector<std::string>&
     for (const std::string& name : names) {
         const std::string type = ValueOf(text, name, "type");
         const std::string path = ValueOf(text, name, "path");
-        if (path.empty()) continue;
         if (type == "customer") {
             for (const char* ending : kCustomerFileEndings) AddFile(path + ending, pictures);
         } else {
             AddFile(path, pictures);
         }
         if (type == "trophy") AddTrophies(path, pictures);
-        if (type == "mini_menu") pictures.insert(pictures.end(), std::begin(cMenuProto::kPictures), std::end(cMenuProto::kPictures));
+        if (type == "mini_menu")
+            pictures.insert(pictures.end(), std::begin(cMenuProto::kPictures), std::end(cMenuProto::kPictures));
     }
 }
 
