@@ -17,7 +17,7 @@
 #include "gui/tables/ImageTable.h"
 #include "gui/tables/sSoundTable.h"
 #include "platform/Clock.h"
-#include "platform/HeapTrim.h"
+#include "platform/FreedMemory.h"
 #include "platform/Thread.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/app/CLoadingMenuGame.h"
@@ -273,7 +273,7 @@ void GameApp::LoadStartupResources() {
     RaiseStartupBar(1.0f, false);
     timer.Lap("waiting for the layout pictures");
     // Four threads decoded beside this one: their freed temporaries go back to the system.
-    platform::ReleaseFreeHeapMemory();
+    platform::ReturnFreedMemory();
     timer.Lap("returning freed memory");
     timer.Total();
     mLoadingReport += layoutPictures.Report();
