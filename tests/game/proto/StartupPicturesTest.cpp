@@ -18,8 +18,7 @@
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniFile.h"
 #include "tests/support/FakeGuiServices.h"
-#include "tests/support/OwnPakInterface.h"
-#include "tests/support/ScopedWorkingFolder.h"
+#include "tests/support/BuiltEpisodeData.h"
 
 namespace {
 
@@ -73,16 +72,8 @@ Snapshot SnapshotOf(const std::set<std::string>& paths) {
     return snapshot;
 }
 
-class StartupPictures : public testing::TestWithParam<int> {
+class StartupPictures : public testing_support::BuiltEpisodeData<testing::TestWithParam<int>> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
-        cImageCache::Reset();
-    }
-    void TearDown() override {
-        cImageCache::ReleaseAll();
-        FreeIniCache();
-    }
     // The listed pictures, each once, folded.
     std::set<std::string> Listed() {
         std::set<std::string> listed;
@@ -110,8 +101,6 @@ protected:
         std::sort(result.decoded.begin(), result.decoded.end());
         return result;
     }
-    testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
-    testing_support::OwnPakInterface pak;
     PathPictures services;
 };
 
