@@ -5,6 +5,9 @@
 // load, so that growth from level to level shows. Then one level is played for a long time
 // (customers keep coming and are seated, items fly) and its resident memory printed as it
 // goes. The anchor is the resident memory of the main menu before the first level.
+// Caches that keep pictures between screens fill over the first visits, up to their bounds;
+// so the list is then played in rounds until a round's resident memory stops rising, and the
+// growth between the last two rounds is the growth from level to level of a long play.
 //   bench_levels [long-run updates]
 #include <algorithm>
 #include <cstdio>
@@ -144,6 +147,42 @@ int main(int argc, char** argv) {
         std::printf("  level load: median %.1f ms, slowest %.1f ms %s\n", times[times.size() / 2], times.back(),
                     times.back() < 300 ? "ok" : "OVER");
         std::printf("  growth from the first level to the last: %+ld KiB\n", lastKiB - firstKiB);
+
+        // Rounds of the first visits' levels until one rises no more than 1 MiB over the one
+        // before (at most kMostRounds): the largest resident figure of each round.
+        const int kRoundLevels = 5, kMostRounds = 8;
+        const long kSettledKiB = 1024;
+        std::printf("rounds of the levels 1-01, 1-02, 2-01, 3-01, 4-01 until the memory settles:\n");
+        long previousKiB = 0, roundGrowth = 0;
+        int round = 1;
+        for (; round <= kMostRounds; ++round) {
+            long roundKiB = 0;
+            std::printf("  round %d:", round);
+            for (int i = 0; i < kRoundLevels; ++i) {
+                gCurrentProfile->currentEpisode = kLevels[i][0];
+                gCurrentProfile->currentLevel = kLevels[i][1];
+                if (game.LoadLevel() < 0) {
+                    std::printf(" level %d-%02d did not load\n", kLevels[i][0] + 1, kLevels[i][1] + 1);
+                    return 1;
+                }
+                game.Play(500);
+                const long kib = ResidentKiB();
+                roundKiB = std::max(roundKiB, kib);
+                std::printf(" %ld", kib);
+                game.GoTo(SCREEN_MAIN_MENU, SCREEN_GAME);
+            }
+            std::printf(" KiB, largest %ld", roundKiB);
+            if (previousKiB != 0) {
+                roundGrowth = roundKiB - previousKiB;
+                std::printf(" (%+ld)", roundGrowth);
+            }
+            std::printf("\n");
+            if (previousKiB != 0 && roundGrowth <= kSettledKiB) break;
+            previousKiB = roundKiB;
+        }
+        std::printf("  growth from level to level (round %d over round %d, largest figures): %+ld KiB%s\n",
+                    std::min(round, kMostRounds), std::min(round, kMostRounds) - 1, roundGrowth,
+                    round > kMostRounds ? " (not settled)" : "");
 
         gCurrentProfile->currentEpisode = 0;
         gCurrentProfile->currentLevel = 0;

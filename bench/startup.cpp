@@ -46,8 +46,9 @@ struct Round {
 };
 
 // The loading thread's own processor time, from the "total" line of its report, plus the
-// wall time it waited at the end for the layout pictures decoded beside it (time on the way
-// to the menu that no processor time of the loading thread shows).
+// wall time it waited at the end for the layout pictures decoded beside it and for pictures
+// other threads were decoding when it asked for them (time on the way to the menu that no
+// processor time of the loading thread shows).
 // Page faults of every thread of the process that needed no disk read, from /proc.
 long ProcessMinorPageFaults() {
     std::ifstream stat("/proc/self/stat");
@@ -74,10 +75,13 @@ double LoadCpuOf(const std::string& report) {
     double wall = 0, cpu = 0;
     if (line == std::string::npos || std::sscanf(report.c_str() + line, "total %lf ms %lf ms cpu", &wall, &cpu) != 2)
         return 0;
-    const char* kWait = "waiting for the layout pictures";
-    const size_t wait = report.find(kWait);
     double waited = 0;
-    if (wait != std::string::npos) std::sscanf(report.c_str() + wait + std::strlen(kWait), "%lf ms", &waited);
+    for (const char* wait : {"waiting for the layout pictures", "waiting for pictures"}) {
+        const size_t at = report.find(wait);
+        double ms = 0;
+        if (at != std::string::npos && std::sscanf(report.c_str() + at + std::strlen(wait), "%lf ms", &ms) == 1)
+            waited += ms;
+    }
     return cpu + waited;
 }
 
@@ -172,6 +176,7 @@ int main(int argc, char** argv) {
     for (const Round::Step& step : median.initSteps)
         std::printf("%-36s %8.1f ms cpu %7ld page faults\n", step.name.c_str(), step.cpu, step.faults);
     std::printf("what the loading thread spent its time on:\n%s", median.report.c_str());
+    std::printf("the same in the first round (a fresh process):\n%s", first.report.c_str());
     std::printf("resident memory: running main menu %ld KiB, before the game (anchor) %ld KiB, ratio %.2f\n",
                 median.menuKiB, anchorKiB, anchorKiB > 0 ? static_cast<double>(median.menuKiB) / anchorKiB : 0.0);
     std::printf("  of the main menu's resident memory, in huge pages: %ld KiB\n", median.menuHugeKiB);

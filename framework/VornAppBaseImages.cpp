@@ -110,13 +110,20 @@ DDImage* NewFileImage(DDInterface* display, const std::string& fileName) {
     return image;
 }
 
+// The decoded pixels become the image's own store, without a copy.
+void TakeFilePixels(DDImage* image, ImageLib::Image& loaded, bool analyze) {
+    const int32_t width = loaded.GetWidth();
+    const int32_t height = loaded.GetHeight();
+    image->AdoptBits(loaded.TakeBits(), width, height, analyze);
+}
+
 }  // namespace
 
 DDImage* VornAppBase::GetImage(const std::string& fileName, bool flag) {
     std::unique_ptr<ImageLib::Image> loaded = LoadImageAnyFormat(fileName, true);
     if (!loaded) return nullptr;
     DDImage* image = NewFileImage(mDDInterface, fileName);
-    image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), flag);
+    TakeFilePixels(image, *loaded, flag);
     return image;
 }
 
@@ -125,7 +132,7 @@ DDImage* VornAppBase::GetImageAsPalette(const std::string& fileName) {
     if (!loaded) return nullptr;
     DDImage* image = NewFileImage(mDDInterface, fileName);
     if (!image->SetBitsAsPalette(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight()))
-        image->SetBits(loaded->GetBits(), loaded->GetWidth(), loaded->GetHeight(), true);
+        TakeFilePixels(image, *loaded, true);
     return image;
 }
 

@@ -2,7 +2,8 @@
 // "@a", "@b" into a list and two prototype files that the list's paths may name ("a.ini",
 // "b.ini" in the working folder; a customer kind at base path "a" reads "a" as each of its
 // three files). Hostile types, paths, slot lists, way points and numbers must load without a
-// crash, and every prototype found by name is the one the map holds.
+// crash, and every prototype found by name is the one the map holds. The pictures listed from
+// the same files for decoding ahead are decoded and dropped.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,9 +13,11 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "game/proto/cCustomerProto.h"
 #include "game/proto/cItemProto.h"
+#include "game/proto/StartupPictures.h"
 #include "game/proto/cProtoMap.h"
 #include "game/util/cImageCache.h"
 #include "graphics/memory/MemoryImage.h"
@@ -82,6 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         map.Clear();
     }
+    // The same files listed for decoding ahead: every listed path names a picture, and what
+    // is decoded ahead but never fetched is dropped.
+    std::vector<std::string> pictures;
+    CollectProtoListPictures(folder + "/list.prt", pictures);
+    for (const std::string& picture : pictures) {
+        if (picture.empty() || picture.size() > 511 || picture.find('.') == std::string::npos) __builtin_trap();
+        cImageCache::Prefetch(picture);
+    }
+    cImageCache::DropUnclaimedPrefetches();
     cImageCache::Clear();
     return 0;
 }

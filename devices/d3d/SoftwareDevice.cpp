@@ -598,7 +598,8 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
                       st.stage[0].texture.format == kTexelP8 && profile.alphaPalette, recolour};
         st.skipTransparent = profile.skipTransparentTexels;
     }
-    st.widened = mWidened.For(widenedKey);
+    static const DisplaySurfacePtr kNoTexture;
+    st.widened = mWidened.For(widenedKey, st.stage[0].hasTexture ? mTextures[0] : kNoTexture);
 
     if (strips > 0) {
         // Four-vertex strips, each drawn as DrawPrimitive draws one.

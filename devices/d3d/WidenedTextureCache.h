@@ -2,12 +2,19 @@
 // The widened forms (32-bit texels, palette planes) of the textures drawn lately, kept from one
 // draw to the next: a picture drawn every frame is widened once, not once a draw. An entry is
 // found by the contents stamps of the texture and its palette, which change whenever either
-// may have changed, so a kept form always holds the texels the texture has now.
+// may have changed, so a kept form always holds the texels the texture has now. Forms that can
+// never be asked for again (their texture destroyed, or its texels changed since) are given back
+// when a texture not kept is drawn, so textures of a screen left behind do not stay held.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "devices/d3d/SoftwareRaster.h"
+
+namespace platform {
+class DisplaySurface;
+}
 
 namespace platform::d3d {
 
@@ -27,7 +34,8 @@ public:
 
     // The entry of `key`, with whatever forms were made for it before; a texture seen for the
     // first time takes the entry used least lately, its forms to be made again on demand.
-    WidenedTexture* For(const WidenedTextureKey& key);
+    // `texture` (when given) is the surface whose contents stamp the key holds.
+    WidenedTexture* For(const WidenedTextureKey& key, const std::shared_ptr<DisplaySurface>& texture = nullptr);
     // Texels held by all entries.
     int64_t KeptTexels() const;
 
@@ -36,8 +44,11 @@ private:
         WidenedTextureKey key;
         uint64_t lastUse = 0;
         WidenedTexture widened;
+        std::weak_ptr<DisplaySurface> texture;  // empty when none was given
+        bool tracked = false;                   // whether `texture` was given
     };
     void Trim(const Entry* keep);
+    Entry* ReleaseOutdated(const WidenedTextureKey& key, const std::shared_ptr<DisplaySurface>& texture);
 
     std::vector<Entry> mEntries;
     uint64_t mClock = 0;

@@ -194,11 +194,7 @@ HResult DirectDraw::CreateSurface(const DDSurfaceDesc& desc, DisplaySurfacePtr* 
         surface->mCaps2 = desc.caps2;
         surface->mFormat = format;
         surface->mVideoBytes = videoBytes;
-        try {
-            surface->mPixels.assign(size, 0);
-        } catch (const std::bad_alloc&) {
-            return nullptr;
-        }
+        if (!surface->mPixels.Reset(size)) return nullptr;
         return surface;
     };
     uint32_t surfaceCaps = caps;

@@ -148,7 +148,7 @@ private:
     DDPixelFormat mFormat;
     // Starts at least on a cache line, so the pixel kernels' vector loads never straddle two;
     // large surfaces are backed by huge pages.
-    std::vector<uint8_t, LargeBufferAllocator<uint8_t>> mPixels;
+    ZeroedLargeBuffer mPixels;
     std::atomic<bool> mLocked{false};
     bool mReadOnlyLock = false;
     std::atomic<uint64_t> mStamp{NextContentStamp()};

@@ -37,9 +37,9 @@ cCustomerProto::~cCustomerProto() { cCustomerProto::Unload(); }
 void cCustomerProto::Load(const std::string& basePath, float progressBase, float progressSpan) {
     Unload();
     mPath = basePath;
-    const std::string stay = basePath + "_stay.ini";
-    const std::string body = basePath + "_body.ini";
-    const std::string foot = basePath + "_foot.ini";
+    const std::string stay = basePath + kCustomerFileEndings[0];
+    const std::string body = basePath + kCustomerFileEndings[1];
+    const std::string foot = basePath + kCustomerFileEndings[2];
     auto progress = [&](float share) { SetLoadingProgress(progressBase + progressSpan * share); };
 
     speed = IniReadFloat(stay, "param", "speed");

@@ -15,6 +15,9 @@
 class Graphics;
 class MemoryImage;
 
+// The three files of a customer kind: its base path with these endings.
+inline constexpr const char* kCustomerFileEndings[3] = {"_stay.ini", "_body.ini", "_foot.ini"};
+
 // game/util/GameUtils.h
 int32_t AdjustMinigameResult(int32_t state);
 

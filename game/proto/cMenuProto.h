@@ -12,6 +12,8 @@ public:
     static constexpr const char* kYellowPlate = "DATA\\MINI\\MENU\\menu_yellow.tga";
     static constexpr const char* kGreenPlate = "DATA\\MINI\\MENU\\menu_green.tga";
     static constexpr const char* kCookIcon = "DATA\\MINI\\MENU\\cook.tga";
+    // The four, in the order Load fetches them.
+    static constexpr const char* kPictures[] = {kRedPlate, kYellowPlate, kGreenPlate, kCookIcon};
     // Values beyond this (or not numbers) are taken as 0: they could only hide the board.
     static constexpr float kLimit = 100000.0f;
 

@@ -26,17 +26,18 @@ namespace {
 
 cProtoDatabase* gProtoDatabase = nullptr;
 
-const char* const kCookFile = "DATA\\OBJECTS\\COOK\\cook.ini";
-const char* const kCommonList = "DATA\\MAPS\\common.prt";
-const char* const kMiscFile = "DATA\\OBJECTS\\MISC\\misc.ini";
-const char* const kMoneyFile = "DATA\\FX\\money.ini";
-
 void ReleaseCached(MemoryImage*& image) {
     if (image != nullptr) cImageCache::Release(image);
     image = nullptr;
 }
 
 }  // namespace
+
+std::string EpisodeProtoListPath(int32_t episode) { return "data\\maps\\episode" + std::to_string(episode) + ".prt"; }
+
+std::string EpisodeMenuPath(int32_t episode) { return "data\\maps\\episode" + std::to_string(episode) + ".mel"; }
+
+std::string OrderImagePath(int32_t kind) { return std::string("DATA\\ORDERS\\") + kOrderImageNames[kind] + ".tga"; }
 
 cProtoDatabase* GetProtoDatabase() { return gProtoDatabase; }
 
@@ -64,22 +65,22 @@ cProtoDatabase::~cProtoDatabase() {
 void cProtoDatabase::LoadCommon(float b, float r) {
     cImageCache::SetKeepNew(true);
     mCommonProtos.Clear();
-    mCommonProtos.LoadList(kCommonList, b, 0.94f * r);
-    cCookProto::Load(kCookFile, b + 0.94f * r, 0.01f * r);
+    mCommonProtos.LoadList(kCommonProtoList, b, 0.94f * r);
+    cCookProto::Load(kCookProtoFile, b + 0.94f * r, 0.01f * r);
     SetLoadingProgress(b + 0.96f * r);
     for (int32_t i = 0; i < kMiscItemCount; ++i) {
         if (i == kMiscFirstCarried) SetLoadingProgress(b + 0.97f * r);
         cMiscItem& item = mMiscItems[i];
         ReleaseCached(item.image);
-        const std::string image = IniReadString(kMiscFile, kMiscItemNames[i], "image");
+        const std::string image = IniReadString(kMiscItemFile, kMiscItemNames[i], "image");
         if (!image.empty()) item.image = cImageCache::GetImage(image);
-        item.x = IniReadFloat(kMiscFile, kMiscItemNames[i], "x");
-        item.y = IniReadFloat(kMiscFile, kMiscItemNames[i], "y");
+        item.x = IniReadFloat(kMiscItemFile, kMiscItemNames[i], "x");
+        item.y = IniReadFloat(kMiscItemFile, kMiscItemNames[i], "y");
     }
     SetLoadingProgress(b + 0.98f * r);
     for (int32_t i = 0; i < kOrderImageCount; ++i) {
         ReleaseCached(mOrderImages[i]);
-        mOrderImages[i] = cImageCache::GetImage(std::string("DATA\\ORDERS\\") + kOrderImageNames[i] + ".tga");
+        mOrderImages[i] = cImageCache::GetImage(OrderImagePath(i));
     }
     SetLoadingProgress(b + 0.99f * r);
     LoadCommonImages();
@@ -92,11 +93,11 @@ void cProtoDatabase::LoadCommonImages() {
         if (std::string_view(file.path) == kMoneyAnimMarker) {
             mMoneyAnim.ReleaseImage();
             mMoneyAnim1.ReleaseImage();
-            mMoneyAnim.LoadFromIni(kMoneyFile, "money0");
-            mMoneyAnim1.LoadFromIni(kMoneyFile, "money1");
+            mMoneyAnim.LoadFromIni(kMoneyAnimFile, "money0");
+            mMoneyAnim1.LoadFromIni(kMoneyAnimFile, "money1");
         } else if (std::string_view(file.path) == kRatingStarAnimMarker) {
             mRatingStarAnim.ReleaseImage();
-            mRatingStarAnim.LoadFromIni(kMiscFile, "rating_star");
+            mRatingStarAnim.LoadFromIni(kMiscItemFile, "rating_star");
         } else {
             LoadCommonImage(file.path, file.cells);
         }
@@ -121,10 +122,8 @@ void cProtoDatabase::LoadEpisode(int32_t episode, bool force, float base, float 
     cImageCache::ReleaseUnused();
     mLoadedEpisode = episode;
     cImageCache::SetKeepNew(true);
-    char list[64], menu[64];
-    std::snprintf(list, sizeof list, "data\\maps\\episode%d.prt", int(episode));
-    std::snprintf(menu, sizeof menu, "data\\maps\\episode%d.mel", int(episode));
-    mEpisodeProtos.LoadList(list, base, range);
+    const std::string menu = EpisodeMenuPath(episode);
+    mEpisodeProtos.LoadList(EpisodeProtoListPath(episode), base, range);
     for (int32_t i = 0; i < kMenuDishCount; ++i) {
         const std::string section = "food" + std::to_string(i);
         cMenuDish& dish = mMenu[i];

@@ -35,6 +35,16 @@ struct cMenuDish {
     int32_t index = 0;
 };
 
+// The files the database reads, besides the prototypes' own.
+inline constexpr const char* kCookProtoFile = "DATA\\OBJECTS\\COOK\\cook.ini";
+inline constexpr const char* kCommonProtoList = "DATA\\MAPS\\common.prt";
+inline constexpr const char* kMiscItemFile = "DATA\\OBJECTS\\MISC\\misc.ini";
+inline constexpr const char* kMoneyAnimFile = "DATA\\FX\\money.ini";
+std::string EpisodeProtoListPath(int32_t episode);
+std::string EpisodeMenuPath(int32_t episode);
+// The picture of an order kind (0 .. kOrderImageCount - 1).
+std::string OrderImagePath(int32_t kind);
+
 // The names of the misc items (sections of the misc file) and of the order pictures.
 extern const char* const kMiscItemNames[kMiscItemCount];
 extern const char* const kOrderImageNames[kOrderImageCount];

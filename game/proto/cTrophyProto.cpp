@@ -18,6 +18,11 @@ std::string Numbered(const char* format, int index) {
 
 }  // namespace
 
+std::vector<std::string> TrophyPicturePaths(int index) {
+    return {Numbered("data\\images\\trophy\\foto%d.tga", index), Numbered("data\\images\\trophy\\foto%d_sm.tga", index),
+            Numbered("data\\images\\trophy\\foto%d_sm_d.tga", index)};
+}
+
 cTrophyProto::~cTrophyProto() { Unload(); }
 
 void cTrophyProto::Load(const std::string& path, float progressBase, float progressSpan) {
@@ -32,9 +37,10 @@ void cTrophyProto::Load(const std::string& path, float progressBase, float progr
         cTrophyEntry entry;
         entry.x = static_cast<float>(IniReadInt(path, section, "x"));
         entry.y = static_cast<float>(IniReadInt(path, section, "y"));
-        entry.photo = cImageCache::GetImage(Numbered("data\\images\\trophy\\foto%d.tga", i));
-        entry.small = cImageCache::GetImage(Numbered("data\\images\\trophy\\foto%d_sm.tga", i));
-        entry.dimmed = cImageCache::GetImage(Numbered("data\\images\\trophy\\foto%d_sm_d.tga", i));
+        const std::vector<std::string> pictures = TrophyPicturePaths(i);
+        entry.photo = cImageCache::GetImage(pictures[0]);
+        entry.small = cImageCache::GetImage(pictures[1]);
+        entry.dimmed = cImageCache::GetImage(pictures[2]);
         if (entry.small != nullptr) {
             entry.width = static_cast<float>(entry.small->GetCellWidth());
             entry.height = static_cast<float>(entry.small->GetCellHeight());

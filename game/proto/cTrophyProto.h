@@ -22,6 +22,9 @@ struct cTrophyEntry {
     std::u16string text;
 };
 
+// The pictures of trophy `index`, in the order Load fetches them: photo, thumbnail, dimmed.
+std::vector<std::string> TrophyPicturePaths(int index);
+
 class cTrophyProto : public cGenericProto {
 public:
     ~cTrophyProto() override;

@@ -44,12 +44,19 @@ std::string WithoutExtension(const std::string& path) {
 }  // namespace
 
 MemoryImage* LoadImageOrWarn(const std::string& path) {
+    MemoryImage* image = LoadGameImage(path);
+    if (image == nullptr) WarnImageNotFound(path);
+    return image;
+}
+
+void WarnImageNotFound(const std::string& path) {
+    if (!path.empty()) Services().ShowMessageBox("image\n" + path + "\nnot found!", "Error");
+}
+
+MemoryImage* LoadGameImage(const std::string& path) {
     if (path.empty()) return nullptr;
     MemoryImage* image = Services().LoadImage(WithoutExtension(path));
-    if (image == nullptr) {
-        Services().ShowMessageBox("image\n" + path + "\nnot found!", "Error");
-        return nullptr;
-    }
+    if (image == nullptr) return nullptr;
     image->mTextureFlags |= kGameImageTextureFlag;
     SetImageCellCount(image, 1);
     image->ConvertToPalette();

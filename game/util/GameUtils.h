@@ -29,6 +29,10 @@ int32_t ReadWholeFile(const std::string& path, std::unique_ptr<uint8_t[]>& out);
 // palette form when it has few colours; owned by the caller. Null for an empty path; a file
 // that cannot be loaded shows "image\n<path>\nnot found!" titled "Error" and gives null.
 MemoryImage* LoadImageOrWarn(const std::string& path);
+// LoadImageOrWarn's two halves, for loaders that decode on one thread and tell the player on
+// another: the image or null, silently; and the warning for a non-empty path.
+MemoryImage* LoadGameImage(const std::string& path);
+void WarnImageNotFound(const std::string& path);
 // The texture flag LoadImageOrWarn sets on every image it loads.
 inline constexpr int32_t kGameImageTextureFlag = 8;
 

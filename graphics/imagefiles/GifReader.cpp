@@ -1,6 +1,7 @@
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/ImageLibFiles.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -289,7 +290,8 @@ std::unique_ptr<Image> DecodeGIF(const uint8_t* data, size_t size, uint64_t maxP
         for (int x = 0; x < width; ++x) {
             const int index = decoder->NextIndex();
             if (index < 0) {
-                // What was decoded so far.
+                // What was decoded so far; the rest of this row is blank.
+                std::fill(out + x, out + width, 0u);
                 return image->FinishRows() ? std::move(image) : nullptr;
             }
             out[x] = index == transparentIndex ? 0 : (*palette)[index];

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/LargeBuffer.h"
+
 namespace ImageLib {
 
 // Largest pixel count an image may have: 256 MiB of pixels, more than any picture the program
@@ -28,28 +30,42 @@ public:
     // when a side is not positive or above kMaxImageSide, the count exceeds kMaxPixelCount or
     // memory runs out.
     bool Create(int width, int height);
+    // Create for a decoder that writes every pixel itself: the pixels are left unspecified
+    // (no page of a large picture is cleared only to be overwritten).
+    bool CreateUnfilled(int width, int height);
 
     // Decoders fill an image row by row, so that a file that promises a large picture and
     // ends early costs only the rows it held: StartRows sets the size (checked as by Create)
     // and stores no row yet; ArrivingRow(y) makes room for rows 0..y and gives row y (null when
-    // memory runs out); FinishRows stores the rows never reached as zero. GetBits is for
-    // finished images only.
+    // memory runs out), which the decoder writes whole, even when its file ends inside it;
+    // rows skipped on the way are stored as zero, and a row given again keeps what it holds.
+    // FinishRows stores the rows never reached as zero. GetBits is for finished images only.
     bool StartRows(int width, int height);
     uint32_t* ArrivingRow(int y);
     bool FinishRows();
 
     int GetWidth() const { return mWidth; }
     int GetHeight() const { return mHeight; }
-    uint32_t* GetBits() { return mBits.empty() ? nullptr : mBits.data(); }
-    const uint32_t* GetBits() const { return mBits.empty() ? nullptr : mBits.data(); }
+    uint32_t* GetBits() { return mBits.get(); }
+    const uint32_t* GetBits() const { return mBits.get(); }
+
+    // Hands the pixels of a finished image to a new owner, so that they need not be copied,
+    // and leaves the image empty (0 × 0). The array holds width × height pixels and one spare
+    // word after them; null, leaving the image as it was, for an image without pixels or one
+    // whose rows are not finished.
+    platform::LargeArray<uint32_t> TakeBits();
 
 private:
     static bool SizeAllowed(int width, int height);
-    bool StoreRows(int rows);
+    bool Allocate(int width, int height);
+    bool Reserve(size_t pixels);
+    bool StoreRows(int rows, bool lastArriving);
 
     int mWidth = 0;
     int mHeight = 0;
-    std::vector<uint32_t> mBits;
+    platform::LargeArray<uint32_t> mBits;  // mRoom pixels, then the spare word
+    size_t mRoom = 0;
+    int mRowsStored = 0;  // rows 0..mRowsStored-1 hold pixels (written or zero)
 };
 
 // Loaders: null when the file is missing, unreadable or not a valid image of the format.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/FileSystem.h"
+
 std::atomic<uint32_t> AlphaImageColor{0xFFFFFF};
 
 namespace {
@@ -52,16 +54,49 @@ std::unique_ptr<ImageLib::Image> LoadMainImage(const std::string& name) {
     return image;
 }
 
+bool SameNameButCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        const auto fold = [](char c) {
+            return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        };
+        if (fold(a[i]) != fold(b[i])) return false;
+    }
+    return true;
+}
+
+// Every probe for one picture (each format, and each of its "_" alpha image) names a file in
+// the same folder, and data paths name folders in any letter case: resolving the whole path
+// walks it a component at a time, a dozen system calls for a file that is not there. The
+// folder is resolved once instead, when that changes only its letter case and separators (so
+// the archive, which ignores both, still finds the same entries).
+std::string WithFolderResolved(const std::string& fileName) {
+    const size_t filePart = FilePartStart(fileName);
+    if (filePart == 0) return fileName;
+    const std::string folder = fileName.substr(0, filePart);
+    const std::string resolved = platform::ResolvePath(folder);
+    if (!SameNameButCase(folder, resolved)) return fileName;
+    return resolved + fileName.substr(filePart);
+}
+
+std::unique_ptr<ImageLib::Image> LoadWithAlpha(const std::string& fileName, bool lookForAlpha);
+
 }  // namespace
 
 std::unique_ptr<ImageLib::Image> LoadImageAnyFormat(const std::string& fileName, bool lookForAlpha) {
+    return LoadWithAlpha(WithFolderResolved(fileName), lookForAlpha);
+}
+
+namespace {
+
+std::unique_ptr<ImageLib::Image> LoadWithAlpha(const std::string& fileName, bool lookForAlpha) {
     std::unique_ptr<ImageLib::Image> image = LoadMainImage(fileName);
     if (!lookForAlpha) {
         return image;
     }
     const size_t filePart = FilePartStart(fileName);
     const std::string alphaName = fileName.substr(0, filePart) + "_" + fileName.substr(filePart);
-    std::unique_ptr<ImageLib::Image> alpha = LoadImageAnyFormat(alphaName, false);
+    std::unique_ptr<ImageLib::Image> alpha = LoadWithAlpha(alphaName, false);
     if (!alpha) {
         return image;
     }
@@ -84,3 +119,5 @@ std::unique_ptr<ImageLib::Image> LoadImageAnyFormat(const std::string& fileName,
     }
     return alpha;
 }
+
+}  // namespace

@@ -1,6 +1,8 @@
 #include "graphics/imagefiles/ImageLib.h"
 #include "graphics/imagefiles/TgaImage.h"
 
+#include <algorithm>
+
 namespace ImageLib {
 namespace {
 
@@ -9,13 +11,15 @@ std::unique_ptr<Image> ImageFromTga(cTGAImage& tga, uint64_t maxPixels) {
     const int width = tga.GetWidth();
     const int height = tga.GetHeight();
     auto image = std::make_unique<Image>();
-    if (uint64_t(width) * uint64_t(height) > maxPixels || !image->Create(width, height)) {
+    // 24- and 32-bit files write every pixel; the others are blitted onto zero pixels.
+    if (uint64_t(width) * uint64_t(height) > maxPixels || !image->CreateUnfilled(width, height)) {
         return nullptr;
     }
     uint32_t* bits = image->GetBits();
     if (tga.CopyArgb(bits)) {
         return image;
     }
+    std::fill_n(bits, size_t(width) * size_t(height), 0u);
     const int pitch = width * 4;
     if (tga.BlitRGB(0, 0, width, height, bits, 0, 0, width, height, 0, 4, pitch, 8, 8, 8, 8, 16, 8, 0, 24) != 0) {
         return nullptr;

@@ -73,7 +73,10 @@ MemoryImage::MemoryImage(const MemoryImage& other)
         source.mBits.reset();
     }
     mColorTable = CopyArray(other.mColorTable.get(), 256);
-    mColorIndices = CopyArray(other.mColorIndices.get(), pixels);
+    if (other.mColorIndices) {
+        mColorIndices = platform::MakeLargeArray<uint8_t>(std::max<size_t>(pixels, 1));
+        if (mColorIndices) std::memcpy(mColorIndices.get(), other.mColorIndices.get(), pixels);
+    }
     mNativeAlphaFromPalette = other.mNativeAlphaFromPalette;
     NativeAlpha = CopyArray(other.NativeAlpha.get(), other.mNativeAlphaFromPalette ? 256 : pixels);
     RLAlpha = CopyArray(other.RLAlpha.get(), pixels);
@@ -143,11 +146,25 @@ void MemoryImage::SetBits(const uint32_t* bits, int32_t width, int32_t height, b
     if (analyze) AnalyzeAlpha();
 }
 
+bool MemoryImage::AdoptBits(platform::LargeArray<uint32_t> bits, int32_t width, int32_t height, bool analyze) {
+    if (!bits || width < 0 || height < 0) return false;
+    const uint64_t words = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) + 1;
+    if (words > kMaxPixelWords || bits.get_deleter().bytes / sizeof(uint32_t) < words) return false;
+    FreePalette();
+    mBits = std::move(bits);
+    mWidth = width;
+    mHeight = height;
+    mBits[PixelCount()] = kPixelGuardWord;
+    MarkPixelsChanged();
+    if (analyze) AnalyzeAlpha();
+    return true;
+}
+
 bool MemoryImage::SetBitsAsPalette(const uint32_t* bits, int32_t width, int32_t height) {
     if (bits == nullptr || width <= 0 || height <= 0) return false;
     const uint64_t pixels = static_cast<uint64_t>(width) * static_cast<uint64_t>(height);
     if (pixels + 1 > kMaxPixelWords) return false;
-    std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[pixels]);
+    auto indices = platform::MakeLargeArray<uint8_t>(pixels);
     std::unique_ptr<uint32_t[]> palette(new (std::nothrow) uint32_t[256]);
     if (!indices || !palette || !BuildPaletteIndices(bits, indices.get(), width, height, palette.get())) return false;
     // What SetBits, AnalyzeAlpha and ConvertToPalette leave, in that order.
@@ -285,7 +302,7 @@ bool MemoryImage::ConvertToPalette() {
     if (IsPalettized()) return true;
     const uint32_t* bits = GetBits();
     if (bits == nullptr) return false;
-    std::unique_ptr<uint8_t[]> indices(new (std::nothrow) uint8_t[std::max<size_t>(PixelCount(), 1)]);
+    auto indices = platform::MakeLargeArray<uint8_t>(std::max<size_t>(PixelCount(), 1));
     std::unique_ptr<uint32_t[]> palette(new (std::nothrow) uint32_t[256]);
     if (!indices || !palette) return false;
     if (!BuildPaletteIndices(bits, indices.get(), mWidth, mHeight, palette.get())) {

@@ -24,7 +24,7 @@ public:
     TexturePieceSet* mTextureRecord = nullptr;  // owned by the display's texture set
     int32_t mTextureFlags = 0;
     std::unique_ptr<uint32_t[]> mColorTable;   // 256 ARGB entries of the palettised form
-    std::unique_ptr<uint8_t[]> mColorIndices;  // one palette index per pixel
+    platform::LargeArray<uint8_t> mColorIndices;  // one palette index per pixel
     bool Forced = false;    // the two alpha flags were set by hand
     bool HasTrans = false;  // some pixel has alpha 0
     bool HasAlpha = false;  // some pixel has an alpha strictly between 0 and 255
@@ -84,6 +84,11 @@ public:
     virtual void DeleteNativeCaches();
     virtual void Clear();
     virtual void SetBits(const uint32_t* bits, int32_t width, int32_t height, bool analyze);
+    // SetBits for pixels handed over whole: the image keeps the array as its pixel store
+    // instead of copying it. The array holds width × height pixels and room for the guard word
+    // after them; an array too small for that, or a size the image cannot hold, is freed and
+    // the image left as it was (false).
+    bool AdoptBits(platform::LargeArray<uint32_t> bits, int32_t width, int32_t height, bool analyze);
     virtual void Create(int32_t width, int32_t height);
     // The ARGB pixels, rebuilt from whichever form holds the picture; null only when the store
     // cannot be allocated.

@@ -105,8 +105,12 @@ uint8_t* MemoryImage::GetAdditiveRunLengths(DDInterface* display) {
 bool BuildPaletteIndices(const uint32_t* pixels, uint8_t* indices, int32_t width, int32_t height,
                          uint32_t* palette) {
     const size_t count = width > 0 && height > 0 ? static_cast<size_t>(width) * height : 0;
-    uint32_t sorted[256];
-    uint8_t number[256];
+    // The colours met so far, open-addressed by a multiplicative hash in a table four times the
+    // palette's size, so that a lookup rarely takes more than one probe.
+    constexpr int kSlotBits = 10;
+    constexpr uint32_t kSlots = 1u << kSlotBits;
+    uint32_t slotColor[kSlots];
+    uint16_t slotEntry[kSlots] = {};  // palette entry + 1; 0 for an empty slot
     int32_t known = 0;
     for (size_t i = 0; i < count; ++i) {
         const uint32_t color = pixels[i];
@@ -115,34 +119,16 @@ bool BuildPaletteIndices(const uint32_t* pixels, uint8_t* indices, int32_t width
             indices[i] = indices[i - 1];
             continue;
         }
-        int32_t low = 0;
-        int32_t high = known - 1;
-        bool found = false;
-        while (low <= high) {
-            const int32_t middle = (low + high) / 2;
-            if (color < sorted[middle]) {
-                high = middle - 1;
-            } else if (color > sorted[middle]) {
-                low = middle + 1;
-            } else {
-                indices[i] = number[middle];
-                found = true;
-                break;
-            }
+        uint32_t slot = (color * 0x9E3779B1u) >> (32 - kSlotBits);
+        while (slotEntry[slot] != 0 && slotColor[slot] != color) slot = (slot + 1) & (kSlots - 1);
+        if (slotEntry[slot] == 0) {
+            if (known == 256) return false;
+            slotColor[slot] = color;
+            slotEntry[slot] = static_cast<uint16_t>(known + 1);
+            palette[known] = color;
+            ++known;
         }
-        if (found) continue;
-        if (known == 256) return false;
-        int32_t at = low;
-        if (at < known && color > sorted[at]) ++at;
-        for (int32_t k = known; k > at; --k) {
-            sorted[k] = sorted[k - 1];
-            number[k] = number[k - 1];
-        }
-        sorted[at] = color;
-        number[at] = static_cast<uint8_t>(known);
-        palette[known] = color;
-        indices[i] = static_cast<uint8_t>(known);
-        ++known;
+        indices[i] = static_cast<uint8_t>(slotEntry[slot] - 1);
     }
     // Unused entries repeat the first colour, so that analysing all 256 entries sees only
     // colours of the picture.

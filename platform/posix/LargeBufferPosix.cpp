@@ -1,9 +1,11 @@
 #include "platform/LargeBuffer.h"
+#include "platform/LargeBufferPool.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace platform {
 namespace {
@@ -71,8 +73,13 @@ void UnmapLargeBuffer(void* memory, size_t bytes) {
 
 bool LargeBufferIsMapped(size_t bytes) { return kMapLargeBuffers && bytes >= kLargeBufferThreshold; }
 
+bool LargeBufferIsPooled(size_t bytes) {
+    return kMapLargeBuffers && bytes >= kPooledBufferMin && bytes < kLargeBufferThreshold;
+}
+
 void* AllocateLargeBuffer(size_t bytes) {
     if (LargeBufferIsMapped(bytes)) return MapLargeBuffer(bytes);
+    if (LargeBufferIsPooled(bytes)) return ProcessLargeBufferPool().Allocate(bytes);
     return ::operator new(bytes == 0 ? 1 : bytes, kHeapAlignment, std::nothrow);
 }
 
@@ -80,9 +87,24 @@ void FreeLargeBuffer(void* memory, size_t bytes) {
     if (memory == nullptr) return;
     if (LargeBufferIsMapped(bytes)) {
         UnmapLargeBuffer(memory, bytes);
+    } else if (LargeBufferIsPooled(bytes)) {
+        ProcessLargeBufferPool().Free(memory, bytes);
     } else {
         ::operator delete(memory, kHeapAlignment);
     }
+}
+
+bool ZeroedLargeBuffer::Reset(size_t bytes) {
+    mBytes.reset();
+    mSize = 0;
+    LargeArray<uint8_t> fresh = MakeLargeArray<uint8_t>(bytes);
+    if (fresh == nullptr) return false;
+    // A fresh mapping reads as zeros already; pooled or heap memory may hold an earlier
+    // buffer's bytes.
+    if (!LargeBufferIsMapped(bytes)) std::memset(fresh.get(), 0, bytes);
+    mBytes = std::move(fresh);
+    mSize = bytes;
+    return true;
 }
 
 }  // namespace platform

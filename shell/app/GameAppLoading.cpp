@@ -7,6 +7,9 @@
 #include "base/Format.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/resources/ResourceManager.h"
+#include "game/proto/StartupPictures.h"
+#include "game/util/ImagePrefetcher.h"
+#include "game/util/cImageCache.h"
 #include "game/effects/cParticleSystem.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/particles/CEmmiterPool.h"
@@ -14,6 +17,7 @@
 #include "gui/tables/ImageTable.h"
 #include "gui/tables/sSoundTable.h"
 #include "platform/Clock.h"
+#include "platform/FreedMemory.h"
 #include "platform/Thread.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/app/CLoadingMenuGame.h"
@@ -27,6 +31,8 @@ namespace {
 constexpr const char* kGameGroup = "Game";
 constexpr const char* kSoundTablePath = "data/sound/sound.ini";
 constexpr const char* kCursorImageKey = "cust_cursor";
+// Threads decoding the prototypes' pictures ahead of the loading thread.
+constexpr int32_t kProtoPictureWorkers = 2;
 constexpr size_t kPoolParticles = 4000;
 constexpr size_t kPoolEmitters = 300;
 constexpr const char* kMusicPaths[] = {"data/sound/music1.ogg", "data/sound/music2.ogg", "data/sound/music3.ogg",
@@ -218,6 +224,11 @@ void GameApp::LoadStartupResources() {
     // decoding draws nothing from the generators, and the image table is locked inside.
     LayoutPictureLane layoutPictures;
     layoutPictures.Start([this](float value) { RaiseStartupBar(value, false); });
+    // So are the prototypes' pictures, ahead of the loading thread that fetches them; what it
+    // never fetches is dropped when the prototypes are loaded.
+    const int32_t episode = gCurrentProfile != nullptr ? gCurrentProfile->currentEpisode : 0;
+    ImagePrefetcher protoPictures;
+    protoPictures.Start([episode] { return ListStartupPictures(episode); }, kProtoPictureWorkers);
     timer.Lap("layout pictures started");
 
     CreateParticlePresets();
@@ -249,17 +260,28 @@ void GameApp::LoadStartupResources() {
     RaiseStartupBar(0.55f, false);
     timer.Lap("sound table");
 
-    const int32_t episode = gCurrentProfile != nullptr ? gCurrentProfile->currentEpisode : 0;
+    const double waited = cImageCache::ThreadWaitMilliseconds();
     LoadPrototypeDatabase(episode, 0.55f, 1.0f);
+    protoPictures.Finish();
     timer.Lap("prototypes");
+    const std::string protoPictureWait = FormatString("%-24s %8.1f ms (within the prototypes)\n",
+                                                      "waiting for pictures", cImageCache::ThreadWaitMilliseconds() - waited);
 
     LoadTutorialSteps();
     timer.Lap("tutorial");
     layoutPictures.Finish();
     RaiseStartupBar(1.0f, false);
     timer.Lap("waiting for the layout pictures");
+    // Four threads decoded beside this one: their freed temporaries go back to the system.
+    platform::ReturnFreedMemory();
+    timer.Lap("returning freed memory");
     timer.Total();
     mLoadingReport += layoutPictures.Report();
+    mLoadingReport += protoPictureWait;
+    mLoadingReport += FormatString("%-24s %8.1f ms %8.1f ms cpu %7ld page faults (%d threads together)\n",
+                                   "prototype pictures beside", protoPictures.WallMilliseconds(),
+                                   protoPictures.CpuMilliseconds(), protoPictures.PageFaults(),
+                                   int(protoPictures.Threads()));
 
     if (mMusicInterface != nullptr) mMusicInterface->FadeIn(kMenuMusicTrack, 0, kStartupMusicFadeSpeed, false);
     mMusicTrack = kMenuMusicTrack;

@@ -1,6 +1,7 @@
 // Screen slots and the fade between screens.
 #include "framework/widgets/WidgetManager.h"
 #include "gui/screens/CBaseMenu.h"
+#include "platform/FreedMemory.h"
 #include "shell/app/CFade.h"
 #include "shell/app/GameApp.h"
 #include "shell/app/ShellFactories.h"
@@ -43,6 +44,8 @@ void GameApp::SwitchScreen(int32_t targetScreen, int32_t removeSlot) {
         mWidgetManager->RemoveWidget(old);
         mScreens[static_cast<size_t>(removeSlot)] = nullptr;
         delete old;
+        // A level leaves megabytes of freed blocks spread through the heap.
+        if (removeSlot == SCREEN_GAME) platform::ReturnFreedMemory();
     }
     if (targetScreen == SCREEN_QUIT) {
         Shutdown();

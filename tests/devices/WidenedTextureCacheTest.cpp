@@ -275,6 +275,52 @@ TEST(WidenedTextureCache, KeepsAtMostItsBudgetBeyondTheTextureInUse) {
     EXPECT_FALSE(cache.For({61, 1, false})->ready);
 }
 
+// Forms no draw can find again are given back when another texture is drawn: those of
+// textures destroyed (a screen left behind), and the old texels of a texture written since.
+// Forms of live textures stay kept.
+TEST_F(WidenedTextureCacheTest, FormsOfDestroyedOrRewrittenTexturesAreGivenBack) {
+    using platform::d3d::WidenedTexture;
+    using platform::d3d::WidenedTextureCache;
+    WidenedTextureCache cache;
+    std::vector<uint8_t> indices(256 * 256, 3);
+    uint32_t entries[256] = {};
+    platform::d3d::TextureView source;
+    source.pixels = indices.data();
+    source.width = source.height = source.pitch = 256;
+    source.format = platform::d3d::kTexelP8;
+    source.palette = entries;
+    const int64_t one = 256 * 256;
+    auto widen = [&](const DisplaySurfacePtr& texture) {
+        WidenedTexture* w = cache.For({texture->ContentStamp(), 1, false}, texture);
+        w->For(source);
+        return w;
+    };
+    const DisplaySurfacePtr kept = Texture(8, 8, kIndexed);
+    widen(kept);
+    std::vector<DisplaySurfacePtr> level;
+    for (int i = 0; i < 6; ++i) widen(level.emplace_back(Texture(8, 8, kIndexed)));
+    ASSERT_EQ(cache.KeptTexels(), 7 * one);
+
+    level.clear();  // the level is left
+    const DisplaySurfacePtr next = Texture(8, 8, kIndexed);
+    widen(next);
+    EXPECT_EQ(cache.KeptTexels(), 2 * one) << "the forms of the destroyed textures are given back";
+    EXPECT_TRUE(cache.For({kept->ContentStamp(), 1, false}, kept)->ready) << "a live texture's form stays";
+
+    for (int round = 0; round < 3; ++round) {
+        Scribble(next);
+        EXPECT_FALSE(widen(next)->texels.empty());
+        EXPECT_EQ(cache.KeptTexels(), 2 * one) << "rewritten " << round + 1 << " times: only its texels of now are kept";
+    }
+    EXPECT_TRUE(cache.For({kept->ContentStamp(), 1, false}, kept)->ready);
+
+    // A texture drawn with two palettes (a recolour) keeps both forms while it is unchanged.
+    widen(next);
+    cache.For({next->ContentStamp(), 2, false}, next)->For(source);
+    EXPECT_TRUE(cache.For({next->ContentStamp(), 1, false}, next)->ready);
+    EXPECT_EQ(cache.KeptTexels(), 3 * one);
+}
+
 }  // namespace
 
 // The vertex-colour draw modes (colour from the diffuse alone, alpha from the texture) draw a

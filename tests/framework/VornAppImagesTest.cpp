@@ -3,6 +3,7 @@
 // letterboxed full screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -20,6 +21,7 @@
 #include "graphics/text/SysFont.h"
 #include "platform/DisplayPresenter.h"
 #include "platform/MessageBox.h"
+#include "tests/support/TgaTestEncoder.h"
 #include "tests/support/VornAppTestApp.h"
 
 using namespace platform;
@@ -77,6 +79,69 @@ TEST(VornAppImages, ImageFilesBecomeSurfaceImagesOnTheDisplay) {
     std::unique_ptr<DDImage> whole(CopyImage(&app, image.get()));
     EXPECT_EQ(whole->GetWidth(), 8);
     EXPECT_TRUE(SamePlace(whole->GetBits()[3 * 8 + 7], 7, 3)) << std::hex << whole->GetBits()[31];
+}
+
+// A picture file of each format the data uses becomes an image holding exactly the decoded
+// pixels, whether it stays 32-bit (its decoded store taken over) or turns to palette form
+// (which it does for at most 256 colours).
+TEST(VornAppImages, PictureFilesOfEachFormatKeepTheirPixelsAndPaletteDecision) {
+    TestApp app;
+    testing_support::TempDir dir;
+    constexpr int kSide = 80;  // 6400 colours in the gradients
+    std::vector<uint32_t> gradient(kSide * kSide), twoColours(kSide * kSide), translucent(kSide * kSide);
+    for (int i = 0; i < kSide * kSide; ++i) {
+        gradient[i] = 0xFF000000u | static_cast<uint32_t>(i * 2654435761u >> 8 & 0xFFFFFF);
+        twoColours[i] = (i / 7) % 2 ? 0xFF2040A0u : 0xFFFFFFFFu;
+        translucent[i] = static_cast<uint32_t>(i % 251) << 24 | 0x00336699u;
+    }
+    auto png = [&](const std::string& name, const std::vector<uint32_t>& pixels) {
+        ImageLib::Image file;
+        EXPECT_TRUE(file.Create(kSide, kSide));
+        std::copy(pixels.begin(), pixels.end(), file.GetBits());
+        EXPECT_TRUE(ImageLib::WritePNG((dir.Path() / name).string(), file));
+    };
+    png("gradient.png", gradient);
+    png("two.png", twoColours);
+    png("translucent.png", translucent);
+    {
+        ImageLib::Image file;
+        ASSERT_TRUE(file.Create(kSide, kSide));
+        std::copy(gradient.begin(), gradient.end(), file.GetBits());
+        ASSERT_TRUE(ImageLib::WriteJPEG((dir.Path() / "photo.jpg").string(), file));
+    }
+    dir.WriteFile("opaque.tga", testing_support::EncodeTga({kSide, kSide, 24, false, "", {}, gradient}));
+    dir.WriteFile("alpha.tga", testing_support::EncodeTga({kSide, kSide, 32, true, "", {}, translucent}));
+    std::vector<uint32_t> indices(kSide * kSide);
+    for (int i = 0; i < kSide * kSide; ++i) indices[i] = static_cast<uint32_t>(i % 3);
+    dir.WriteFile("mapped.tga", testing_support::EncodeTga({kSide, kSide, 8, false, "", {0x102030, 0x405060, 0xA0B0C0}, indices}));
+
+    const struct {
+        const char* name;
+        bool palette;  // at most 256 colours
+    } files[] = {{"gradient.png", false}, {"two.png", true},     {"translucent.png", true}, {"photo.jpg", false},
+                 {"opaque.tga", false},   {"alpha.tga", true},   {"mapped.tga", true}};
+    const size_t count = kSide * kSide;
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        const std::string path = (dir.Path() / f.name).string();
+        std::unique_ptr<ImageLib::Image> decoded = LoadImageAnyFormat(path, true);
+        ASSERT_NE(decoded, nullptr);
+        const std::vector<uint32_t> expected(decoded->GetBits(), decoded->GetBits() + count);
+
+        std::unique_ptr<DDImage> full(app.GetImage(path, true));
+        ASSERT_NE(full, nullptr);
+        ASSERT_EQ(full->GetWidth(), kSide);
+        ASSERT_EQ(full->GetHeight(), kSide);
+        EXPECT_EQ(full->mBits[count], kPixelGuardWord);
+        EXPECT_EQ(std::vector<uint32_t>(full->GetBits(), full->GetBits() + count), expected);
+
+        std::unique_ptr<DDImage> palette(app.GetImageAsPalette(path));
+        ASSERT_NE(palette, nullptr);
+        EXPECT_EQ(palette->IsPalettized(), f.palette);
+        EXPECT_EQ(palette->GetHasTransparency(), full->GetHasTransparency());
+        EXPECT_EQ(palette->GetHasPartialAlpha(), full->GetHasPartialAlpha());
+        EXPECT_EQ(std::vector<uint32_t>(palette->GetBits(), palette->GetBits() + count), expected);
+    }
 }
 
 TEST(VornAppImages, SharedImagesAreOnePerNameAndVariantAndLiveWhileCounted) {

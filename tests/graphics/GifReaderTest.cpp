@@ -215,6 +215,25 @@ TEST(GifReader, CutDataGivesWhatWasDecoded) {
     }
 }
 
+TEST(GifReader, CutInterlacedDataLeavesRowsNotReachedBlack) {
+    GifTestFile file;
+    file.globalTable = Palette(16);
+    file.frames = {NoisyFrame(30, 20, 16, 13)};
+    file.frames[0].interlaced = true;
+    const std::string good = EncodeGif(file);
+    const std::vector<uint32_t> expected = Expected(file.frames[0], file.globalTable);
+    ASSERT_EQ(Pixels(*Decode(good)), expected);
+    // Rows arrive out of order: each pixel is either the source's or transparent black, never
+    // what the memory held before.
+    for (size_t length = 13 + 16 * 3 + 10 + 1; length < good.size(); length += 7) {
+        auto image = Decode(good.substr(0, length));
+        ASSERT_TRUE(image) << length;
+        const std::vector<uint32_t> pixels = Pixels(*image);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            ASSERT_TRUE(pixels[i] == expected[i] || pixels[i] == 0) << length << " " << i;
+    }
+}
+
 TEST(GifReader, BadCodesEndDecoding) {
     // Minimum code size 2: clear 4, end 5. After the clear, code 6 is not yet defined.
     const std::string bytes = std::string("GIF89a\2\0\1\0\x80\0\0", 13) + std::string("\0\0\0\xFF\xFF\xFF", 6) +

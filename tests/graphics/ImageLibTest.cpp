@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -20,9 +21,70 @@ TEST(ImageLibImage, CreateChecksTheSize) {
     // Refused sizes leave the image as it was.
     for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-1, 4}, {65536, 16385}, {1 << 30, 2}}) {
         EXPECT_FALSE(image.Create(w, h)) << w << " x " << h;
+        EXPECT_FALSE(image.CreateUnfilled(w, h)) << w << " x " << h;
         EXPECT_EQ(image.GetWidth(), 3);
         EXPECT_EQ(image.GetHeight(), 2);
     }
+    ASSERT_TRUE(image.CreateUnfilled(4, 5));
+    EXPECT_EQ(image.GetWidth(), 4);
+    EXPECT_NE(image.GetBits(), nullptr);
+}
+
+// Rows a decoder never wrote read as zero whatever order the rows came in; rows it wrote,
+// even twice, keep what it wrote last. (Fresh memory under the address sanitizer is not
+// zero, so a row left unwritten shows.)
+TEST(ImageLibImage, RowsNeverWrittenAreZeroWhateverTheOrderTheyCameIn) {
+    struct Case {
+        const char* what;
+        std::vector<int> arriving;  // rows given, in order; each is written as 0x0101 * (row + 1)
+    };
+    const Case cases[] = {
+        {"all in order", {0, 1, 2, 3}},
+        {"none", {}},
+        {"only the last", {3}},
+        {"only the second", {1}},
+        {"interlaced passes", {0, 2, 1, 3}},
+        {"one row given again", {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ImageLib::Image image;
+        ASSERT_TRUE(image.StartRows(5, 4));
+        std::vector<uint32_t> expected(20, 0);
+        uint32_t pass = 0;
+        for (int y : c.arriving) {
+            uint32_t* row = image.ArrivingRow(y);
+            ASSERT_NE(row, nullptr);
+            const uint32_t value = 0x0101u * static_cast<uint32_t>(y + 1) + (++pass << 24);
+            std::fill(row, row + 5, value);
+            std::fill(expected.begin() + y * 5, expected.begin() + y * 5 + 5, value);
+        }
+        ASSERT_TRUE(image.FinishRows());
+        EXPECT_EQ(std::vector<uint32_t>(image.GetBits(), image.GetBits() + 20), expected);
+    }
+}
+
+TEST(ImageLibImage, TakenPixelsLeaveTheImageEmpty) {
+    ImageLib::Image image;
+    ASSERT_TRUE(image.Create(3, 2));
+    std::iota(image.GetBits(), image.GetBits() + 6, 1u);
+    platform::LargeArray<uint32_t> bits = image.TakeBits();
+    ASSERT_NE(bits, nullptr);
+    EXPECT_GE(bits.get_deleter().bytes, 7 * sizeof(uint32_t)) << "room for a word after the pixels";
+    EXPECT_EQ(std::vector<uint32_t>(bits.get(), bits.get() + 6), (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+    bits[6] = 0xDEADBEEF;  // the spare word is the taker's
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.GetHeight(), 0);
+    EXPECT_EQ(image.GetBits(), nullptr);
+    EXPECT_EQ(image.TakeBits(), nullptr);
+
+    // Rows still arriving are not handed over.
+    ASSERT_TRUE(image.StartRows(2, 3));
+    ASSERT_NE(image.ArrivingRow(0), nullptr);
+    EXPECT_EQ(image.TakeBits(), nullptr);
+    EXPECT_EQ(image.GetHeight(), 3);
+    ASSERT_TRUE(image.FinishRows());
+    EXPECT_NE(image.TakeBits(), nullptr);
 }
 
 // Files written with the project's own writers into a temporary folder.
@@ -70,6 +132,24 @@ TEST_F(LoadImageAnyFormatTest, AlphaImageGivesTheAlphaChannel) {
     auto withoutAlpha = Load("images/sky", false);
     ASSERT_TRUE(withoutAlpha);
     EXPECT_EQ(withoutAlpha->GetBits()[0] >> 24, 0xFFu);
+}
+
+// Data paths name folders in any letter case and with either separator; the picture and its
+// "_" alpha image are found as they are on disk, also through "." and ".." components.
+TEST_F(LoadImageAnyFormatTest, FoldersNamedInAnotherCaseFindThePictureAndItsAlphaImage) {
+    Tga("Pics/Hero/face.tga", 0x405060);
+    Png("Pics/Hero/_face.png", 1, 1, 0xFF000077);
+    Tga("Pics/Other/plain.tga", 0x102030);
+    for (const char* name : {"Pics/Hero/face", "PICS\\HERO\\FACE", "pics/hero/FACE", "Pics/./HERO/face",
+                             "PICS/Other/../hero/face"}) {
+        auto image = Load(name);
+        ASSERT_TRUE(image) << name;
+        EXPECT_EQ(image->GetBits()[0], 0x77405060u) << name;
+    }
+    auto plain = Load("pics\\other\\PLAIN");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->GetBits()[0], 0xFF102030u) << "no alpha image: opaque";
+    EXPECT_FALSE(Load("PICS/MISSING/face"));
 }
 
 TEST_F(LoadImageAnyFormatTest, OnlyAnAlphaImageTakesTheAlphaColour) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <vector>
 
 #include "framework/VornAppBase.h"
@@ -127,7 +129,7 @@ TEST(MemoryImage, PalettisationKeepsThePicture) {
     EXPECT_FALSE(tooMany.mWantPal);
     EXPECT_EQ(PixelAt(tooMany, 256, 0), 0xFF123456u);
 
-    // Repeated colours share entries; the binary search must find them wherever they sorted.
+    // Repeated colours share entries, whatever their values.
     const std::vector<uint32_t> few = {5, 1, 9, 5, 1, 7, 9, 0xFFFFFFFF, 7, 0};
     uint8_t indices[10];
     uint32_t palette[256];
@@ -140,6 +142,70 @@ TEST(MemoryImage, PalettisationKeepsThePicture) {
     EXPECT_EQ(std::vector<uint8_t>(indices, indices + 10),
               (std::vector<uint8_t>{0, 0, 0, 1, 1, 0, 1, 2, 2, 2}));
     EXPECT_EQ(std::vector<uint32_t>(palette, palette + 4), (std::vector<uint32_t>{3, 8, 2, 3}));
+}
+
+// The palette of first appearance, built the plain way: a linear search of the colours so far.
+bool ReferencePalette(const std::vector<uint32_t>& pixels, std::vector<uint8_t>& indices, std::vector<uint32_t>& palette) {
+    palette.clear();
+    indices.clear();
+    for (uint32_t color : pixels) {
+        const auto at = std::find(palette.begin(), palette.end(), color);
+        if (at == palette.end() && palette.size() == 256) return false;
+        if (at == palette.end()) palette.push_back(color);
+        indices.push_back(static_cast<uint8_t>(std::find(palette.begin(), palette.end(), color) - palette.begin()));
+    }
+    palette.resize(256, palette.empty() ? 0 : palette[0]);
+    return true;
+}
+
+TEST(MemoryImage, PaletteIndicesMatchAPlainSearchBitForBit) {
+    std::mt19937 random(7);
+    struct Case {
+        const char* what;
+        std::vector<uint32_t> colours;  // the picture draws from these
+    };
+    std::vector<Case> cases;
+    auto spread = [](uint32_t n, uint32_t step) {
+        std::vector<uint32_t> c(n);
+        for (uint32_t i = 0; i < n; ++i) c[i] = i * step;
+        return c;
+    };
+    cases.push_back({"one colour", {0x80FF00FF}});
+    cases.push_back({"two colours", {0, 0xFFFFFFFF}});
+    cases.push_back({"neighbouring values", spread(200, 1)});
+    cases.push_back({"only the top byte differs", spread(256, 1u << 24)});
+    cases.push_back({"steps of a power of two", spread(256, 1u << 22)});
+    cases.push_back({"257 steps", spread(257, 0x01010101)});
+    std::vector<uint32_t> scattered(256);
+    for (uint32_t& c : scattered) c = random();
+    cases.push_back({"256 scattered", scattered});
+    scattered.push_back(random());
+    cases.push_back({"257 scattered", scattered});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int runs : {0, 1}) {
+            // Every colour at least once, then random pixels, with runs or without.
+            std::vector<uint32_t> pixels = c.colours;
+            std::shuffle(pixels.begin(), pixels.end(), random);
+            while (pixels.size() < 3000) {
+                const uint32_t colour = c.colours[random() % c.colours.size()];
+                pixels.insert(pixels.end(), runs ? 1 + random() % 9 : 1, colour);
+            }
+            const int32_t width = 50;
+            pixels.resize(pixels.size() / width * width);
+            std::vector<uint8_t> expectedIndices;
+            std::vector<uint32_t> expectedPalette;
+            const bool fits = ReferencePalette(pixels, expectedIndices, expectedPalette);
+            std::vector<uint8_t> indices(pixels.size());
+            std::vector<uint32_t> palette(256);
+            ASSERT_EQ(BuildPaletteIndices(pixels.data(), indices.data(), width,
+                                          static_cast<int32_t>(pixels.size()) / width, palette.data()),
+                      fits);
+            if (!fits) continue;
+            EXPECT_EQ(indices, expectedIndices);
+            EXPECT_EQ(palette, expectedPalette);
+        }
+    }
 }
 
 // Taking decoded pixels straight into palette form leaves what SetBits, the alpha analysis
@@ -214,6 +280,57 @@ TEST(MemoryImage, PurgedImageComesBackFromTheDisplayCache) {
     DDInterface display565(16, 0xF800, 0x7E0, 0x1F);
     MemoryImage small = MakeFilled(1, 1, 0xFFFFFFFF);
     EXPECT_EQ(small.GetPremultipliedScreenBits(&display565)[0], 0xFF00FFFFu);
+}
+
+// Pixels handed over whole become the image's store without a copy, and leave the image as
+// SetBits leaves it: the pixels, the guard word after them, the alpha flags, no palette.
+TEST(MemoryImage, AdoptedPixelsEqualSetBits) {
+    struct Case {
+        const char* what;
+        int32_t width, height;
+        std::vector<uint32_t> pixels;
+        bool analyze;
+    };
+    const Case cases[] = {
+        {"opaque", 3, 2, std::vector<uint32_t>(6, 0xFF112233), true},
+        {"holes", 2, 2, {0x00000000, 0xFF102030, 0xFF102030, 0x00FFFFFF}, true},
+        {"partial alpha", 4, 1, {0x80FFFFFF, 0xFF000000, 0x01020304, 0x80FFFFFF}, true},
+        {"not analysed", 1, 2, {0x00000000, 0x80808080}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t count = c.pixels.size();
+        MemoryImage reference = MakeFilled(2, 2, 0x80402010);
+        ASSERT_TRUE(reference.ConvertToPalette());
+        reference.SetBits(c.pixels.data(), c.width, c.height, c.analyze);
+
+        MemoryImage adopted = MakeFilled(2, 2, 0x80402010);  // a palettised earlier picture is replaced
+        ASSERT_TRUE(adopted.ConvertToPalette());
+        const int32_t changes = adopted.mBitsChangedCount;
+        auto bits = platform::MakeLargeArray<uint32_t>(count + 1);
+        std::copy(c.pixels.begin(), c.pixels.end(), bits.get());
+        const uint32_t* store = bits.get();
+        ASSERT_TRUE(adopted.AdoptBits(std::move(bits), c.width, c.height, c.analyze));
+        EXPECT_EQ(adopted.mBits.get(), store) << "kept, not copied";
+        EXPECT_EQ(adopted.mBits[count], kPixelGuardWord);
+        EXPECT_FALSE(adopted.IsPalettized());
+        EXPECT_EQ(adopted.mBitsChangedCount, changes + 1);
+        EXPECT_EQ(adopted.GetWidth(), c.width);
+        EXPECT_EQ(adopted.GetHeight(), c.height);
+        EXPECT_EQ(adopted.GetHasTransparency(), reference.GetHasTransparency());
+        EXPECT_EQ(adopted.GetHasPartialAlpha(), reference.GetHasPartialAlpha());
+        EXPECT_EQ(std::vector<uint32_t>(adopted.GetBits(), adopted.GetBits() + count), c.pixels);
+    }
+
+    // An array with no room for the guard word, a size the store cannot hold, or no array:
+    // refused, the image left as it was.
+    MemoryImage kept = MakeFilled(1, 1, 0xFF0000FF);
+    EXPECT_FALSE(kept.AdoptBits(platform::MakeLargeArray<uint32_t>(4), 2, 2, true));
+    EXPECT_FALSE(kept.AdoptBits(platform::MakeLargeArray<uint32_t>(4), -1, 2, true));
+    EXPECT_FALSE(kept.AdoptBits(platform::MakeLargeArray<uint32_t>(4), 70000, 70000, true));
+    EXPECT_FALSE(kept.AdoptBits(nullptr, 1, 1, true));
+    EXPECT_EQ(kept.GetWidth(), 1);
+    EXPECT_EQ(PixelAt(kept, 0, 0), 0xFF0000FFu);
 }
 
 TEST(MemoryImage, SizesThatCannotBeAddressedAreRefused) {

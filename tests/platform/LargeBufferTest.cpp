@@ -15,7 +15,7 @@ bool AlignedTo(const void* p, size_t unit) { return reinterpret_cast<uintptr_t>(
 
 // Sizes on both sides of the threshold, and tails short of and past half a huge page (the
 // mapping's length is rounded differently for the two).
-const size_t kSizes[] = {1,       4096,    platform::kLargeBufferThreshold - 1, platform::kLargeBufferThreshold,
+const size_t kSizes[] = {1,       4096,    platform::kPooledBufferMin, platform::kLargeBufferThreshold - 1, platform::kLargeBufferThreshold,
                          3 * kMB, 3 * kMB + kMB / 2 + 4, 4 * kMB + 1};
 
 TEST(LargeBufferTest, ArraysAreAlignedAndWritableEndToEnd) {
@@ -37,8 +37,14 @@ TEST(LargeBufferTest, ArraysAreAlignedAndWritableEndToEnd) {
 TEST(LargeBufferTest, SmallBuffersAndSanitizedBuildsUseTheHeap) {
     EXPECT_FALSE(platform::LargeBufferIsMapped(0));
     EXPECT_FALSE(platform::LargeBufferIsMapped(platform::kLargeBufferThreshold - 1));
+    EXPECT_FALSE(platform::LargeBufferIsPooled(platform::kPooledBufferMin - 1));
+    EXPECT_FALSE(platform::LargeBufferIsPooled(platform::kLargeBufferThreshold));
 #if defined(__SANITIZE_ADDRESS__)
     EXPECT_FALSE(platform::LargeBufferIsMapped(64 * kMB));
+    EXPECT_FALSE(platform::LargeBufferIsPooled(platform::kPooledBufferMin));
+#else
+    EXPECT_TRUE(platform::LargeBufferIsPooled(platform::kPooledBufferMin));
+    EXPECT_TRUE(platform::LargeBufferIsPooled(platform::kLargeBufferThreshold - 1));
 #endif
 }
 
@@ -103,6 +109,49 @@ TEST(LargeBufferTest, AllocatorServesContainersOfAnySize) {
     other.assign(10, 1);  // shrinking keeps the big buffer, freed later with its own size
     pixels.clear();
     pixels.shrink_to_fit();
+}
+
+}  // namespace
+
+namespace {
+
+bool AllZero(const platform::ZeroedLargeBuffer& buffer) {
+    for (size_t i = 0; i < buffer.size(); ++i)
+        if (buffer.data()[i] != 0) return false;
+    return true;
+}
+
+// The memory of a freed buffer is often handed out again: a new buffer still reads as zeros,
+// whether it came from the heap or from a mapping.
+TEST(ZeroedLargeBufferTest, EveryBufferReadsAsZerosEvenOverFreedDirtyMemory) {
+    for (size_t bytes : kSizes) {
+        for (int round = 0; round < 3; ++round) {
+            platform::ZeroedLargeBuffer buffer;
+            ASSERT_TRUE(buffer.Reset(bytes)) << bytes;
+            ASSERT_EQ(buffer.size(), bytes);
+            EXPECT_TRUE(AlignedTo(buffer.data(), platform::kLargeBufferAlignment)) << bytes;
+            EXPECT_TRUE(AllZero(buffer)) << bytes << " round " << round;
+            std::memset(buffer.data(), 0xA5, bytes);
+        }
+    }
+}
+
+TEST(ZeroedLargeBufferTest, SwapAndResetExchangeAndReplaceTheBytes) {
+    platform::ZeroedLargeBuffer large, small;
+    ASSERT_TRUE(large.Reset(3 * kMB));
+    ASSERT_TRUE(small.Reset(16));
+    large.data()[3 * kMB - 1] = 9;
+    small.data()[15] = 4;
+    uint8_t* largeBytes = large.data();
+    large.swap(small);
+    EXPECT_EQ(small.data(), largeBytes);
+    EXPECT_EQ(small.size(), 3 * kMB);
+    EXPECT_EQ(small.data()[3 * kMB - 1], 9);
+    EXPECT_EQ(large.size(), 16u);
+    EXPECT_EQ(large.data()[15], 4);
+
+    ASSERT_TRUE(small.Reset(2 * kMB));  // the old bytes are gone, not kept at the front
+    EXPECT_TRUE(AllZero(small));
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
-// The shared image cache: one entry a path, holders counted, kept entries, and use from two
-// threads.
+// The shared image cache: one entry a path, holders counted, kept entries, use from two
+// threads, decoding outside the lock, and pictures decoded ahead by Prefetch.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -108,6 +111,144 @@ TEST_F(cImageCacheTest, TwoThreadsFetchAndReleaseTheSamePaths) {
     EXPECT_EQ(entry->image.get(), held);
     EXPECT_EQ(entry->useCount, 1);
     EXPECT_EQ(cImageCache::Find("data\\b.tga"), nullptr);
+}
+
+// Decodes that stop inside the loader until the test opens the gate, so that the test can
+// act while a picture is being decoded.
+class GatedImages : public FakeGuiServices {
+public:
+    MemoryImage* LoadImage(const std::string& path) override {
+        {
+            std::unique_lock<std::mutex> lock(mGateLock);
+            ++mEntered;
+            mChanged.notify_all();
+            mChanged.wait(lock, [this] { return mOpen; });
+        }
+        return FakeGuiServices::LoadImage(path);
+    }
+    void WaitUntilDecoding(int decodes) {
+        std::unique_lock<std::mutex> lock(mGateLock);
+        mChanged.wait(lock, [&] { return mEntered >= decodes; });
+    }
+    int Entered() {
+        std::lock_guard<std::mutex> lock(mGateLock);
+        return mEntered;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mGateLock);
+        mOpen = true;
+        mChanged.notify_all();
+    }
+
+private:
+    std::mutex mGateLock;
+    std::condition_variable mChanged;
+    int mEntered = 0;
+    bool mOpen = false;
+};
+
+class cImageCacheDecodeTest : public testing::Test {
+protected:
+    void SetUp() override {
+        services.images["data\\a"] = {4, 4};
+        services.images["data\\b"] = {8, 2};
+        cImageCache::Reset();
+    }
+    void TearDown() override {
+        services.Open();
+        cImageCache::ReleaseAll();
+    }
+    // Time for a thread just started to reach the cache (and, if it would, the loader).
+    static void LetItRun() { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }
+    GatedImages services;
+};
+
+TEST_F(cImageCacheDecodeTest, APathBeingDecodedIsWaitedForNotDecodedAgain) {
+    cImageCacheEntry* first = nullptr;
+    cImageCacheEntry* second = nullptr;
+    std::thread a([&] { first = cImageCache::Get("data\\a.tga", false); });
+    services.WaitUntilDecoding(1);
+    int helps = 0;
+    std::thread b([&] {
+        // While it waits, this thread does other work as long as there is some.
+        cImageCache::SetThreadWaitHelper([&] { return ++helps < 3; });
+        second = cImageCache::Get("DATA/A.TGA", false);
+        cImageCache::SetThreadWaitHelper(nullptr);
+    });
+    // Another path decodes meanwhile: the lock is not held while decoding.
+    std::thread other([&] { cImageCache::Get("data\\b.tga", false); });
+    services.WaitUntilDecoding(2);
+    LetItRun();
+    EXPECT_EQ(services.Entered(), 2) << "the second request of data\\a waits for the first";
+    services.Open();
+    a.join();
+    b.join();
+    other.join();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(helps, 3) << "helped twice, then waited";
+    ASSERT_NE(first->image, nullptr);
+    EXPECT_EQ(first->image->GetWidth(), 4);
+    EXPECT_EQ(first->useCount, 2);
+    EXPECT_FALSE(first->loading);
+    EXPECT_EQ(services.loadedPaths.size(), 2u);
+    EXPECT_EQ(cImageCache::EntryCount(), 2u);
+}
+
+TEST_F(cImageCacheDecodeTest, APrefetchedPictureIsTheNextGetsAndAFailureWarnsOnlyWhenAskedFor) {
+    services.Open();
+    cImageCache::Prefetch("data\\a.tga");
+    cImageCache::Prefetch("data\\none.tga");
+    cImageCache::Prefetch("data\\unwanted.tga");
+    cImageCache::Prefetch("DATA\\A.TGA");  // already there: nothing more
+    cImageCache::Prefetch("");
+    EXPECT_EQ(services.loadedPaths.size(), 3u);
+    EXPECT_TRUE(services.messages.empty()) << "a prefetch never asked for stays quiet";
+    cImageCache::ReleaseUnused();  // switching episodes keeps what is about to be taken
+    EXPECT_EQ(cImageCache::EntryCount(), 3u);
+
+    cImageCache::SetKeepNew(true);
+    cImageCacheEntry* a = cImageCache::Get("data/a.tga", false);
+    cImageCache::SetKeepNew(false);
+    EXPECT_EQ(a->useCount, 1);
+    EXPECT_EQ(a->keep, 1) << "kept as a picture loaded by this Get would be";
+    EXPECT_FALSE(a->prefetched);
+    EXPECT_EQ(cImageCache::GetImage("data\\none.tga"), nullptr);
+    EXPECT_EQ(cImageCache::GetImage("data\\none.tga"), nullptr);
+    ASSERT_EQ(services.messages.size(), 1u) << "the failure shows once, to the one who asked";
+    EXPECT_NE(services.messages[0].text.find("data\\none.tga"), std::string::npos);
+    EXPECT_EQ(services.loadedPaths.size(), 3u) << "nothing decoded twice";
+
+    cImageCache::DropUnclaimedPrefetches();
+    EXPECT_EQ(cImageCache::Find("data\\unwanted.tga"), nullptr);
+    EXPECT_EQ(cImageCache::Find("data\\a.tga"), a);
+    EXPECT_NE(cImageCache::Find("data\\none.tga"), nullptr);
+    EXPECT_EQ(cImageCache::EntryCount(), 2u);
+}
+
+TEST_F(cImageCacheDecodeTest, ClearingWhilePicturesAreDecodedLosesNothingAHolderWaitsFor) {
+    cImageCacheEntry* first = nullptr;
+    cImageCacheEntry* second = nullptr;
+    std::thread a([&] { first = cImageCache::Get("data\\a.tga", false); });
+    std::thread prefetch([] { cImageCache::Prefetch("data\\b.tga"); });
+    services.WaitUntilDecoding(2);
+    std::thread b([&] { second = cImageCache::Get("data\\a.tga", false); });
+    LetItRun();
+    cImageCache::Clear();  // b, waiting for a's entry, finds it gone and asks again
+    services.WaitUntilDecoding(3);
+    cImageCache::Reset();
+    services.Open();
+    a.join();
+    b.join();
+    prefetch.join();
+    // Both requests hold one entry; the prefetch of a cleared cache is dropped.
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->useCount, 2);
+    ASSERT_NE(first->image, nullptr);
+    EXPECT_EQ(cImageCache::Find("data\\b.tga"), nullptr);
+    EXPECT_EQ(cImageCache::EntryCount(), 1u);
+    EXPECT_TRUE(services.messages.empty());
 }
 
 }  // namespace

@@ -17,8 +17,7 @@
 #include "game/world/cWorld.h"
 #include "gui/data/IniFile.h"
 #include "tests/support/FakeGuiServices.h"
-#include "tests/support/OwnPakInterface.h"
-#include "tests/support/ScopedWorkingFolder.h"
+#include "tests/support/BuiltEpisodeData.h"
 
 #ifdef VORN_GAME_DIR
 
@@ -43,18 +42,8 @@ Vector2 EntryPoint(const cObject& object, const cItemSlot& slot) {
     return Vector2(at.x + slot.x, at.y + slot.y);
 }
 
-class EpisodeRoutes : public testing::TestWithParam<int> {
+class EpisodeRoutes : public testing_support::BuiltEpisodeData<testing::TestWithParam<int>> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
-        cImageCache::Reset();
-    }
-    void TearDown() override {
-        cImageCache::ReleaseAll();
-        FreeIniCache();
-    }
-    testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
-    testing_support::OwnPakInterface pak;
     AnyPicture services;
 };
 
