@@ -3,9 +3,10 @@
 // fetch them (cImageCache::Prefetch), taking them in list order; the first thread makes the
 // list (reading files takes time too). The loader's own Get finds a picture ready, decodes one
 // no thread has reached, or, finding one being decoded, decodes the next listed pictures
-// itself until it is ready (so the loader's thread shares the work rather than idle). Finish stops the threads after
-// the picture each is on, waits for them and drops what the loader never fetched, so nothing
-// prefetched outlives the load. Decoding draws nothing from the game's generators.
+// itself until it is ready (so the loader's thread shares the work rather than idle). Finish
+// stops the threads after the picture each is on, waits for them and drops what the loader
+// never fetched, so nothing prefetched outlives the load. Decoding draws nothing from the
+// game's generators.
 // Thread rule: Start and Finish on the loader's thread.
 #include <atomic>
 #include <cstdint>
