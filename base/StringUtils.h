@@ -19,6 +19,10 @@ std::u16string CommaSeparate(int32_t n);
 // feed). An unknown name leaves a single '&'; an '&' with no ';' after it stays as written.
 std::u16string DecodeXmlEntities(const std::u16string& w);
 
+// Whether two data paths name one file: equal when letter case (A-Z) and the kind of slash
+// ('/' or '\\') are ignored, as the file lookup ignores them.
+bool SamePathNoCase(const std::string& a, const std::string& b);
+
 // Index of the first match of pattern in text, both lowered with tolower, or -1.
 // An empty text gives -1; an empty pattern in a non-empty text gives 0.
 int32_t FindNoCase(const std::string& text, const std::string& pattern);

@@ -30,6 +30,8 @@ public:
 // The one system clock of the process.
 SystemClock& GetSystemClock();
 
+// Milliseconds on the machine's monotonic clock, with a fraction: for timing steps of work.
+double MonotonicMilliseconds();
 // Processor time the calling thread has used, in milliseconds: what a measurement of one
 // thread's work reads on a busy machine, where wall time also counts other processes.
 double ThreadCpuMilliseconds();

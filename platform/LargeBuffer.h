@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -78,24 +77,6 @@ public:
 private:
     LargeArray<uint8_t> mBytes{nullptr, LargeBufferDeleter<uint8_t>{}};
     size_t mSize = 0;
-};
-
-// A standard allocator over AllocateLargeBuffer, for containers that hold a large buffer.
-template <class T>
-struct LargeBufferAllocator {
-    using value_type = T;
-    LargeBufferAllocator() = default;
-    template <class U>
-    LargeBufferAllocator(const LargeBufferAllocator<U>&) {}
-    T* allocate(size_t n) {
-        if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
-        void* memory = AllocateLargeBuffer(n * sizeof(T));
-        if (memory == nullptr) throw std::bad_alloc();
-        return static_cast<T*>(memory);
-    }
-    void deallocate(T* p, size_t n) { FreeLargeBuffer(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const LargeBufferAllocator<U>&) const { return true; }
 };
 
 }  // namespace platform

@@ -1,18 +1,9 @@
 #include "game/util/ImagePrefetcher.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "game/util/cImageCache.h"
 #include "platform/Clock.h"
-
-namespace {
-
-double WallNow() {
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
-}  // namespace
 
 bool ImagePrefetcher::Start(std::function<std::vector<std::string>()> listPictures, int32_t workers) {
     Finish();
@@ -25,7 +16,7 @@ bool ImagePrefetcher::Start(std::function<std::vector<std::string>()> listPictur
     mCpu = mWall = 0;
     mFaults = 0;
     mStarted = 0;
-    mStartedAt = WallNow();
+    mStartedAt = platform::MonotonicMilliseconds();
     for (int32_t i = 0; i < workers; ++i) {
         auto thread = std::make_unique<platform::Thread>();
         if (!thread->Start([this] { Work(); })) break;
@@ -69,5 +60,5 @@ void ImagePrefetcher::Work() {
     std::lock_guard<std::mutex> guard(mCostLock);
     mCpu += platform::ThreadCpuMilliseconds() - cpu;
     mFaults += platform::ThreadMinorPageFaults() - faults;
-    mWall = std::max(mWall, WallNow() - mStartedAt);
+    mWall = std::max(mWall, platform::MonotonicMilliseconds() - mStartedAt);
 }

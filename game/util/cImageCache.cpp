@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "base/StringUtils.h"
 #include "game/util/GameUtils.h"
 #include "graphics/memory/MemoryImage.h"
 
 namespace {
-
-// Paths that name one file: the file lookup ignores letter case and takes either slash, and the
-// data names some pictures both in capitals and in small letters (each copy would be decoded
-// and held again).
-char FoldedPathChar(char c) {
-    if (c == '/') return '\\';
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SamePicturePath(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (FoldedPathChar(a[i]) != FoldedPathChar(b[i])) return false;
-    }
-    return true;
-}
 
 // Time this thread waited for other threads' decodes (for the start-up report).
 thread_local double tWaitMilliseconds = 0;
@@ -109,7 +94,9 @@ double cImageCache::ThreadWaitMilliseconds() { return tWaitMilliseconds; }
 
 cImageCacheEntry* cImageCache::FindLocked(State& s, const std::string& path) {
     for (auto& e : s.entries) {
-        if (SamePicturePath(e->path, path)) return e.get();
+        // The data names some pictures both in capitals and in small letters: one entry, not
+        // a second decoded copy.
+        if (SamePathNoCase(e->path, path)) return e.get();
     }
     return nullptr;
 }

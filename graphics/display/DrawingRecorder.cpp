@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "graphics/display/ImageKinds.h"
 #include "graphics/memory/MemoryImage.h"
 
 namespace {
@@ -44,7 +45,7 @@ void DrawingRecorder::BlitTriangles(Image* source, const TriVertex* vertices, in
                                     const IntRect& clip, const RgbaColor& color, int32_t drawMode, float x, float y,
                                     bool bilinear) {
     // What is drawn depends on the source's texels: only memory pictures are told apart by them.
-    auto* picture = dynamic_cast<MemoryImage*>(source);
+    MemoryImage* picture = MemoryImageOf(source);
     if (source != nullptr && picture == nullptr) return Unrecorded();
     Append(kTriangles);
     Append(picture);

@@ -8,6 +8,7 @@
 #include "graphics/d3d/TexturePieceSet.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
+#include "graphics/display/ImageKinds.h"
 #include "graphics/memory/MemoryImage.h"
 
 using namespace platform;
@@ -16,7 +17,7 @@ namespace {
 
 // The render target of a screen drawn through Direct3D, or null.
 D3DInterface* RendererOf(Image* target) {
-    auto* screen = dynamic_cast<DDImage*>(target);
+    DDImage* screen = SurfaceImageOf(target);
     if (screen == nullptr || !screen->UsesD3D() || screen->mDDInterface == nullptr) return nullptr;
     D3DInterface* renderer = screen->mDDInterface->mD3DInterface.get();
     if (renderer == nullptr || !renderer->mDrawSurface || !renderer->mD3DDevice) return nullptr;

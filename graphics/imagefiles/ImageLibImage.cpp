@@ -106,7 +106,6 @@ platform::LargeArray<uint32_t> Image::TakeBits() {
         return nullptr;  // unfinished: its rows may not all have room yet
     }
     platform::LargeArray<uint32_t> bits = std::move(mBits);
-    mBits.reset();
     mRoom = 0;
     mRowsStored = 0;
     mWidth = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/StringUtils.h"
 #include "platform/FileSystem.h"
 
 std::atomic<uint32_t> AlphaImageColor{0xFFFFFF};
@@ -54,17 +55,6 @@ std::unique_ptr<ImageLib::Image> LoadMainImage(const std::string& name) {
     return image;
 }
 
-bool SameNameButCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        const auto fold = [](char c) {
-            return c == '\\' ? '/' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        };
-        if (fold(a[i]) != fold(b[i])) return false;
-    }
-    return true;
-}
-
 // Every probe for one picture (each format, and each of its "_" alpha image) names a file in
 // the same folder, and data paths name folders in any letter case: resolving the whole path
 // walks it a component at a time, a dozen system calls for a file that is not there. The
@@ -75,7 +65,7 @@ std::string WithFolderResolved(const std::string& fileName) {
     if (filePart == 0) return fileName;
     const std::string folder = fileName.substr(0, filePart);
     const std::string resolved = platform::ResolvePath(folder);
-    if (!SameNameButCase(folder, resolved)) return fileName;
+    if (!SamePathNoCase(folder, resolved)) return fileName;
     return resolved + fileName.substr(filePart);
 }
 

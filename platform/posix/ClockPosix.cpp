@@ -36,6 +36,8 @@ SystemClock& GetSystemClock() {
     return clock;
 }
 
+double MonotonicMilliseconds() { return static_cast<double>(MonotonicNanoseconds()) / 1e6; }
+
 double ThreadCpuMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);

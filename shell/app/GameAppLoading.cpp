@@ -1,5 +1,4 @@
 // The loading thread's three jobs and the hand-over of their results.
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -58,16 +57,14 @@ public:
                                 mStart.cpu - mFirst.cpu, mStart.faults - mFirst.faults);
     }
 
-    static double WallNow() {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    }
-
 private:
     struct Times {
         double wall = 0, cpu = 0;
         long faults = 0;
     };
-    static Times Now() { return {WallNow(), platform::ThreadCpuMilliseconds(), platform::ThreadMinorPageFaults()}; }
+    static Times Now() {
+        return {platform::MonotonicMilliseconds(), platform::ThreadCpuMilliseconds(), platform::ThreadMinorPageFaults()};
+    }
     std::string& mReport;
     Times mFirst, mStart;
 };
@@ -81,19 +78,19 @@ public:
     ~LayoutPictureLane() { Finish(); }
     void Start(std::function<void(float)> progress) {
         SetPreloadProgress(std::move(progress));
-        mStartedAt = StepTimer::WallNow();
+        mStartedAt = platform::MonotonicMilliseconds();
         const bool started = mThread.Start([this] {
             const double cpu = platform::ThreadCpuMilliseconds();
             const long faults = platform::ThreadMinorPageFaults();
             PreloadImages(0.1f, 0.3f, kLayoutPictureWorkers);
             mCpu = platform::ThreadCpuMilliseconds() - cpu;
             mFaults = platform::ThreadMinorPageFaults() - faults;
-            mWall = StepTimer::WallNow() - mStartedAt;
+            mWall = platform::MonotonicMilliseconds() - mStartedAt;
         });
         // Without a thread of its own the loading thread does the work first.
         if (!started) {
             PreloadImages(0.1f, 0.3f, 1);
-            mWall = StepTimer::WallNow() - mStartedAt;
+            mWall = platform::MonotonicMilliseconds() - mStartedAt;
         }
     }
     void Finish() {

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -95,20 +94,6 @@ TEST(LargeBufferTest, MappingsAreHugePageAlignedZeroFilledAndWritable) {
         EXPECT_EQ(memory[bytes - 1], 0xA5) << bytes;
         platform::UnmapLargeBuffer(memory, bytes);
     }
-}
-
-TEST(LargeBufferTest, AllocatorServesContainersOfAnySize) {
-    std::vector<uint8_t, platform::LargeBufferAllocator<uint8_t>> pixels;
-    pixels.assign(4 * kMB, 0);  // a 1024x1024 surface
-    EXPECT_TRUE(AlignedTo(pixels.data(), platform::kLargeBufferAlignment));
-    EXPECT_EQ(pixels[4 * kMB - 1], 0);
-    std::vector<uint8_t, platform::LargeBufferAllocator<uint8_t>> other(100, 3);
-    pixels.swap(other);
-    EXPECT_EQ(pixels.size(), 100u);
-    EXPECT_EQ(other.size(), 4 * kMB);
-    other.assign(10, 1);  // shrinking keeps the big buffer, freed later with its own size
-    pixels.clear();
-    pixels.shrink_to_fit();
 }
 
 }  // namespace
