@@ -1,6 +1,7 @@
 #include "platform/SettingsStore.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/KeptFiles.h"
 #include "platform/ReplaceFile.h"
 #include "platform/SettingsFile.h"
 #include "platform/UserFolders.h"
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -28,21 +28,15 @@ std::mutex& StoreMutex() {
 
 enum class LoadResult { Ok, Missing, Failed };
 
-// Moves a damaged file out of the way under a name of its own ("<file>.damaged-<time>", with
-// "-<n>" when that is taken), so that the next write cannot replace what may still be saved.
+// Moves a damaged file out of the way, so that the next write cannot replace what may still
+// be saved.
 void SetDamagedFileAside(const std::string& path, const char* why) {
-    const std::string stem = path + ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
-    for (int n = 0; n < 100; ++n) {
-        const std::string aside = n == 0 ? stem : stem + "-" + std::to_string(n);
-        // link refuses an existing name, so no earlier copy is lost.
-        if (link(path.c_str(), aside.c_str()) == 0) {
-            unlink(path.c_str());
-            DebugOutput("Settings file " + path + " " + why + ": kept as " + aside + ", starting empty\n");
-            return;
-        }
-        if (errno != EEXIST) break;
-    }
-    DebugOutput("Settings file " + path + " " + why + " and could not be kept aside: " + std::strerror(errno) + "\n");
+    std::string error;
+    const std::string aside = SetFileAside(path, &error);
+    if (!aside.empty())
+        DebugOutput("Settings file " + path + " " + why + ": kept as " + aside + ", starting empty\n");
+    else
+        DebugOutput("Settings file " + path + " " + why + " and could not be kept aside: " + error + "\n");
 }
 
 // Reads the file into values. A damaged file, or one past the size limit, is set aside and
