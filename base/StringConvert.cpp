@@ -40,6 +40,38 @@ std::string WStringToString(const std::u16string& w) {
     return out;
 }
 
+std::u16string Utf8ToWString(const std::string& s) {
+    std::u16string out;
+    out.reserve(s.size());
+    const auto byte = [&s](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(s[i])); };
+    for (size_t i = 0; i < s.size();) {
+        const uint32_t first = byte(i);
+        const size_t length = first < 0x80 ? 1 : (first & 0xE0) == 0xC0 ? 2 : (first & 0xF0) == 0xE0 ? 3
+                                                 : (first & 0xF8) == 0xF0 ? 4 : 0;
+        uint32_t c = length == 1 ? first : length == 2 ? first & 0x1F : length == 3 ? first & 0x0F : first & 0x07;
+        bool ok = length != 0 && i + length <= s.size();
+        for (size_t k = 1; ok && k < length; ++k) {
+            ok = (byte(i + k) & 0xC0) == 0x80;
+            c = (c << 6) | (byte(i + k) & 0x3F);
+        }
+        static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        ok = ok && c >= kSmallest[length] && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+        if (!ok) {
+            out.push_back(u'\uFFFD');
+            ++i;
+            continue;
+        }
+        if (c >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(c));
+        }
+        i += length;
+    }
+    return out;
+}
+
 AppString StringToAppString(const std::string& s) { return StringToWString(s); }
 std::string AppStringToString(const AppString& s) { return WStringToString(s); }
 AppString WStringToAppString(const std::u16string& w) { return w; }

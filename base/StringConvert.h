@@ -10,6 +10,10 @@ std::u16string StringToWString(const std::string& s);
 // surrogate).
 std::string WStringToString(const std::u16string& w);
 
+// UTF-8 (a file name as the system gives it) to UTF-16; each byte that does not begin a
+// well-formed character (cut, overlong, a surrogate, past U+10FFFF) becomes U+FFFD.
+std::u16string Utf8ToWString(const std::string& s);
+
 AppString StringToAppString(const std::string& s);
 std::string AppStringToString(const AppString& s);
 AppString WStringToAppString(const std::u16string& w);
