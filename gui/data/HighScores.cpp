@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "gui/data/GameFile.h"
-#include "gui/data/PlayerFiles.h"
 #include "gui/data/ProfileStore.h"
 
 std::array<sScoreEntry, kScoreEntryCount> gScoreTable{};
@@ -12,30 +10,86 @@ std::vector<sDataRecord> gDataRecords;
 namespace {
 
 std::string gScorePath;
+std::string gDataPath;
+bool gScoresUnsaved = false;
+// A damaged file that could not be moved aside still has the remembered path.
+bool gUnreadScoresInPlace = false;
+sPlayerFileCheck gUnreadScores;
+
+void MarkDamaged(sPlayerFileCheck* check, const char* why) {
+    if (check == nullptr) return;
+    check->outcome = sPlayerFileCheck::Outcome::Damaged;
+    if (check->problem.empty()) check->problem = why;
+}
+
+bool SaveDataRecords() {
+    std::vector<uint8_t> bytes;
+    bytes.reserve(gDataRecords.size() * kDataRecordSize);
+    for (const sDataRecord& record : gDataRecords) bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.end());
+    return SavePlayerFile(gDataPath, bytes);
+}
 
 }  // namespace
 
 bool SaveScores() {
     if (gScorePath.empty()) return false;
+    // A file that could not be read is never written over: it must be out of the way first.
+    if (gUnreadScoresInPlace) {
+        if (!SetDamagedPlayerFileAside(gUnreadScores)) return false;
+        gUnreadScoresInPlace = false;
+    }
     std::vector<uint8_t> bytes(kScoreFileSize);
     for (size_t i = 0; i < kScoreEntryCount; ++i) EncodeScoreEntry(gScoreTable[i], bytes.data() + i * kScoreEntrySize);
-    return SavePlayerFile(gScorePath, bytes);
+    gScoresUnsaved = !SavePlayerFile(gScorePath, bytes);
+    return !gScoresUnsaved;
 }
 
-bool LoadScores(const std::string& path) {
+bool ScoresNeedSaving() { return gScoresUnsaved; }
+
+bool LoadScores(const std::string& path, sPlayerFileCheck* check) {
     gScorePath = path;
+    gScoresUnsaved = false;
+    gUnreadScoresInPlace = false;
     ClearScores();
-    sFileBuffer file;
-    file.path = path;
-    if (!LoadFileBuffer(file)) return false;
-    LoadScoresFromBytes(file.data.data(), file.data.size());
-    return true;
+    sPlayerFileCheck local;
+    sPlayerFileCheck& found = check != nullptr ? *check : local;
+    std::vector<uint8_t> bytes;
+    const bool there = ReadPlayerFile(path, bytes, found);
+    if (there) LoadScoresFromBytes(bytes.data(), bytes.size(), &found);
+    if (found.IsDamaged()) {
+        if (!SetDamagedPlayerFileAside(found)) {
+            gUnreadScoresInPlace = true;
+            gUnreadScores = found;
+        } else if (found.recordsRead > 0) {
+            // What could be read is whole on disk again at once.
+            found.rewritten = SaveScores();
+        }
+    }
+    return there && !bytes.empty();
 }
 
-void LoadScoresFromBytes(const uint8_t* bytes, size_t size) {
+void LoadScoresFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* check) {
     ClearScores();
     const size_t entries = std::min(size / kScoreEntrySize, kScoreEntryCount);
     for (size_t i = 0; i < entries; ++i) gScoreTable[i] = DecodeScoreEntry(bytes + i * kScoreEntrySize);
+    // Best first, empty entries (score 0) last: a table out of that order is no table of ours.
+    for (size_t i = 1; i < entries; ++i) {
+        if (gScoreTable[i].score > gScoreTable[i - 1].score) {
+            ClearScores();
+            MarkDamaged(check, "scores out of order");
+            return;
+        }
+    }
+    if (check != nullptr) {
+        check->recordsRead = size_t(std::count_if(gScoreTable.begin(), gScoreTable.end(),
+                                                  [](const sScoreEntry& entry) { return entry.score != 0; }));
+        // A cut entry is a lost score unless it is one of the empty ones (all zero).
+        const uint8_t* cut = bytes + entries * kScoreEntrySize;
+        const size_t cutSize = entries < kScoreEntryCount ? size % kScoreEntrySize : 0;
+        check->recordsLost = std::any_of(cut, cut + cutSize, [](uint8_t b) { return b != 0; }) ? 1 : 0;
+    }
+    if (size < kScoreFileSize) MarkDamaged(check, size % kScoreEntrySize != 0 ? "cut inside an entry" : "cut short");
+    if (size > kScoreFileSize) MarkDamaged(check, "longer than its table");
 }
 
 int InsertScore(bool* saved) {
@@ -60,17 +114,27 @@ void ClearScores() { gScoreTable.fill(sScoreEntry()); }
 
 const std::string& ScorePath() { return gScorePath; }
 
-bool LoadDataRecords(const std::string& path) {
+bool LoadDataRecords(const std::string& path, sPlayerFileCheck* check) {
+    gDataPath = path;
     gDataRecords.clear();
-    sFileBuffer file;
-    file.path = path;
-    if (!LoadFileBuffer(file)) return false;
-    for (size_t offset = 0; offset + kDataRecordSize <= file.data.size(); offset += kDataRecordSize) {
+    sPlayerFileCheck local;
+    sPlayerFileCheck& found = check != nullptr ? *check : local;
+    std::vector<uint8_t> bytes;
+    const bool there = ReadPlayerFile(path, bytes, found);
+    for (size_t offset = 0; offset + kDataRecordSize <= bytes.size(); offset += kDataRecordSize) {
         sDataRecord record;
-        std::copy_n(file.data.begin() + std::ptrdiff_t(offset), kDataRecordSize, record.bytes.begin());
+        std::copy_n(bytes.begin() + std::ptrdiff_t(offset), kDataRecordSize, record.bytes.begin());
         gDataRecords.push_back(record);
     }
-    return true;
+    found.recordsRead = gDataRecords.size();
+    if (bytes.size() % kDataRecordSize != 0) {
+        found.recordsLost = 1;
+        MarkDamaged(&found, "cut inside a record");
+    }
+    // The game never writes this file but to put back what it could read of a damaged one.
+    if (found.IsDamaged() && SetDamagedPlayerFileAside(found) && found.recordsRead > 0)
+        found.rewritten = SaveDataRecords();
+    return there && !bytes.empty();
 }
 
 void ClearDataRecords() { gDataRecords.clear(); }
@@ -78,5 +142,9 @@ void ClearDataRecords() { gDataRecords.clear(); }
 void ResetHighScores() {
     ClearScores();
     gScorePath.clear();
+    gDataPath.clear();
+    gScoresUnsaved = false;
+    gUnreadScoresInPlace = false;
+    gUnreadScores = sPlayerFileCheck();
     gDataRecords.clear();
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/data/PlayerFiles.h"
 #include "gui/data/ProfileRecords.h"
 
 extern std::array<sScoreEntry, kScoreEntryCount> gScoreTable;
@@ -12,9 +13,13 @@ extern std::vector<sDataRecord> gDataRecords;
 
 // Remembers the path, clears the table and fills it from the file (its complete entries, at
 // most ten). False when the file cannot be read or is empty (the table stays empty).
-bool LoadScores(const std::string& path);
-// The same over a file's bytes already in memory.
-void LoadScoresFromBytes(const uint8_t* bytes, size_t size);
+// A file that cannot be read whole (not 440 bytes, its scores out of order, a folder, a link,
+// unreadable) is moved aside at once and the entries read from it saved again; a table out
+// of order gives no entries. check (when given) tells what was found. While such a file could
+// not be moved aside, no save replaces it.
+bool LoadScores(const std::string& path, sPlayerFileCheck* check = nullptr);
+// The same over a file's bytes already in memory (no file is touched).
+void LoadScoresFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* check = nullptr);
 // Enters the current profile's total: the first entry that is empty or lower (an equal score
 // stays above) takes it, the rest move down, and the whole table is written. Returns the place
 // 1..10, or 0 (nothing written) without a current profile, with a total of 0 or when the
@@ -23,13 +28,18 @@ int InsertScore(bool* saved = nullptr);
 // Empties the table in memory; the file keeps its contents until the next save.
 void ClearScores();
 // Writes the whole table to the remembered path; false when it could not (or before
-// LoadScores gave a path), the old file is then kept.
+// LoadScores gave a path), the old file is then kept and ScoresNeedSaving stays true until a
+// save succeeds.
 bool SaveScores();
+// A change of the table has not reached the file yet (its last save failed).
+bool ScoresNeedSaving();
 const std::string& ScorePath();
 
 // Reads the file whole into records of 28 bytes (whole records only); false when it cannot
-// be read or is empty.
-bool LoadDataRecords(const std::string& path);
+// be read or is empty. A file whose size is no whole number of records, a folder, a link or
+// an unreadable file is moved aside and its whole records saved again; check (when given)
+// tells what was found.
+bool LoadDataRecords(const std::string& path, sPlayerFileCheck* check = nullptr);
 void ClearDataRecords();
 
 // Back to the state before any load, for tests.

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "gui/data/GameFile.h"
-#include "gui/data/PlayerFiles.h"
 
 uint8_t gOptFullscreen = 1;
 uint8_t gOptCustomCursors = 1;
@@ -18,32 +16,71 @@ std::function<void(sProfile&)> gInitProfileUpgrades;
 namespace {
 
 std::string gProfilePath;
+// A damaged file that could not be moved aside still has the remembered path.
+bool gUnreadFileInPlace = false;
+sPlayerFileCheck gUnreadFile;
 
 }  // namespace
 
-bool LoadProfiles(const std::string& path) {
+bool LoadProfiles(const std::string& path, sPlayerFileCheck* check) {
     gProfilePath = path;
-    sFileBuffer file;
-    file.path = path;
-    LoadFileBuffer(file);
-    return LoadProfilesFromBytes(file.data.data(), file.data.size());
+    gUnreadFileInPlace = false;
+    sPlayerFileCheck local;
+    sPlayerFileCheck& found = check != nullptr ? *check : local;
+    std::vector<uint8_t> bytes;
+    const bool there = ReadPlayerFile(path, bytes, found);
+    // An empty file is one cut before its header ends.
+    static const uint8_t kNoBytes[1] = {};
+    const bool any = LoadProfilesFromBytes(there ? (bytes.empty() ? kNoBytes : bytes.data()) : nullptr, bytes.size(),
+                                           there ? &found : nullptr);
+    if (!found.IsDamaged()) return any;
+    if (!SetDamagedPlayerFileAside(found)) {
+        gUnreadFileInPlace = true;
+        gUnreadFile = found;
+        return any;
+    }
+    // What could be read is whole on disk again at once.
+    if (found.recordsRead > 0) found.rewritten = SaveProfiles();
+    return any;
 }
 
-bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size) {
+bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* check) {
     gProfiles.clear();
     gCurrentProfile = nullptr;
     gProfileHeader = sProfileFileHeader();
     gProfileHeader.count = 0;
-    if (!bytes || size < kProfileHeaderSize) return false;
+    auto damaged = [check](const char* why) {
+        if (check == nullptr) return;
+        check->outcome = sPlayerFileCheck::Outcome::Damaged;
+        if (check->problem.empty()) check->problem = why;
+    };
+    if (!bytes) return false;
+    if (size < kProfileHeaderSize) {
+        damaged("cut inside its header");
+        return false;
+    }
     const sProfileFileHeader header = DecodeProfileHeader(bytes);
     gProfileHeader.currentName = header.currentName;
-    if (header.recordSize != kProfileRecordSize) return false;
+    if (header.recordSize != kProfileRecordSize) {
+        damaged("records of another size");
+        return false;
+    }
     // Only the records the file holds whole.
     const size_t held = (size - kProfileHeaderSize) / kProfileRecordSize;
+    const bool cutRecord = (size - kProfileHeaderSize) % kProfileRecordSize != 0;
     const size_t count = std::min<size_t>(header.count, held);
     for (size_t k = 0; k < count; ++k)
         gProfiles.push_back(DecodeProfile(bytes + kProfileHeaderSize + k * kProfileRecordSize));
     gProfileHeader.count = uint32_t(gProfiles.size());
+    if (check != nullptr) {
+        check->recordsRead = count;
+        check->recordsLost = header.count > held ? header.count - held : 0;
+    }
+    if (header.count > held) {
+        damaged(cutRecord ? "cut inside a record" : "cut short");
+    } else if (held > header.count || cutRecord) {
+        damaged("longer than its records");
+    }
     if (gProfiles.empty()) return false;
     gCurrentProfile = FindProfile(NameOf(gProfileHeader.currentName));
     // A header naming no record (an edited or damaged file) still leaves a current profile.
@@ -55,6 +92,11 @@ bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size) {
 }
 
 bool SaveProfiles() {
+    // A file that could not be read is never written over: it must be out of the way first.
+    if (gUnreadFileInPlace) {
+        if (!SetDamagedPlayerFileAside(gUnreadFile)) return false;
+        gUnreadFileInPlace = false;
+    }
     gProfileHeader.count = uint32_t(gProfiles.size());
     gProfileHeader.recordSize = kProfileRecordSize;
     std::vector<uint8_t> bytes(kProfileHeaderSize + gProfiles.size() * kProfileRecordSize);
@@ -130,6 +172,8 @@ void ResetProfileStore() {
     gProfileHeader = sProfileFileHeader();
     gProfileHeader.count = 0;
     gProfilePath.clear();
+    gUnreadFileInPlace = false;
+    gUnreadFile = sPlayerFileCheck();
     gOptFullscreen = 1;
     gOptCustomCursors = 1;
     gOpt3D = 1;

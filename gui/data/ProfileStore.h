@@ -8,6 +8,7 @@
 #include <list>
 #include <string>
 
+#include "gui/data/PlayerFiles.h"
 #include "gui/data/ProfileRecords.h"
 
 // The options a new profile starts with (set by the application from the settings).
@@ -28,9 +29,15 @@ extern std::function<void(sProfile&)> gInitProfileUpgrades;
 // (a short file gives only the records it holds whole). The profile named in the header
 // becomes current. True when at least one profile was read; a missing file, a record size
 // other than 652 or a count of 0 gives none.
-bool LoadProfiles(const std::string& path);
-// The same over a file's bytes already in memory (the path is not changed).
-bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size);
+// A file that cannot be read whole (another record size, cut short, longer than its records,
+// a folder, a link, unreadable) is moved aside at once, and the records read from it are
+// saved again as a whole file; check (when given) tells what was found. While such a file
+// could not be moved aside, no save replaces it (each save tries to move it again).
+bool LoadProfiles(const std::string& path, sPlayerFileCheck* check = nullptr);
+// The same over a file's bytes already in memory (the path is not changed, no file is
+// touched); check (when given) gets the records read and lost, and Damaged when the bytes are
+// not one whole file.
+bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* check = nullptr);
 // Writes the header and every record to the remembered path, replacing the file whole.
 // False when it could not; the old file is then kept.
 bool SaveProfiles();
