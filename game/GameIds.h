@@ -43,4 +43,5 @@ inline constexpr int32_t kBento = 131;
 inline constexpr int32_t kCredits = 132;
 inline constexpr int32_t kPause = 133;
 inline constexpr int32_t kEmpty = 134;
+inline constexpr int32_t kNotice = 135;
 }  // namespace DialogId

@@ -14,6 +14,7 @@
 #include "gui/data/HighScores.h"
 #include "gui/data/IniFile.h"
 #include "gui/data/PlayerFiles.h"
+#include "gui/data/PlayerFolder.h"
 #include "gui/data/ProfileStore.h"
 #include "gui/layout/LayoutFile.h"
 #include "gui/screens/CBaseMenu.h"
@@ -33,14 +34,13 @@
 #include "shell/app/GameServices.h"
 #include "shell/app/NamedResources.h"
 #include "shell/app/ShellFactories.h"
+#include "shell/dialogs/PlayerNotices.h"
+#include "shell/dialogs/SaveProgress.h"
 
 namespace {
 
 constexpr const char* kMainLayout = "Main";
 constexpr const char* kLoadingGroup = "Loading";
-constexpr const char* kProfileFile = "profile.dat";
-constexpr const char* kScoreFile = "highscore.dat";
-constexpr const char* kDataRecordFile = "data.dat";
 constexpr const char* kCursorImageKey = "cust_cursor";
 
 void SwitchAtBlack(void* context, int32_t targetScreen, int32_t removeSlot) {
@@ -123,9 +123,13 @@ void GameApp::ApplyCommandLineOption(const std::string& name, const std::string&
         VornAppBase::ApplyCommandLineOption(name, value);
 }
 
+std::string GameApp::PlayerFolder() const {
+    return mPlayerFolder.empty() ? PlayerFolderPath(mProductName) : mPlayerFolder;
+}
+
 std::string GameApp::PlayerFile(const std::string& fileName) const {
-    if (!mPlayerFolder.empty()) return mPlayerFolder + "/" + fileName;
-    return PlayerFilePath(mProductName, fileName);
+    const std::string folder = PlayerFolder();
+    return folder.empty() ? "" : folder + "/" + fileName;
 }
 
 void GameApp::Init() {
@@ -140,8 +144,10 @@ void GameApp::Init() {
 }
 
 void GameApp::LoadPlayerFiles() {
-    LoadDataRecords(PlayerFile(kDataRecordFile));
-    LoadProfiles(PlayerFile(kProfileFile));
+    // A file that could not be read whole, or a folder that cannot take saves, is said once
+    // the main menu is up.
+    for (const sNotice& notice : StartNotices(LoadPlayerFolder(PlayerFolder())))
+        QueueNotice(notice.title, notice.message);
     // A header naming no record still has a player: the first one.
     if (gCurrentProfile == nullptr && !gProfiles.empty()) SelectProfile(NameOf(gProfiles.front().name));
     if (gCurrentProfile != nullptr) {
@@ -162,7 +168,6 @@ void GameApp::InitGame() {
     gGameApp = this;
     LoadPlayerFiles();
     ChangeScreenMode(gOptFullscreen == 0, gOpt3D != 0, false);
-    LoadScores(PlayerFile(kScoreFile));
     // The game's generators follow the framework's seed, which a demo records.
     SeedGameGenerators(mRandomSeed);
 
@@ -238,11 +243,9 @@ GameApp::~GameApp() {
             gCurrentProfile->fullScreen = gOptFullscreen;
         }
         // No file is written before the first player exists; removing the last one is saved.
-        if (!gProfiles.empty() || platform::IsRegularFile(ProfilePath())) {
-            if (!SaveAndFreeProfiles()) platform::DebugOutput("The player profiles could not be saved.\n");
-        } else {
-            ResetProfileStore();
-        }
+        // A file that could not be read is never written over (the store keeps it).
+        if (!WritePlayerFiles()) platform::DebugOutput("The player files could not be saved.\n");
+        ResetProfileStore();
     }
     ClearDataRecords();
     FreeIniCache();

@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -59,8 +60,10 @@ public:
     void ApplyCommandLineOption(const std::string& name, const std::string& value) override;
     // Why the data could not be read at construction ("" when it could).
     const std::string& StartupError() const { return mStartupError; }
-    // Where the player files live: the per-user data folder unless set (tests).
+    // Where the player files live: the per-user data folder unless set (tests); "" when
+    // there is no usable folder.
     void SetPlayerFolder(const std::string& folder) { mPlayerFolder = folder; }
+    std::string PlayerFolder() const;
     std::string PlayerFile(const std::string& fileName) const;
     // One image as every image-cursor picture and the display's software cursor.
     void SetCursorImages(MemoryImage* image);
@@ -122,6 +125,17 @@ public:
     bool CheckCheatWords() override;
     bool TypedKeysEndWith(const std::u16string& word) override;
 
+    // ---- Notices to the player (GameAppNotices.cpp) ----
+    // Queues a notice (a notice already queued or on screen is not queued again). It is shown
+    // in the game's notice dialog, one at a time, once no screen fade or load runs and the
+    // start-up screens (splash, loading) are gone.
+    void QueueNotice(const std::u16string& title, const std::u16string& message);
+    size_t QueuedNoticeCount() const { return mNotices.size(); }
+    // A notice is on screen or queued.
+    bool HasNotice();
+    // The framework's update, then the next notice when one may be shown.
+    void UpdateFrame() override;
+
     GameServices& GetServices() { return *mServices; }
     const GuiTransforms3D& GetTransforms() const { return mTransforms; }
     const sObjList& GetLayoutObjects() const { return mLayoutObjects; }
@@ -169,6 +183,14 @@ protected:
     float mStartupBarRaised = -1.0f;  // the highest value RaiseStartupBar passed on
     int32_t mMinigameDialogId = 0;  // 0: none opened yet
     std::string mLoadingReport;
+    struct QueuedNotice {
+        std::u16string title;
+        std::u16string message;
+        bool operator==(const QueuedNotice&) const = default;
+    };
+    void ShowNextNotice();
+    std::deque<QueuedNotice> mNotices;
+    QueuedNotice mShownNotice;
     bool mPrototypesLoaded = false;
     bool mGameInitialised = false;
 };

@@ -43,3 +43,9 @@ void GameMenuHost::SetLevelObjectSoundsActive(bool active) {
 }
 
 void GameMenuHost::SetPauseDialogShown(bool shown) { gPauseDialogShown = shown ? 1 : 0; }
+
+bool GameMenuHost::HasNotice() { return mApp.HasNotice(); }
+
+void GameMenuHost::ShowNotice(const std::u16string& title, const std::u16string& message) {
+    mApp.QueueNotice(title, message);
+}

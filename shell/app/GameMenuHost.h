@@ -26,6 +26,8 @@ public:
     void UnpauseLevel() override;
     void SetLevelObjectSoundsActive(bool active) override;
     void SetPauseDialogShown(bool shown) override;
+    void ShowNotice(const std::u16string& title, const std::u16string& message) override;
+    bool HasNotice() override;
 
 private:
     GameApp& mApp;

@@ -12,6 +12,7 @@
 #include "shell/dialogs/LevelDialogSupport.h"
 #include "shell/screens/CSlide.h"
 #include "shell/screens/MenuHost.h"
+#include "shell/dialogs/SaveProgress.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ void CDialogLevelUp::LeaveLevel() {
     mResultTaken = true;
     if (cGame* level = RunningLevelScreen()) level->ApplyLevelResult();
     if (gCurrentProfile != nullptr) gCurrentProfile->levelStartFlag = 0;
-    SaveProfiles();
+    SaveProgress();
     // Decided from the result just applied: the profile stays on the last level.
     if (gCurrentProfile != nullptr && IsLastLevelWon(*gCurrentProfile)) {
         gStorySlide = CSlide::kFinalSlide;

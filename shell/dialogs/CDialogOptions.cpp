@@ -4,6 +4,7 @@
 #include "gui/objects/sObjCheck.h"
 #include "gui/objects/sObjProgress.h"
 #include "shell/dialogs/ConfirmDialogs.h"
+#include "shell/dialogs/SaveProgress.h"
 #include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
 
@@ -59,6 +60,7 @@ void CDialogOptions::OnToggle(std::string objectName, bool checked) {
     } else if (objectName == kTips) {
         if (profile != nullptr) profile->tips = on;
     }
+    SaveProgress();
 }
 
 void CDialogOptions::OnValueChanged(std::string objectName, float value) {
@@ -70,6 +72,16 @@ void CDialogOptions::OnValueChanged(std::string objectName, float value) {
     } else if (objectName == kProgMusic) {
         if (profile != nullptr) profile->musicVolume = value;
         Host().SetMusicVolume(value);
+    }
+    mVolumeUnsaved = true;
+}
+
+void CDialogOptions::MouseUp(int32_t x, int32_t y, int32_t clickCount) {
+    CBaseDialog::MouseUp(x, y, clickCount);
+    // A slider is saved once it is let go, not at every step of the drag.
+    if (mVolumeUnsaved && !IsClosing()) {
+        mVolumeUnsaved = false;
+        SaveProgress();
     }
 }
 
@@ -83,6 +95,10 @@ void CDialogOptions::OnClick(std::string objectName) {
 }
 
 void CDialogOptions::OnClosed(std::string) {
+    if (mVolumeUnsaved) {
+        mVolumeUnsaved = false;
+        SaveProgress();
+    }
     if (gCurrentProfile != nullptr && gCurrentProfile->tips == 0) Host().ResetTutorial();
     Close();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The options: effects and music volume sliders, full screen, image cursors, tutorial tips,
-// the credits. Every change goes at once into the current profile and is applied; there is
-// no cancel. Nothing is done once it is closing. Thread rule: main thread only.
+// the credits. Every change goes at once into the current profile, is applied and saved (a
+// slider when it is let go); there is no cancel. Nothing is done once it is closing.
+// Thread rule: main thread only.
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,7 @@ public:
     void OnValueChanged(std::string objectName, float value) override;
     void OnClick(std::string objectName) override;
     void OnClosed(std::string objectName) override;
+    void MouseUp(int32_t x, int32_t y, int32_t clickCount) override;
 
     sObjProgress* GetSoundSlider() const { return mSound; }
     sObjProgress* GetMusicSlider() const { return mMusic; }
@@ -27,4 +29,6 @@ private:
     sObjProgress* mMusic = nullptr;
     // The object list the dialog was shown over; the credits are shown over it too.
     sObjList* mParentObjects = nullptr;
+    // A slider moved since the last save.
+    bool mVolumeUnsaved = false;
 };

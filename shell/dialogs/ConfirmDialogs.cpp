@@ -6,6 +6,7 @@
 #include "shell/dialogs/CDialogHighscore.h"
 #include "shell/dialogs/CDialogPlayer.h"
 #include "shell/screens/MenuHost.h"
+#include "shell/dialogs/SaveProgress.h"
 
 CDialogExit::CDialogExit(const std::string& layoutName, int32_t dialogId)
     : CBaseDialog(layoutName, dialogId, nullptr) {}
@@ -35,8 +36,7 @@ void CDialogClearScore::OnClosed(std::string objectName) {
         ClearScores();
         // The cleared table is kept: without the save the old scores would return at the
         // next start.
-        if (!ScorePath().empty() && !SaveScores())
-            Services().ShowMessageBox("The high-score table could not be saved.", "Error");
+        SaveScoreTable();
         if (mOwner != nullptr) mOwner->FillTable();
     }
     Close();

@@ -54,7 +54,8 @@ void CMainMenu::Update() {
     if (mNameDialogOpen) return;
     mHero.Update();
     gEmmiterPool.Update();
-    if (gProfiles.empty() && Host().IsScreenFadeFinished()) OpenNameDialog();
+    // What the player must be told about the saved files comes before the question.
+    if (gProfiles.empty() && Host().IsScreenFadeFinished() && !Host().HasNotice()) OpenNameDialog();
 }
 
 void CMainMenu::Draw(Graphics* g) {

@@ -2,7 +2,8 @@
 // The main menu: greets the current player, shows the animated hero and the shared particle
 // effects, and leads to the game, the options, the player list, the high scores, the trophies
 // and the exit question. On a first start (no profile) it asks for a name once the screen
-// fade has finished; the buttons that need a player ask for one too while there is none.
+// fade has finished and no notice about the saved files is left to read; the buttons that need
+// a player ask for one too while there is none.
 // Thread rule: main thread only.
 #include <cstdint>
 #include <string>

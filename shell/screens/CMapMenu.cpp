@@ -19,6 +19,7 @@
 #include "gui/tables/TextTable.h"
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/screens/MenuHost.h"
+#include "shell/dialogs/SaveProgress.h"
 
 namespace {
 
@@ -417,7 +418,7 @@ void CMapMenu::OnClick(std::string objectName) {
     if (objectName == "btnPlay") {
         mLeaving = true;
         // The chosen level is stored even if the game ends while the shop loads.
-        SaveProfiles();
+        SaveProgress();
         Host().OpenLoadingLevelDialog(SCREEN_SHOP, SCREEN_MAP);
     } else if (objectName == "btnMenu") {
         mLeaving = true;

@@ -28,6 +28,7 @@
 #include "shell/dialogs/CDialogBuy.h"
 #include "shell/dialogs/CDialogStartLevel.h"
 #include "shell/dialogs/CDialogTrophy.h"
+#include "shell/dialogs/SaveProgress.h"
 
 namespace {
 
@@ -398,6 +399,8 @@ bool CShop::BuyUpgradeItem(cUpgrade* upgrade, int32_t n) {
     const int32_t trophy = kEpisodeTrophy[mEpisode];
     if (catalogue.AllBought() && gCurrentProfile->GetFlag(trophy) == 0)
         (new CDialogTrophy("dlgTrophy", DialogId::kTrophy, trophy))->ShowModal(&mObjects);
+    // The purchase and the trophy it gave are kept at once, whatever happens next.
+    SaveProgress();
     return true;
 }
 

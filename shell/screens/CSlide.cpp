@@ -7,6 +7,7 @@
 #include "shell/dialogs/CDialogHighscore.h"
 #include "game/GameIds.h"
 #include "shell/screens/MenuHost.h"
+#include "shell/dialogs/SaveProgress.h"
 
 namespace {
 
@@ -73,7 +74,9 @@ void CSlide::OnAnimationEvent(int32_t code, AnimationWidget*, const std::string&
 void CSlide::End() {
     mEnded = true;
     if (Host().GetStorySlide() == kFinalSlide) {
-        const int32_t row = InsertScore();
+        bool saved = false;
+        const int32_t row = InsertScore(&saved);
+        if (row > 0 && !saved) TellSaveFailed(ScorePath());
         auto* scores = new CDialogHighscore("dlgScores", DialogId::kScores, row);
         scores->SetNewEntryMode(true);
         scores->ShowModal(&mObjects);

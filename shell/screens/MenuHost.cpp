@@ -55,6 +55,12 @@ void MenuHost::SetMusicVolume(float volume) {
     if (gGameApp != nullptr) gGameApp->SetMusicVolume(volume);
 }
 
+void MenuHost::ShowNotice(const std::u16string& title, const std::u16string& message) {
+    if (gGameApp != nullptr) gGameApp->QueueNotice(title, message);
+}
+
+bool MenuHost::HasNotice() { return gGameApp != nullptr && gGameApp->HasNotice(); }
+
 bool MenuHost::HasLevelScreen() { return gGameApp != nullptr && gGameApp->GetRunningLevel() != nullptr; }
 
 void MenuHost::ResumeLevel(bool) {

@@ -6,6 +6,7 @@
 // application (and do nothing without one). Tests publish a recording fake.
 // Thread rule: main thread only.
 #include <cstdint>
+#include <string>
 
 #include "game/GameIds.h"
 
@@ -50,6 +51,12 @@ public:
     virtual void SetLevelObjectSoundsActive(bool active);
     // The focus-loss pause dialog is up (set by the application, cleared by the dialog).
     virtual void SetPauseDialogShown(bool shown);
+
+    // Tells the player something in the game's notice dialog (a save that failed), as soon as
+    // no screen fade runs; the same notice is not queued twice.
+    virtual void ShowNotice(const std::u16string& title, const std::u16string& message);
+    // A notice is on screen or waits to be shown.
+    virtual bool HasNotice();
 
     // Drops the tutorial step on screen (tips turned off).
     virtual void ResetTutorial();

@@ -145,6 +145,9 @@ public:
         std::string dataFolder = VORN_GAME_DIR;
         // Player files to place in the player folder before start ("profile.dat" -> bytes).
         std::vector<std::pair<std::string, std::vector<uint8_t>>> playerFiles;
+        // The player folder, used as it is (kept when the harness ends); empty: a fresh one
+        // inside the harness's own folder.
+        std::string playerFolder;
         // Resource manifest to read instead of the game's (a path).
         std::string manifest;
         // Starts the start-up load as the program does; false leaves the loading thread alone.
@@ -166,8 +169,9 @@ public:
           mWorkingFolder(platform::GetWorkingFolder()),
           mPreviousOutput(platform::SetDebugOutputHook([](const std::string&) {})) {
         ResetGlobals();
-        const std::string players = mFolder.Str() + "/players";
-        std::filesystem::create_directories(players);
+        mPlayerFolder = options.playerFolder.empty() ? mFolder.Str() + "/players" : options.playerFolder;
+        const std::string& players = mPlayerFolder;
+        if (options.playerFolder.empty()) std::filesystem::create_directories(players);
         for (const auto& [name, bytes] : options.playerFiles) WriteBytes(players + "/" + name, bytes);
 
         app = std::make_unique<HarnessGameApp>(options.dataFolder);
@@ -372,7 +376,7 @@ public:
         y = static_cast<int>(std::lround(sy / 4));
         return true;
     }
-    std::string PlayerFolder() const { return mFolder.Str() + "/players"; }
+    const std::string& PlayerFolder() const { return mPlayerFolder; }
 
     std::unique_ptr<HarnessGameApp> app;
     platform::ManualClock clock{1000};
@@ -394,6 +398,7 @@ private:
     }
 
     TempDir mFolder;
+    std::string mPlayerFolder;
     ScopedEnv mCacheHome;
     ScopedEnv mDataHome;
     std::string mWorkingFolder;

@@ -105,6 +105,7 @@ TEST_F(ConfirmDialogsTest, ClearingTheScoresIsSavedAndRefillsTheOwnersRows) {
     EXPECT_TRUE(Answer(alone, "btnYes"));
     EXPECT_EQ(gScoreTable[0].score, 0u);
     EXPECT_TRUE(services.messages.empty());
+    EXPECT_TRUE(host.notices.empty());
 }
 
 TEST_F(ConfirmDialogsTest, AFailedSaveOfTheClearedTableIsReported) {
@@ -114,7 +115,10 @@ TEST_F(ConfirmDialogsTest, AFailedSaveOfTheClearedTableIsReported) {
     ShowFully(dialog);
     EXPECT_TRUE(Answer(dialog, "btnYes"));
     EXPECT_EQ(gScoreTable[0].score, 0u);
-    EXPECT_EQ(services.messages.size(), 1u);
+    // Said in the game's own notice, not in a system box.
+    EXPECT_EQ(host.notices.size(), 1u);
+    EXPECT_TRUE(services.messages.empty());
+    EXPECT_TRUE(ScoresNeedSaving());
 }
 
 TEST_F(ConfirmDialogsTest, MessagesCloseOnAnyButtonAndGiveTheFocusBack) {

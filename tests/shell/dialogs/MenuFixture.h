@@ -91,6 +91,10 @@ public:
     void UnpauseLevel() override { ++unpauses; }
     void SetLevelObjectSoundsActive(bool active) override { objectSounds.push_back(active); }
     void SetPauseDialogShown(bool shown) override { pauseShown.push_back(shown); }
+    void ShowNotice(const std::u16string& title, const std::u16string& message) override {
+        notices.push_back({title, message});
+    }
+    bool HasNotice() override { return !notices.empty(); }
     void ResetTutorial() override { ++tutorialResets; }
     void CloseTutorial() override { ++tutorialCloses; }
 
@@ -108,6 +112,7 @@ public:
     std::vector<bool> resumes;
     std::vector<bool> objectSounds;
     std::vector<bool> pauseShown;
+    std::vector<std::pair<std::u16string, std::u16string>> notices;
     bool fadeFinished = true;
     bool slideDue = false;
     bool levelScreen = false;
@@ -143,6 +148,10 @@ inline testing_support::LayoutFileContents MenuLayouts() {
     ok("dlgEmpty");
     ok("dlgCredits");
     ok("dlgPause");
+    c.layouts.push_back({"dlgNotice", Root("dlgNotice")
+                                          .Child(LayoutNode("txtTitle", 5).Rect(300, 150, 400, 30))
+                                          .Child(LayoutNode("txtMessage", 5).Rect(300, 200, 400, 200))
+                                          .Child(Button("btnOK", 100, 100))});
     c.layouts.push_back({"dlgPlayer", Root("dlgPlayer")
                                           .Child(LayoutNode("listPlayers", 10).Rect(300, 200, 300, 200))
                                           .Child(Button("btnCreate", 100, 100))

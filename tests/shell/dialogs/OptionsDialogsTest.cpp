@@ -1,6 +1,10 @@
 // The options, pause and in-level menu dialogs.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "gui/data/ProfileStore.h"
 #include "gui/objects/sObjCheck.h"
 #include "gui/objects/sObjProgress.h"
@@ -76,6 +80,46 @@ TEST_F(OptionsDialogsTest, StartsFromTheProfileAndWritesEveryChangeAtOnce) {
     EXPECT_EQ(gCurrentProfile->customCursors, 0);
     EXPECT_EQ(host.cursors, (std::vector<bool>{false}));
     EXPECT_TRUE(services.playedSounds.empty());  // nothing closed the dialog
+}
+
+TEST_F(OptionsDialogsTest, EveryChangeIsOnDiskAtOnceAndASliderWhenItIsLetGo) {
+    const std::string path = ProfilePath();
+    auto onDisk = [&] {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        return bytes.size() == kProfileHeaderSize + kProfileRecordSize ? DecodeProfile(bytes.data() + kProfileHeaderSize)
+                                                                       : sProfile();
+    };
+    gCurrentProfile->tips = 1;
+    gCurrentProfile->customCursors = 1;
+    gCurrentProfile->effectsVolume = 0.5f;
+    auto* options = new CDialogOptions("dlgOptions", DialogId::kOptions);
+    ShowFully(options);
+    ClickObject(*options, "btnTips");
+    EXPECT_EQ(onDisk().tips, 0);
+    ClickObject(*options, "btnCustomCursor");
+    EXPECT_EQ(onDisk().customCursors, 0);
+    ClickObject(*options, "btnFullscreen");
+    EXPECT_EQ(onDisk().fullScreen, gCurrentProfile->fullScreen);
+
+    // Dragged along the effects slider (300 .. 500): nothing written until the release.
+    options->MouseMove(400, 210);
+    options->MouseDown(400, 210, 1);
+    options->MouseMove(440, 210);
+    options->MouseDrag(480, 210);
+    EXPECT_NEAR(gCurrentProfile->effectsVolume, 0.9f, 0.02f);
+    EXPECT_FLOAT_EQ(onDisk().effectsVolume, 0.5f);
+    options->MouseUp(480, 210, 1);
+    EXPECT_FLOAT_EQ(onDisk().effectsVolume, gCurrentProfile->effectsVolume);
+    EXPECT_TRUE(host.notices.empty());
+
+    // A save that fails is said, and the change stays on screen.
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    ClickObject(*options, "btnTips");
+    EXPECT_EQ(gCurrentProfile->tips, 1);
+    ASSERT_EQ(host.notices.size(), 1u);
+    std::filesystem::remove(path);
 }
 
 TEST_F(OptionsDialogsTest, TurningTipsOffDropsTheTutorialStepOnClosing) {
