@@ -15,19 +15,31 @@
 
 namespace {
 
+// The file alone in a folder of its own: a damaged file is kept aside beside it, and those
+// copies go with each input.
 struct TempFile {
+    std::string folder;
     std::string path;
     TempFile() {
         const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        path = std::string(base) + "/vorn-fuzz-data-" + std::to_string(getpid()) + ".dat";
+        folder = std::string(base) + "/vorn-fuzz-data-" + std::to_string(getpid());
+        std::filesystem::create_directories(folder);
+        path = folder + "/data.dat";
     }
-    ~TempFile() { std::remove(path.c_str()); }
+    ~TempFile() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void Empty() const {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) std::filesystem::remove_all(entry.path());
+    }
 };
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const TempFile file;
+    file.Empty();
     std::ofstream(file.path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), std::streamsize(size));
     // The file is there: it reads unless it is empty.

@@ -1,0 +1,143 @@
+// A whole player folder ("data.dat", "profile.dat", "highscore.dat" together, each a file of
+// any bytes, missing, a folder, a link or a link to nowhere) read through the game's start-up
+// path: the folder is read as GameApp reads it and the notices for the player are made. After
+// it, every damaged original is kept unchanged beside the files, and a second start finds
+// every file whole, with the same players and scores.
+//
+// Input: three kind bytes (data, profile, scores: value % 5 = missing, file, folder, link to a
+// file, link to nowhere), two 16-bit lengths of the data and profile files' bytes, then the
+// bytes of the three files (the scores take the rest).
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "gui/data/HighScores.h"
+#include "gui/data/PlayerFolder.h"
+#include "gui/data/ProfileStore.h"
+#include "shell/dialogs/PlayerNotices.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Kind : uint8_t { kMissing, kFile, kFolder, kLink, kDanglingLink, kKindCount };
+
+struct Folder {
+    std::string path;
+    Folder() {
+        const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        path = std::string(base) + "/vorn-fuzz-players-" + std::to_string(getpid());
+        fs::create_directories(path);
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    void Empty() const {
+        for (const auto& entry : fs::directory_iterator(path)) fs::remove_all(entry.path());
+    }
+};
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+void Place(const Folder& folder, const char* name, Kind kind, const std::string& bytes) {
+    const std::string path = folder.path + "/" + name;
+    switch (kind) {
+        case kFile: Write(path, bytes); break;
+        case kFolder: fs::create_directory(path); break;
+        case kLink:
+            Write(path + ".target", bytes);
+            fs::create_symlink(path + ".target", path);
+            break;
+        case kDanglingLink: fs::create_symlink(folder.path + "/nowhere", path); break;
+        default: break;
+    }
+}
+
+// The kept original is what was placed: the same bytes, the same folder, the same link.
+bool KeptAsPlaced(const sPlayerFileCheck& check, Kind kind, const std::string& bytes) {
+    if (check.keptAs.empty()) return false;
+    switch (kind) {
+        case kFile: return fs::is_regular_file(fs::symlink_status(check.keptAs)) && ReadAll(check.keptAs) == bytes;
+        case kFolder: return fs::is_directory(fs::symlink_status(check.keptAs));
+        case kLink:
+        case kDanglingLink: return fs::is_symlink(check.keptAs);
+        default: return false;
+    }
+}
+
+std::vector<std::u16string> Players() {
+    std::vector<std::u16string> names;
+    for (const sProfile& profile : gProfiles) names.push_back(NameOf(profile.name));
+    return names;
+}
+
+std::vector<uint32_t> Scores() {
+    std::vector<uint32_t> scores;
+    for (const sScoreEntry& entry : gScoreTable) scores.push_back(entry.score);
+    return scores;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const Folder folder;
+    if (size < 7) return 0;
+    const Kind kinds[3] = {Kind(data[0] % kKindCount), Kind(data[1] % kKindCount), Kind(data[2] % kKindCount)};
+    size_t lengths[3] = {size_t(data[3] | data[4] << 8), size_t(data[5] | data[6] << 8), 0};
+    size_t at = 7;
+    std::string bytes[3];
+    for (int i = 0; i < 3; ++i) {
+        const size_t length = i == 2 ? size - at : std::min(lengths[i], size - at);
+        bytes[i].assign(reinterpret_cast<const char*>(data + at), length);
+        at += length;
+    }
+    const char* names[3] = {kDataRecordFileName, kProfileFileName, kScoreFileName};
+    folder.Empty();
+    for (int i = 0; i < 3; ++i) Place(folder, names[i], kinds[i], bytes[i]);
+
+    const sPlayerFolderCheck first = LoadPlayerFolder(folder.path);
+    (void)StartNotices(first);
+    if (!first.folderUsable) __builtin_trap();
+    const sPlayerFileCheck* checks[3] = {&first.records, &first.profiles, &first.scores};
+    for (int i = 0; i < 3; ++i) {
+        const bool damaged = checks[i]->IsDamaged();
+        // Missing files are fine; anything but a plain file is damaged.
+        if (kinds[i] == kMissing && damaged) __builtin_trap();
+        if (kinds[i] != kMissing && kinds[i] != kFile && !damaged) __builtin_trap();
+        if (damaged && !KeptAsPlaced(*checks[i], kinds[i], bytes[i])) __builtin_trap();
+    }
+    for (const sProfile& profile : gProfiles) {
+        if (profile.currentEpisode < 0 || profile.currentEpisode >= kEpisodeCount) __builtin_trap();
+        if (profile.currentLevel < 0 || profile.currentLevel >= kLevelsPerEpisode) __builtin_trap();
+    }
+    if (!gProfiles.empty() && (gCurrentProfile == nullptr || FindProfile(NameOf(gCurrentProfile->name)) == nullptr))
+        __builtin_trap();
+    const std::vector<std::u16string> players = Players();
+    const std::vector<uint32_t> scores = Scores();
+    const size_t records = gDataRecords.size();
+
+    // The next start: nothing to tell, and what the first one offered.
+    const sPlayerFolderCheck second = LoadPlayerFolder(folder.path);
+    if (second.records.IsDamaged() || second.profiles.IsDamaged() || second.scores.IsDamaged()) __builtin_trap();
+    if (!StartNotices(second).empty()) __builtin_trap();
+    if (Players() != players || Scores() != scores || gDataRecords.size() != records) __builtin_trap();
+
+    ResetProfileStore();
+    ResetHighScores();
+    return 0;
+}
