@@ -59,26 +59,33 @@ WholeFileStatus ReadWholeFile(const std::string& path, size_t limit, std::vector
         close(fd);
         return WholeFileStatus::NotAFile;
     }
-    bytes.reserve(std::min<size_t>(static_cast<size_t>(info.st_size), limit));
-    uint8_t chunk[65536];
+    // Read straight into the buffer: the size the file gives, and one byte more to see
+    // whether it has grown past it (or past the limit) meanwhile.
+    const size_t capacity = std::min<size_t>(static_cast<size_t>(std::max<off_t>(info.st_size, 0)), limit) + 1;
+    bytes.resize(capacity);
+    size_t filled = 0;
     for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (filled == bytes.size()) {
+            if (filled > limit) {
+                bytes.resize(limit);
+                Say(error, resolved + " is larger than " + std::to_string(limit) + " bytes");
+                close(fd);
+                return WholeFileStatus::TooLarge;
+            }
+            bytes.resize(std::min(limit + 1, filled * 2));
+        }
+        const ssize_t got = read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0) {
             if (errno == EINTR) continue;
             Say(error, Reason("cannot read " + resolved));
+            bytes.clear();
             close(fd);
             return WholeFileStatus::Failed;
         }
         if (got == 0) break;
-        const size_t room = limit - bytes.size();
-        if (static_cast<size_t>(got) > room) {
-            bytes.insert(bytes.end(), chunk, chunk + room);
-            Say(error, resolved + " is larger than " + std::to_string(limit) + " bytes");
-            close(fd);
-            return WholeFileStatus::TooLarge;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + got);
+        filled += static_cast<size_t>(got);
     }
+    bytes.resize(filled);
     close(fd);
     return WholeFileStatus::Read;
 }
