@@ -12,9 +12,8 @@ namespace {
 std::string gScorePath;
 std::string gDataPath;
 bool gScoresUnsaved = false;
-// A damaged file that could not be moved aside still has the remembered path.
-bool gUnreadScoresInPlace = false;
-sPlayerFileCheck gUnreadScores;
+UnreadPlayerFile gUnreadScores;
+UnreadPlayerFile gUnreadDataRecords;
 
 void MarkDamaged(sPlayerFileCheck* check, const char* why) {
     if (check == nullptr) return;
@@ -23,6 +22,7 @@ void MarkDamaged(sPlayerFileCheck* check, const char* why) {
 }
 
 bool SaveDataRecords() {
+    if (!gUnreadDataRecords.MoveAside()) return false;
     std::vector<uint8_t> bytes;
     bytes.reserve(gDataRecords.size() * kDataRecordSize);
     for (const sDataRecord& record : gDataRecords) bytes.insert(bytes.end(), record.bytes.begin(), record.bytes.end());
@@ -34,10 +34,7 @@ bool SaveDataRecords() {
 bool SaveScores() {
     if (gScorePath.empty()) return false;
     // A file that could not be read is never written over: it must be out of the way first.
-    if (gUnreadScoresInPlace) {
-        if (!SetDamagedPlayerFileAside(gUnreadScores)) return false;
-        gUnreadScoresInPlace = false;
-    }
+    if (!gUnreadScores.MoveAside()) return false;
     std::vector<uint8_t> bytes(kScoreFileSize);
     for (size_t i = 0; i < kScoreEntryCount; ++i) EncodeScoreEntry(gScoreTable[i], bytes.data() + i * kScoreEntrySize);
     gScoresUnsaved = !SavePlayerFile(gScorePath, bytes);
@@ -49,24 +46,17 @@ bool ScoresNeedSaving() { return gScoresUnsaved; }
 bool LoadScores(const std::string& path, sPlayerFileCheck* check) {
     gScorePath = path;
     gScoresUnsaved = false;
-    gUnreadScoresInPlace = false;
     ClearScores();
     sPlayerFileCheck local;
     sPlayerFileCheck& found = check != nullptr ? *check : local;
     std::vector<uint8_t> bytes;
     const bool there = ReadPlayerFile(path, bytes, found);
     if (there) LoadScoresFromBytes(bytes.data(), bytes.size(), &found);
-    if (found.IsDamaged()) {
-        if (!SetDamagedPlayerFileAside(found)) {
-            gUnreadScoresInPlace = true;
-            gUnreadScores = found;
-        } else if (found.recordsRead > 0) {
-            // What could be read is whole on disk again at once.
-            found.rewritten = SaveScores();
-        }
-    }
+    gUnreadScores.Found(found);
     return there && !bytes.empty();
 }
+
+void KeepUnreadScoresAside(sPlayerFileCheck* check) { gUnreadScores.KeepAside(&SaveScores, check); }
 
 void LoadScoresFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* check) {
     ClearScores();
@@ -131,11 +121,11 @@ bool LoadDataRecords(const std::string& path, sPlayerFileCheck* check) {
         found.recordsLost = 1;
         MarkDamaged(&found, "cut inside a record");
     }
-    // The game never writes this file but to put back what it could read of a damaged one.
-    if (found.IsDamaged() && SetDamagedPlayerFileAside(found) && found.recordsRead > 0)
-        found.rewritten = SaveDataRecords();
+    gUnreadDataRecords.Found(found);
     return there && !bytes.empty();
 }
+
+void KeepUnreadDataRecordsAside(sPlayerFileCheck* check) { gUnreadDataRecords.KeepAside(&SaveDataRecords, check); }
 
 void ClearDataRecords() { gDataRecords.clear(); }
 
@@ -144,7 +134,7 @@ void ResetHighScores() {
     gScorePath.clear();
     gDataPath.clear();
     gScoresUnsaved = false;
-    gUnreadScoresInPlace = false;
-    gUnreadScores = sPlayerFileCheck();
+    gUnreadScores.Forget();
+    gUnreadDataRecords.Forget();
     gDataRecords.clear();
 }

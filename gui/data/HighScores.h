@@ -14,10 +14,11 @@ extern std::vector<sDataRecord> gDataRecords;
 // Remembers the path, clears the table and fills it from the file (its complete entries, at
 // most ten). False when the file cannot be read or is empty (the table stays empty).
 // A file that cannot be read whole (not 440 bytes, its scores out of order, a folder, a link,
-// unreadable) is moved aside at once and the entries read from it saved again; a table out
-// of order gives no entries. check (when given) tells what was found. While such a file could
-// not be moved aside, no save replaces it.
+// unreadable) is left as it is; a table out of order gives no entries. check (when given)
+// tells what was found. No save replaces such a file before it is moved aside.
 bool LoadScores(const std::string& path, sPlayerFileCheck* check = nullptr);
+// As KeepUnreadProfilesAside, for the file LoadScores could not read whole.
+void KeepUnreadScoresAside(sPlayerFileCheck* check = nullptr);
 // The same over a file's bytes already in memory (no file is touched).
 void LoadScoresFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* check = nullptr);
 // Enters the current profile's total: the first entry that is empty or lower (an equal score
@@ -37,9 +38,11 @@ const std::string& ScorePath();
 
 // Reads the file whole into records of 28 bytes (whole records only); false when it cannot
 // be read or is empty. A file whose size is no whole number of records, a folder, a link or
-// an unreadable file is moved aside and its whole records saved again; check (when given)
-// tells what was found.
+// an unreadable file is left as it is; check (when given) tells what was found.
 bool LoadDataRecords(const std::string& path, sPlayerFileCheck* check = nullptr);
+// Moves the file LoadDataRecords could not read whole aside and writes its whole records as
+// a new file (the only time the game writes this file); check as for the profiles.
+void KeepUnreadDataRecordsAside(sPlayerFileCheck* check = nullptr);
 void ClearDataRecords();
 
 // Back to the state before any load, for tests.

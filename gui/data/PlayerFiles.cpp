@@ -51,6 +51,26 @@ bool ReadPlayerFile(const std::string& path, std::vector<uint8_t>& bytes, sPlaye
     return false;
 }
 
+void UnreadPlayerFile::Found(const sPlayerFileCheck& check) {
+    mInPlace = check.IsDamaged();
+    mCheck = check;
+}
+
+bool UnreadPlayerFile::MoveAside() {
+    if (!mInPlace) return true;
+    if (!SetDamagedPlayerFileAside(mCheck)) return false;
+    mInPlace = false;
+    return true;
+}
+
+void UnreadPlayerFile::KeepAside(bool (*save)(), sPlayerFileCheck* check) {
+    if (mInPlace && MoveAside() && mCheck.recordsRead > 0) mCheck.rewritten = save();
+    if (check != nullptr) {
+        check->keptAs = mCheck.keptAs;
+        check->rewritten = mCheck.rewritten;
+    }
+}
+
 bool SetDamagedPlayerFileAside(sPlayerFileCheck& check) {
     std::string error;
     check.keptAs = platform::SetFileAside(check.path, &error);

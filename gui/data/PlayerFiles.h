@@ -3,7 +3,8 @@
 // data folder (the program's own folder is not writable once installed), and every save
 // replaces the file whole: a temporary file beside it, flushed and synced, renamed over it.
 // A failed save is reported and leaves the old file. A file that is there but cannot be read
-// whole is moved aside ("<file>.damaged-<time>") before anything may replace it.
+// whole stays as it is until it is moved aside ("<file>.damaged-<time>"): when the player is
+// told about it, or before anything would replace it.
 // Thread rule: any thread.
 #include <cstddef>
 #include <cstdint>
@@ -46,3 +47,22 @@ bool ReadPlayerFile(const std::string& path, std::vector<uint8_t>& bytes, sPlaye
 // Moves a damaged file aside and notes where (check.keptAs); says so on the debug output.
 // True when nothing is left under the file's name that a save could replace.
 bool SetDamagedPlayerFileAside(sPlayerFileCheck& check);
+
+// A player file that a read found damaged, while it is still under its name: its store writes
+// nothing there before it is moved aside.
+class UnreadPlayerFile {
+public:
+    // Remembers what a read found (a file read whole or missing is nothing to keep).
+    void Found(const sPlayerFileCheck& check);
+    void Forget() { *this = UnreadPlayerFile(); }
+    bool InPlace() const { return mInPlace; }
+    // Moves it aside when it is still in place; true when nothing is left under its name.
+    bool MoveAside();
+    // MoveAside, then what was read from it written back whole through save; check (when
+    // given, the one the read filled) gets where it was kept and whether it was written back.
+    void KeepAside(bool (*save)(), sPlayerFileCheck* check);
+
+private:
+    bool mInPlace = false;
+    sPlayerFileCheck mCheck;
+};

@@ -24,3 +24,13 @@ sPlayerFolderCheck LoadPlayerFolder(const std::string& folder) {
     LoadScores(path(kScoreFileName), &check.scores);
     return check;
 }
+
+void KeepDamagedPlayerFilesAside(sPlayerFolderCheck& check) {
+    KeepUnreadDataRecordsAside(&check.records);
+    KeepUnreadProfilesAside(&check.profiles);
+    KeepUnreadScoresAside(&check.scores);
+}
+
+bool AnyDamaged(const sPlayerFolderCheck& check) {
+    return check.records.IsDamaged() || check.profiles.IsDamaged() || check.scores.IsDamaged();
+}

@@ -1,7 +1,9 @@
 #pragma once
 // The player files read together at start, as the game reads them: "data.dat", "profile.dat"
 // and "highscore.dat" of one folder, in that order, with what each read found and whether the
-// folder can take the game's saves. Thread rule: main thread only.
+// folder can take the game's saves. A file that could not be read whole stays where it is
+// until the player is told about it (KeepDamagedPlayerFilesAside): a start that ends before
+// that tells again at the next one. Thread rule: main thread only.
 #include <string>
 
 #include "gui/data/PlayerFiles.h"
@@ -22,3 +24,8 @@ struct sPlayerFolderCheck {
 // Reads the three files of the folder ("" when there is none: nothing is read and the folder
 // is not usable) into the data records, the profile list and the high-score table.
 sPlayerFolderCheck LoadPlayerFolder(const std::string& folder);
+// Moves each file the check found damaged aside and writes back whole what was read from it
+// (the check gets where each was kept and whether it was written back).
+void KeepDamagedPlayerFilesAside(sPlayerFolderCheck& check);
+// A file was found damaged.
+bool AnyDamaged(const sPlayerFolderCheck& check);

@@ -16,15 +16,12 @@ std::function<void(sProfile&)> gInitProfileUpgrades;
 namespace {
 
 std::string gProfilePath;
-// A damaged file that could not be moved aside still has the remembered path.
-bool gUnreadFileInPlace = false;
-sPlayerFileCheck gUnreadFile;
+UnreadPlayerFile gUnreadFile;
 
 }  // namespace
 
 bool LoadProfiles(const std::string& path, sPlayerFileCheck* check) {
     gProfilePath = path;
-    gUnreadFileInPlace = false;
     sPlayerFileCheck local;
     sPlayerFileCheck& found = check != nullptr ? *check : local;
     std::vector<uint8_t> bytes;
@@ -33,16 +30,11 @@ bool LoadProfiles(const std::string& path, sPlayerFileCheck* check) {
     static const uint8_t kNoBytes[1] = {};
     const bool any = LoadProfilesFromBytes(there ? (bytes.empty() ? kNoBytes : bytes.data()) : nullptr, bytes.size(),
                                            there ? &found : nullptr);
-    if (!found.IsDamaged()) return any;
-    if (!SetDamagedPlayerFileAside(found)) {
-        gUnreadFileInPlace = true;
-        gUnreadFile = found;
-        return any;
-    }
-    // What could be read is whole on disk again at once.
-    if (found.recordsRead > 0) found.rewritten = SaveProfiles();
+    gUnreadFile.Found(found);
     return any;
 }
+
+void KeepUnreadProfilesAside(sPlayerFileCheck* check) { gUnreadFile.KeepAside(&SaveProfiles, check); }
 
 bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* check) {
     gProfiles.clear();
@@ -93,10 +85,7 @@ bool LoadProfilesFromBytes(const uint8_t* bytes, size_t size, sPlayerFileCheck* 
 
 bool SaveProfiles() {
     // A file that could not be read is never written over: it must be out of the way first.
-    if (gUnreadFileInPlace) {
-        if (!SetDamagedPlayerFileAside(gUnreadFile)) return false;
-        gUnreadFileInPlace = false;
-    }
+    if (!gUnreadFile.MoveAside()) return false;
     gProfileHeader.count = uint32_t(gProfiles.size());
     gProfileHeader.recordSize = kProfileRecordSize;
     std::vector<uint8_t> bytes(kProfileHeaderSize + gProfiles.size() * kProfileRecordSize);
@@ -172,8 +161,7 @@ void ResetProfileStore() {
     gProfileHeader = sProfileFileHeader();
     gProfileHeader.count = 0;
     gProfilePath.clear();
-    gUnreadFileInPlace = false;
-    gUnreadFile = sPlayerFileCheck();
+    gUnreadFile.Forget();
     gOptFullscreen = 1;
     gOptCustomCursors = 1;
     gOpt3D = 1;

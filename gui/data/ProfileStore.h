@@ -30,10 +30,13 @@ extern std::function<void(sProfile&)> gInitProfileUpgrades;
 // becomes current. True when at least one profile was read; a missing file, a record size
 // other than 652 or a count of 0 gives none.
 // A file that cannot be read whole (another record size, cut short, longer than its records,
-// a folder, a link, unreadable) is moved aside at once, and the records read from it are
-// saved again as a whole file; check (when given) tells what was found. While such a file
-// could not be moved aside, no save replaces it (each save tries to move it again).
+// a folder, a link, unreadable) is left as it is, and check (when given) tells what was found;
+// no save replaces it before KeepUnreadProfilesAside (or the save itself) has moved it aside.
 bool LoadProfiles(const std::string& path, sPlayerFileCheck* check = nullptr);
+// Moves the file LoadProfiles could not read whole aside and saves the profiles read from it
+// as a whole file; check (the one LoadProfiles filled) gets where it was kept and whether it
+// was written. Nothing to do after a file read whole.
+void KeepUnreadProfilesAside(sPlayerFileCheck* check = nullptr);
 // The same over a file's bytes already in memory (the path is not changed, no file is
 // touched); check (when given) gets the records read and lost, and Damaged when the bytes are
 // not one whole file.

@@ -34,7 +34,6 @@
 #include "shell/app/GameServices.h"
 #include "shell/app/NamedResources.h"
 #include "shell/app/ShellFactories.h"
-#include "shell/dialogs/PlayerNotices.h"
 #include "shell/dialogs/SaveProgress.h"
 
 namespace {
@@ -127,11 +126,6 @@ std::string GameApp::PlayerFolder() const {
     return mPlayerFolder.empty() ? PlayerFolderPath(mProductName) : mPlayerFolder;
 }
 
-std::string GameApp::PlayerFile(const std::string& fileName) const {
-    const std::string folder = PlayerFolder();
-    return folder.empty() ? "" : folder + "/" + fileName;
-}
-
 void GameApp::Init() {
     if (!mStartupError.empty()) {
         ShowFatalErrorAnsi(mStartupError);
@@ -146,8 +140,8 @@ void GameApp::Init() {
 void GameApp::LoadPlayerFiles() {
     // A file that could not be read whole, or a folder that cannot take saves, is said once
     // the main menu is up.
-    for (const sNotice& notice : StartNotices(LoadPlayerFolder(PlayerFolder())))
-        QueueNotice(notice.title, notice.message);
+    mPlayerFolderCheck = LoadPlayerFolder(PlayerFolder());
+    mPlayerFolderToTell = AnyDamaged(mPlayerFolderCheck) || !mPlayerFolderCheck.folderUsable;
     // A header naming no record still has a player: the first one.
     if (gCurrentProfile == nullptr && !gProfiles.empty()) SelectProfile(NameOf(gProfiles.front().name));
     if (gCurrentProfile != nullptr) {
@@ -243,8 +237,10 @@ GameApp::~GameApp() {
             gCurrentProfile->fullScreen = gOptFullscreen;
         }
         // No file is written before the first player exists; removing the last one is saved.
-        // A file that could not be read is never written over (the store keeps it).
-        if (!WritePlayerFiles()) platform::DebugOutput("The player files could not be saved.\n");
+        // Damaged files the player has not been told about stay as they are for the next
+        // start to tell (nothing can have changed before the main menu).
+        if (!mPlayerFolderToTell && !WritePlayerFiles())
+            platform::DebugOutput("The player files could not be saved.\n");
         ResetProfileStore();
     }
     ClearDataRecords();

@@ -20,6 +20,7 @@
 #include "game/GameHost.h"
 #include "game/GameIds.h"
 #include "gui/GuiServices.h"
+#include "gui/data/PlayerFolder.h"
 #include "gui/math/GameRandom.h"
 #include "gui/objects/sObj.h"
 
@@ -64,7 +65,6 @@ public:
     // there is no usable folder.
     void SetPlayerFolder(const std::string& folder) { mPlayerFolder = folder; }
     std::string PlayerFolder() const;
-    std::string PlayerFile(const std::string& fileName) const;
     // One image as every image-cursor picture and the display's software cursor.
     void SetCursorImages(MemoryImage* image);
 
@@ -128,10 +128,11 @@ public:
     // ---- Notices to the player (GameAppNotices.cpp) ----
     // Queues a notice (a notice already queued or on screen is not queued again). It is shown
     // in the game's notice dialog, one at a time, once no screen fade or load runs and the
-    // start-up screens (splash, loading) are gone.
+    // start-up screens (splash, loading) are gone. What the start found in the player folder
+    // comes first: its damaged files are moved aside only then, as the player is told.
     void QueueNotice(const std::u16string& title, const std::u16string& message);
     size_t QueuedNoticeCount() const { return mNotices.size(); }
-    // A notice is on screen or queued.
+    // A notice is on screen or waits, the start's included.
     bool HasNotice();
     // The framework's update, then the next notice when one may be shown.
     void UpdateFrame() override;
@@ -190,6 +191,9 @@ protected:
     };
     void ShowNextNotice();
     std::deque<QueuedNotice> mNotices;
+    // What the start found in the player folder, while the player has not been told yet.
+    sPlayerFolderCheck mPlayerFolderCheck;
+    bool mPlayerFolderToTell = false;
     QueuedNotice mShownNotice;
     bool mPrototypesLoaded = false;
     bool mGameInitialised = false;

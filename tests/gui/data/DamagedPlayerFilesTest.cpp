@@ -1,6 +1,7 @@
-// Player files that cannot be read whole: the original is kept aside before anything may
-// replace it, the complete records are taken, what was taken is whole on disk again, and the
-// next read finds nothing wrong. A damaged file that cannot be kept aside is never written over.
+// Player files that cannot be read whole: the complete records are taken, the original is left
+// as it is until it is kept aside (when the player is told, or before a save would replace
+// it), what was taken is then whole on disk again, and the next read finds nothing wrong. A
+// damaged file that cannot be kept aside is never written over.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -132,6 +133,10 @@ TEST_F(DamagedPlayerFilesTest, AProfileFileThatCannotBeReadWholeIsKeptAndWhatCan
         if (!c.players.empty()) {
             EXPECT_EQ(NameOf(gCurrentProfile->name), c.current);
         }
+        // Untouched until it is kept aside.
+        EXPECT_EQ(ReadBytes(mPath), c.bytes);
+        EXPECT_TRUE(KeptCopies(mDir.Str(), "profile.dat").empty());
+        KeepUnreadProfilesAside(&check);
         // The original, byte for byte, under a name of its own.
         ASSERT_FALSE(check.keptAs.empty());
         EXPECT_EQ(KeptCopies(mDir.Str(), "profile.dat"), std::vector<std::string>{check.keptAs});
@@ -157,6 +162,7 @@ TEST_F(DamagedPlayerFilesTest, WhatIsNoPlainFileIsMovedAsideAsItStands) {
     WriteBytes(mPath + "/inside/note", {1, 2, 3});
     sPlayerFileCheck folder;
     EXPECT_FALSE(LoadProfiles(mPath, &folder));
+    KeepUnreadProfilesAside(&folder);
     ASSERT_TRUE(folder.IsDamaged());
     ASSERT_FALSE(folder.keptAs.empty());
     EXPECT_EQ(ReadBytes(folder.keptAs + "/inside/note"), (Bytes{1, 2, 3}));
@@ -172,6 +178,7 @@ TEST_F(DamagedPlayerFilesTest, WhatIsNoPlainFileIsMovedAsideAsItStands) {
     fs::create_symlink(elsewhere, mPath);
     sPlayerFileCheck link;
     EXPECT_FALSE(LoadProfiles(mPath, &link));
+    KeepUnreadProfilesAside(&link);
     ASSERT_TRUE(link.IsDamaged());
     EXPECT_TRUE(fs::is_symlink(link.keptAs));
     EXPECT_EQ(fs::read_symlink(link.keptAs), elsewhere);
@@ -185,6 +192,10 @@ TEST_F(DamagedPlayerFilesTest, WhatIsNoPlainFileIsMovedAsideAsItStands) {
     fs::create_symlink(mDir.Str() + "/nowhere", mPath);
     sPlayerFileCheck dangling;
     LoadProfiles(mPath, &dangling);
+    // A save moves it aside first.
+    ASSERT_TRUE(CreateProfile(u"Ann"));
+    ASSERT_TRUE(SaveProfiles());
+    KeepUnreadProfilesAside(&dangling);
     ASSERT_TRUE(dangling.IsDamaged());
     EXPECT_TRUE(fs::is_symlink(dangling.keptAs));
 }
@@ -196,6 +207,7 @@ TEST_F(DamagedPlayerFilesTest, AHugeFileIsReadOnlyAsFarAsTheLimitAndKept) {
     fs::resize_file(mPath, 100u << 20);
     sPlayerFileCheck check;
     EXPECT_TRUE(LoadProfiles(mPath, &check));
+    KeepUnreadProfilesAside(&check);
     EXPECT_TRUE(check.IsDamaged());
     EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann", u"Bob"}));
     ASSERT_FALSE(check.keptAs.empty());
@@ -211,6 +223,7 @@ TEST_F(DamagedPlayerFilesTest, ADamagedFileThatCannotBeKeptAsideIsNeverWrittenOv
         testing_support::ReadOnlyFolder readOnly(mDir.Str());
         if (!readOnly.Active()) GTEST_SKIP() << "this system cannot make a read-only folder";
         EXPECT_TRUE(LoadProfiles(mPath, &check));
+        KeepUnreadProfilesAside(&check);
         EXPECT_TRUE(check.IsDamaged());
         EXPECT_TRUE(check.keptAs.empty());
         EXPECT_FALSE(check.rewritten);
@@ -238,6 +251,7 @@ TEST_F(DamagedPlayerFilesTest, KeptCopiesNeverReplaceEachOther) {
         WriteBytes(mPath, Bytes(size_t(10 + i), uint8_t(i)));
         sPlayerFileCheck check;
         LoadProfiles(mPath, &check);
+        KeepUnreadProfilesAside(&check);
         ASSERT_FALSE(check.keptAs.empty());
     }
     std::vector<Bytes> contents;
@@ -277,6 +291,7 @@ TEST_F(DamagedPlayerFilesTest, AScoreTableIsReadAsFarAsItIsWholeAndInOrder) {
         WriteBytes(path, c.bytes);
         sPlayerFileCheck check;
         LoadScores(path, &check);
+        KeepUnreadScoresAside(&check);
         EXPECT_TRUE(check.IsDamaged());
         std::vector<uint32_t> scores;
         for (const sScoreEntry& entry : gScoreTable)
@@ -299,6 +314,7 @@ TEST_F(DamagedPlayerFilesTest, ACutDataFileKeepsItsWholeRecords) {
     WriteBytes(path, bytes);
     sPlayerFileCheck check;
     EXPECT_TRUE(LoadDataRecords(path, &check));
+    KeepUnreadDataRecordsAside(&check);
     EXPECT_TRUE(check.IsDamaged());
     EXPECT_EQ(gDataRecords.size(), 2u);
     EXPECT_EQ(check.recordsLost, 1u);

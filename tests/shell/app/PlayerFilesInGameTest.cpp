@@ -105,7 +105,7 @@ StartResult StartAtMainMenu(const std::string& folder) {
 
 }  // namespace
 
-TEST(DamagedPlayerFilesAtStart, PlayersInAFileOfAnotherVersionSurviveAStartClosedAtTheSplash) {
+TEST(DamagedPlayerFilesAtStart, PlayersInAFileOfAnotherVersionSurviveAStartClosedAtTheSplashAndAreToldNextTime) {
     // Two whole players in records of 700 bytes: not ours to read, and not ours to wipe.
     Bytes file(kProfileHeaderSize + 2 * 700, 0);
     sProfileFileHeader header;
@@ -121,12 +121,19 @@ TEST(DamagedPlayerFilesAtStart, PlayersInAFileOfAnotherVersionSurviveAStartClose
         options.playerFolder = players.Str();
         GameHarness game(options);
         EXPECT_TRUE(gProfiles.empty());
-        EXPECT_EQ(game.app->QueuedNoticeCount(), 1u);
+        EXPECT_TRUE(game.app->HasNotice());
     }
+    // Not told yet: the file is as it was, and no empty list was saved over it.
+    EXPECT_EQ(ReadBytes(players.Str() + "/profile.dat"), file);
+    EXPECT_TRUE(KeptCopies(players.Str(), "profile.dat").empty());
+
+    // The next start tells, and keeps the file aside as it does.
+    const StartResult told = StartAtMainMenu(players.Str());
+    ASSERT_EQ(told.messages.size(), 1u);
+    EXPECT_TRUE(Contains(told.messages[0], told.Text("txtNothingRead")));
     const std::vector<std::string> kept = KeptCopies(players.Str(), "profile.dat");
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(ReadBytes(kept[0]), file);
-    EXPECT_FALSE(fs::exists(players.Str() + "/profile.dat")) << "no empty list was saved";
 }
 
 TEST(DamagedPlayerFilesAtStart, EachDamagedFileIsSaidOnceInTurnAndWhatWasReadIsKept) {
