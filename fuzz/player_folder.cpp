@@ -1,20 +1,21 @@
 // A whole player folder ("data.dat", "profile.dat", "highscore.dat" together, each a file of
 // any bytes, missing, a folder, a link or a link to nowhere) read through the game's start-up
-// path: the folder is read as GameApp reads it and the notices for the player are made. After
-// it, every damaged original is kept unchanged beside the files, and a second start finds
-// every file whole, with the same players and scores.
+// path: the folder is read as GameApp reads it, then its damaged files are kept aside and the
+// notices for the player made, as when the player is told. After it, every damaged original is
+// kept unchanged beside the files, and a second start finds every file whole, with the same
+// players and scores.
 //
 // Input: three kind bytes (data, profile, scores: value % 5 = missing, file, folder, link to a
 // file, link to nowhere), two 16-bit lengths of the data and profile files' bytes, then the
 // bytes of the three files (the scores take the rest).
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -25,45 +26,73 @@
 
 namespace fs = std::filesystem;
 
+// The start-up path lists the folder (its stale temporaries, names in another case), and the
+// system's folder reader takes a 32 KB buffer each time: under the full quarantine every one
+// of them is fresh memory to fault in, which makes each input four times as slow. A small
+// quarantine still finds a use of what this input freed.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=4"; }
+
 namespace {
 
 enum Kind : uint8_t { kMissing, kFile, kFolder, kLink, kDanglingLink, kKindCount };
 
+// The folder lives on a memory file system where there is one, and is named short and
+// relative to the working folder: every file call resolves the path part by part.
 struct Folder {
-    std::string path;
+    std::string path = "p";
+    std::string base;
     Folder() {
-        const char* base = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
-        path = std::string(base) + "/vorn-fuzz-players-" + std::to_string(getpid());
-        fs::create_directories(path);
+        const char* root = fs::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+        base = std::string(root) + "/vorn-fuzz-players-" + std::to_string(getpid());
+        fs::create_directories(base + "/" + path);
+        fs::current_path(base);
     }
     ~Folder() {
         std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    void Empty() const {
-        for (const auto& entry : fs::directory_iterator(path)) fs::remove_all(entry.path());
+        fs::remove_all(base, ignored);
     }
 };
 
+// Removes what an input placed and what its start kept aside, by name (no folder listing).
+void Clear(const std::string& folder, const char* const names[3], const sPlayerFolderCheck& check) {
+    for (int i = 0; i < 3; ++i) {
+        const std::string path = folder + "/" + names[i];
+        if (unlink(path.c_str()) != 0) rmdir(path.c_str());
+        unlink((path + ".target").c_str());
+    }
+    for (const sPlayerFileCheck* file : {&check.records, &check.profiles, &check.scores})
+        if (!file->keptAs.empty() && unlink(file->keptAs.c_str()) != 0) rmdir(file->keptAs.c_str());
+}
+
 std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return bytes;
+    char chunk[4096];
+    for (ssize_t got; (got = read(fd, chunk, sizeof chunk)) > 0;) bytes.append(chunk, size_t(got));
+    close(fd);
+    return bytes;
 }
 
 void Write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return;
+    if (!bytes.empty() && write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size())) __builtin_trap();
+    close(fd);
 }
 
 void Place(const Folder& folder, const char* name, Kind kind, const std::string& bytes) {
     const std::string path = folder.path + "/" + name;
     switch (kind) {
         case kFile: Write(path, bytes); break;
-        case kFolder: fs::create_directory(path); break;
+        case kFolder: mkdir(path.c_str(), 0755); break;
         case kLink:
             Write(path + ".target", bytes);
-            fs::create_symlink(path + ".target", path);
+            if (symlink((std::string(name) + ".target").c_str(), path.c_str()) != 0) __builtin_trap();
             break;
-        case kDanglingLink: fs::create_symlink(folder.path + "/nowhere", path); break;
+        case kDanglingLink:
+            if (symlink("nowhere", path.c_str()) != 0) __builtin_trap();
+            break;
         default: break;
     }
 }
@@ -107,10 +136,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += length;
     }
     const char* names[3] = {kDataRecordFileName, kProfileFileName, kScoreFileName};
-    folder.Empty();
     for (int i = 0; i < 3; ++i) Place(folder, names[i], kinds[i], bytes[i]);
 
-    const sPlayerFolderCheck first = LoadPlayerFolder(folder.path);
+    sPlayerFolderCheck first = LoadPlayerFolder(folder.path);
+    KeepDamagedPlayerFilesAside(first);
     (void)StartNotices(first);
     if (!first.folderUsable) __builtin_trap();
     const sPlayerFileCheck* checks[3] = {&first.records, &first.profiles, &first.scores};
@@ -137,6 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!StartNotices(second).empty()) __builtin_trap();
     if (Players() != players || Scores() != scores || gDataRecords.size() != records) __builtin_trap();
 
+    Clear(folder.path, names, first);
     ResetProfileStore();
     ResetHighScores();
     return 0;
