@@ -84,6 +84,9 @@ bool RenderEffect(const Effect& effect, SoundFontSynth& synth, const EffectLevel
     if (!effect.notes.empty()) {
         std::vector<MidiEvent> messages;
         if (!NoteMessages(effect, synth, &messages, error)) return false;
+        // A sample's first note in a synthesiser sounds a little different from its later ones:
+        // the notes play once unheard, so an effect renders the same whatever rendered before.
+        RenderMessages(synth, messages, length);
         const std::vector<float> stereo = RenderMessages(synth, messages, length);
         for (size_t i = 0; i < mono.size() && 2 * i + 1 < stereo.size(); ++i)
             mono[i] = 0.5f * kNoteGain * (stereo[2 * i] + stereo[2 * i + 1]);

@@ -1,12 +1,20 @@
 // Rendering music tracks.
 #include "tools/sound/MusicRender.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "tools/sound/Loudness.h"
 #include "tools/sound/Shaping.h"
 
 namespace sound {
+namespace {
+
+// The track starts this long before the bar line: the join then falls where the last beat
+// rings on, not on the attacks of the downbeat.
+constexpr double kLeadInSeconds = 0.05;
+
+}  // namespace
 
 bool RenderMusic(const MidiScore& score, SoundFontSynth& synth, const MusicLevels& levels, RenderedMusic* out,
                  std::string* error) {
@@ -15,6 +23,8 @@ bool RenderMusic(const MidiScore& score, SoundFontSynth& synth, const MusicLevel
     const int rate = synth.Rate();
     std::vector<float> played = RenderMessages(synth, score.events, score.seconds + levels.ringSeconds);
     FoldIntoLoop(&played, 2, size_t(std::llround(score.seconds * rate)));
+    const size_t leadIn = 2 * size_t(std::llround(kLeadInSeconds * rate));
+    std::rotate(played.begin(), played.end() - std::ptrdiff_t(leadIn), played.end());
     const double raw = IntegratedLoudness(played, 2, rate);
     if (!std::isfinite(raw)) return (*error = "the score plays nothing"), false;
 

@@ -1,7 +1,8 @@
 #pragma once
 // A music track from the MIDI file of its score: played by the SoundFont synthesiser with its
-// room, the ring past the last bar folded onto the start so the track loops without a seam,
-// brought to the music's loudness with its peaks held below the ceiling, in 16-bit stereo.
+// room, the ring past the last bar folded onto the start so the track loops without a seam
+// (the track begins a moment before the first bar line), brought to the music's loudness with
+// its peaks held below the ceiling, in 16-bit stereo.
 #include <cstdint>
 #include <string>
 #include <vector>

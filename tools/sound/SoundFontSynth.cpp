@@ -7,6 +7,9 @@
 #include <cmath>
 
 namespace sound {
+namespace {
+constexpr size_t kDrainFrames = 2 * 64 * 64;
+}  // namespace
 
 struct SoundFontSynth::Parts {
     fluid_settings_t* settings = nullptr;
@@ -93,6 +96,12 @@ void SoundFontSynth::Render(size_t frames, float* left, float* right) {
 
 std::vector<float> RenderMessages(SoundFontSynth& synth, const std::vector<MidiEvent>& messages, double seconds) {
     synth.Silence();
+    {
+        // What the voices cut off still give out (their last moments fade rather than stop) is
+        // let out before this render begins.
+        std::vector<float> drain(kDrainFrames);
+        synth.Render(kDrainFrames / 2, drain.data(), drain.data() + kDrainFrames / 2);
+    }
     // Whole blocks of the synthesiser, so the next render starts on a block too.
     constexpr size_t kBlock = 64;
     const size_t wanted = size_t(std::ceil(std::max(0.0, seconds) * synth.Rate()));
