@@ -14,7 +14,7 @@ namespace sound {
 
 struct MusicLevels {
     double loudness = -16.0;  // integrated, LUFS
-    double ceiling = -1.0;    // dBFS
+    double ceiling = -1.5;    // dBFS: the Vorbis encoding may add half a decibel
     double ringSeconds = 6.0;  // rendered past the end for the notes and the room to die away
 };
 
