@@ -1,12 +1,12 @@
-// The content builder's other source readers on arbitrary bytes: picture and sound
-// descriptions and the text table must fail cleanly or give values inside their limits.
+// The content builder's other source readers on arbitrary bytes: picture descriptions, sound
+// effect descriptions and the text table must fail cleanly or give values inside their limits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "tools/content/Pictures.h"
-#include "tools/content/Sounds.h"
+#include "tools/sound/EffectScript.h"
 #include "tools/content/TextTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -23,12 +23,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
         }
     }
-    std::vector<content::Sound> sounds;
-    if (content::ParseSounds(text, "fuzz.sounds", &sounds, &error)) {
-        // Synthesis is bounded by the 600 s limit of every voice; keep the run short.
-        for (const content::Sound& s : sounds) {
-            for (const content::Voice& v : s.voices) {
-                if (!(v.start >= 0 && v.start <= 600 && v.length >= 0 && v.length <= 600)) std::abort();
+    std::vector<sound::Effect> effects;
+    if (sound::ParseEffects(text, "fuzz.sounds", &effects, &error)) {
+        // Rendering is bounded by the 60 s limit of every layer and note.
+        for (const sound::Effect& e : effects) {
+            if (!(e.loopSeconds >= 0 && e.loopSeconds <= 60) || (e.synth.empty() && e.notes.empty())) std::abort();
+            for (const sound::SynthLayer& l : e.synth) {
+                if (!(l.start >= 0 && l.start <= 60 && l.length > 0 && l.length <= 60) || l.partials.size() > 32)
+                    std::abort();
+                if (l.kind == sound::SynthLayer::kVoice && (l.vowels.empty() || l.vowels.size() > 16)) std::abort();
+            }
+            for (const sound::NoteLayer& n : e.notes) {
+                if (n.key < 0 || n.key > 127 || n.velocity < 1 || n.velocity > 127 || !(n.start >= 0 && n.start <= 61))
+                    std::abort();
             }
         }
     }

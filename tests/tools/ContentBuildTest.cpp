@@ -19,7 +19,6 @@
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
 #include "tools/content/Pictures.h"
-#include "tools/content/Sounds.h"
 #include "tools/content/TextTable.h"
 
 namespace content {
@@ -154,7 +153,7 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
                                                    [](const std::string&) { return uint64_t{0}; })
                                   : audio::ReadOgg(std::make_unique<audio::SoundMemorySource>(data, size), pcm);
             ASSERT_TRUE(read) << path;
-            EXPECT_EQ(pcm.rate, 22050) << path;
+            EXPECT_EQ(pcm.rate, 44100) << path;
             EXPECT_GT(pcm.Frames(), 100u) << path;
             ++sounds;
         }
@@ -172,35 +171,24 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
 TEST(ContentBuild, ReadersNameFileAndLine) {
     struct Case {
         std::string text;
-        bool picture;  // else a sound
         int line;
         const char* message;
     };
     const Case cases[] = {
-        {"  each fill red\n", true, 1, "must follow"},
-        {"picture a.png 10\n", true, 1, "WIDTHxHEIGHT"},
-        {"picture a.png 10x10 cells 3x1\n", true, 1, "divide the size"},
-        {"picture a.png 10x10\n  each blob 1 2 3 4\n", true, 2, "unknown drawing"},
-        {"picture a.png 10x10\n  each rect 1 2 3\n", true, 2, "coordinate"},
-        {"picture a.png 10x10\n  each fill #12345\n", true, 2, "colour"},
-        {"picture a.png 10x10\n  cell 2 fill red\n", true, 2, "fewer cells"},
-        {"picture a.png 10x10\n  each label \"x\" size 2\n", true, 2, "4 to 200"},
-        {"picture a.png 10x10\n  each rect 0 0 5 5 sparkle\n", true, 2, "unknown word"},
-        {"sound a.wav\n", false, 1, "no voices"},
-        {"sound a.wav\n  tone hum 440 at 0 for 1\n", false, 2, "WAVE"},
-        {"sound a.wav\n  tone sine H4 at 0 for 1\n", false, 2, "frequency"},
-        {"sound a.wav\n  tone sine 440 at 0\n", false, 2, "at START for LENGTH"},
-        {"sound a.wav\n  noise at 0 for 999\n", false, 2, "0 to 600"},
-        {"sound a.wav\n  notes sine at 0 step 0.1 : C4 X9\n", false, 2, "not a note"},
-        {"sound a.wav rate 100\n", false, 1, "8000 to 48000"},
+        {"  each fill red\n", 1, "must follow"},
+        {"picture a.png 10\n", 1, "WIDTHxHEIGHT"},
+        {"picture a.png 10x10 cells 3x1\n", 1, "divide the size"},
+        {"picture a.png 10x10\n  each blob 1 2 3 4\n", 2, "unknown drawing"},
+        {"picture a.png 10x10\n  each rect 1 2 3\n", 2, "coordinate"},
+        {"picture a.png 10x10\n  each fill #12345\n", 2, "colour"},
+        {"picture a.png 10x10\n  cell 2 fill red\n", 2, "fewer cells"},
+        {"picture a.png 10x10\n  each label \"x\" size 2\n", 2, "4 to 200"},
+        {"picture a.png 10x10\n  each rect 0 0 5 5 sparkle\n", 2, "unknown word"},
     };
     for (const Case& c : cases) {
         SourceError error;
         std::vector<Picture> pictures;
-        std::vector<Sound> sounds;
-        const bool ok = c.picture ? ParsePictures(c.text, "f.pics", &pictures, &error)
-                                  : ParseSounds(c.text, "f.sounds", &sounds, &error);
-        EXPECT_FALSE(ok) << c.text;
+        EXPECT_FALSE(ParsePictures(c.text, "f.pics", &pictures, &error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
         EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.Text();
     }
@@ -227,26 +215,8 @@ TEST(ContentBuild, PicturesAreDrawnWhereTheirDescriptionSays) {
     EXPECT_EQ(at(15, 5), 0xFFFF0000u);
 }
 
-TEST(ContentBuild, SoundsAndTextTablesHaveTheirFileForms) {
-    std::vector<Sound> sounds;
+TEST(ContentBuild, TextTablesHaveTheirFileForm) {
     SourceError error;
-    ASSERT_TRUE(ParseSounds("sound a.wav rate 8000\n  tone sine A4 at 0 for 0.5\n  notes square at 0.5 step 0.25 : C4 - E4\n"
-                            "sound b.ogg\n  noise at 0 for 0.2\n",
-                            "f.sounds", &sounds, &error))
-        << error.Text();
-    ASSERT_EQ(sounds[0].voices.size(), 3u);  // the rest makes no voice
-    EXPECT_FLOAT_EQ(sounds[0].voices[2].start, 1.0f);
-    const std::vector<int16_t> samples = SynthesizeSound(sounds[0]);
-    EXPECT_EQ(samples.size(), 10000u);  // 1.25 s at 8000 Hz
-    std::vector<uint8_t> wav, ogg;
-    std::string message;
-    ASSERT_TRUE(EncodeSound(sounds[0], samples, &wav, &message));
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-    EXPECT_EQ(wav.size(), 44u + 20000u);
-    EXPECT_EQ(wav[24] | wav[25] << 8, 8000);
-    ASSERT_TRUE(EncodeSound(sounds[1], SynthesizeSound(sounds[1]), &ogg, &message)) << message;
-    EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
-
     std::vector<uint8_t> utf16;
     ASSERT_TRUE(CompileTextTable("k\tЖ\\n\xF0\x9F\x98\x80\n", "t.txt", &utf16, &error));
     const std::vector<uint8_t> expected = {0xFF, 0xFE, 'k', 0, '\t', 0, 0x16, 0x04, '\\', 0, 'n', 0,

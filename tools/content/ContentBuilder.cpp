@@ -14,7 +14,6 @@
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
 #include "tools/content/Pictures.h"
-#include "tools/content/Sounds.h"
 #include "tools/content/TextTable.h"
 
 namespace fs = std::filesystem;
@@ -140,31 +139,6 @@ bool BuildPictures(const fs::path& root, const std::string& scratch, BuiltSet* f
     return true;
 }
 
-bool BuildSounds(const fs::path& root, BuiltSet* files, BuildCounts* counts, SourceError* error) {
-    for (const fs::path& file : ListFiles(root / "sounds", ".sounds")) {
-        const std::string name = Relative(file, root);
-        std::string text;
-        std::vector<Sound> sounds;
-        if (!ReadWholeFile(file.string(), &text)) {
-            *error = SourceError{name, 0, "cannot be read"};
-            return false;
-        }
-        if (!ParseSounds(text, name, &sounds, error)) return false;
-        for (const Sound& sound : sounds) {
-            BuiltFile out;
-            out.source = name;
-            std::string message;
-            if (!EncodeSound(sound, SynthesizeSound(sound), &out.bytes, &message)) {
-                *error = SourceError{name, sound.sourceLine, message};
-                return false;
-            }
-            if (!Add(files, sound.path, std::move(out), error, sound.sourceLine)) return false;
-            ++counts->sounds;
-        }
-    }
-    return true;
-}
-
 bool CopyPlainFiles(const fs::path& root, BuiltSet* files, BuildCounts* counts, SourceError* error) {
     for (const fs::path& file : ListFiles(root / "data", "")) {
         BuiltFile out;
@@ -244,7 +218,7 @@ bool BuildContent(const std::string& contentFolder, const std::string& scratchFo
     files->clear();
     *counts = BuildCounts{};
     return BuildLayouts(root, files, counts, error) && BuildTexts(root, files, counts, error) &&
-           BuildPictures(root, scratchFolder, files, counts, error) && BuildSounds(root, files, counts, error) &&
+           BuildPictures(root, scratchFolder, files, counts, error) &&
            CopyPlainFiles(root, files, counts, error) && BuildEffects(root, files, error) &&
            BuildWorldMaps(contentFolder, files, error);
 }

@@ -4,9 +4,9 @@
 //   layouts/images.txt       the image table, also in data/data.dtm
 //   text/*.txt               text tables (UTF-8), to data/NAME in UTF-16LE with the mark
 //   pictures/**.pics         picture descriptions (Pictures.h), drawn to the paths they name
-//   sounds/**.sounds         sound descriptions (Sounds.h), synthesised to the paths they name
 //   data/**                  plain files, copied as they stand to data/**
-// Every output path is data-relative with '/' separators ("data/data.dtm").
+// The sounds (sounds/**) are rendered by their own build steps (tools/vorn_sound) and join the
+// data as generated files. Every output path is data-relative with '/' separators ("data/data.dtm").
 #include <cstdint>
 #include <functional>
 #include <map>

@@ -1,5 +1,5 @@
 // Ogg Vorbis encoding with the Vorbis encoder library (used at build time only).
-#include "tools/content/ogg/OggVorbisEncoder.h"
+#include "tools/sound/ogg/OggVorbisEncoder.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -12,11 +12,11 @@ void AppendPage(const ogg_page& page, void (*append)(void*, const uint8_t*, size
 
 }  // namespace
 
-extern "C" int VornEncodeOggVorbis(const int16_t* samples, size_t count, int rate,
+extern "C" int VornEncodeOggVorbis(const int16_t* samples, size_t frames, int channels, int rate,
                                    void (*append)(void* context, const uint8_t* bytes, size_t count), void* context) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, rate, 0.3f) != 0) {
+    if (channels < 1 || channels > 2 || vorbis_encode_init_vbr(&info, channels, rate, 0.4f) != 0) {
         vorbis_info_clear(&info);
         return 1;
     }
@@ -40,12 +40,15 @@ extern "C" int VornEncodeOggVorbis(const int16_t* samples, size_t count, int rat
     size_t done = 0;
     bool ended = false;
     while (!ended) {
-        const size_t n = count - done < kChunk ? count - done : kChunk;
+        const size_t n = frames - done < kChunk ? frames - done : kChunk;
         if (n == 0) {
             vorbis_analysis_wrote(&dsp, 0);  // the end of the stream
         } else {
             float** buffer = vorbis_analysis_buffer(&dsp, int(n));
-            for (size_t i = 0; i < n; ++i) buffer[0][i] = float(samples[done + i]) / 32768.0f;
+            for (size_t i = 0; i < n; ++i) {
+                for (int k = 0; k < channels; ++k)
+                    buffer[k][i] = float(samples[(done + i) * size_t(channels) + size_t(k)]) / 32768.0f;
+            }
             vorbis_analysis_wrote(&dsp, int(n));
             done += n;
         }
