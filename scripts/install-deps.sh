@@ -13,6 +13,7 @@ packages=(
   libvorbisidec-dev libmpg123-dev vorbis-tools lame
   libvorbis-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
+  librsvg2-dev
 )
 
 if [ "${1:-}" = bench ]; then

@@ -14,6 +14,7 @@
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
 #include "tools/content/Pictures.h"
+#include "tools/content/SvgPictures.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/TextTable.h"
 
@@ -110,8 +111,9 @@ bool BuildTexts(const fs::path& root, BuiltSet* files, BuildCounts* counts, Sour
     return true;
 }
 
-bool BuildPictures(const fs::path& root, const std::string& scratch, BuiltSet* files, BuildCounts* counts,
-                   SourceError* error) {
+// Pictures still described in .pics files, drawn by the painter until they have moved to SVG.
+bool PaintDescribedPictures(const fs::path& root, const std::string& scratch, BuiltSet* files, BuildCounts* counts,
+                            SourceError* error) {
     for (const fs::path& file : ListFiles(root / "pictures", ".pics")) {
         const std::string name = Relative(file, root);
         std::string text;
@@ -129,13 +131,31 @@ bool BuildPictures(const fs::path& root, const std::string& scratch, BuiltSet* f
             out.columns = picture.columns;
             out.rows = picture.rows;
             std::string message;
-            if (!EncodePicture(picture.path, picture.width, picture.height, pixels, &out.bytes, scratch, &message)) {
+            if (!EncodePicture(picture.path, picture.width, picture.height, pixels, &out.bytes,
+                               (fs::path(scratch) / "picture").string(), &message)) {
                 *error = SourceError{name, picture.sourceLine, message};
                 return false;
             }
             if (!Add(files, picture.path, std::move(out), error, picture.sourceLine)) return false;
             ++counts->pictures;
         }
+    }
+    return true;
+}
+
+bool BuildPictures(const fs::path& root, const PictureBuildOptions& options, BuiltSet* files, BuildCounts* counts,
+                   SourceError* error) {
+    if (!PaintDescribedPictures(root, options.scratchFolder, files, counts, error)) return false;
+    std::vector<RenderedPicture> pictures;
+    if (!RenderPictures(root.string(), options, &pictures, error)) return false;
+    for (RenderedPicture& picture : pictures) {
+        BuiltFile out;
+        out.source = picture.source;
+        out.columns = picture.columns;
+        out.rows = picture.rows;
+        out.bytes = std::move(picture.bytes);
+        if (!Add(files, picture.path, std::move(out), error, picture.line)) return false;
+        ++counts->pictures;
     }
     return true;
 }
@@ -235,6 +255,13 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 bool BuildContent(const std::string& contentFolder, const std::string& scratchFolder, BuiltSet* files,
                   BuildCounts* counts, SourceError* error) {
+    PictureBuildOptions options;
+    options.scratchFolder = scratchFolder;
+    return BuildContent(contentFolder, options, files, counts, error);
+}
+
+bool BuildContent(const std::string& contentFolder, const PictureBuildOptions& options, BuiltSet* files,
+                  BuildCounts* counts, SourceError* error) {
     const fs::path root(contentFolder);
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
@@ -244,7 +271,7 @@ bool BuildContent(const std::string& contentFolder, const std::string& scratchFo
     files->clear();
     *counts = BuildCounts{};
     return BuildLayouts(root, files, counts, error) && BuildTexts(root, files, counts, error) &&
-           BuildPictures(root, scratchFolder, files, counts, error) && BuildSounds(root, files, counts, error) &&
+           BuildPictures(root, options, files, counts, error) && BuildSounds(root, files, counts, error) &&
            CopyPlainFiles(root, files, counts, error) && BuildEffects(root, files, error) &&
            BuildWorldMaps(contentFolder, files, error);
 }
