@@ -18,7 +18,6 @@
 #include "tools/content/GeneratedFiles.h"
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
-#include "tools/content/Pictures.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/TextTable.h"
 
@@ -161,7 +160,7 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
     }
     EXPECT_GE(pictures, 20u);
     EXPECT_GE(sounds, 38u);  // the named sounds and the music tracks
-    // A TGA keeps the painted pixels exactly: the water mask is clear at its corner, white inside.
+    // A TGA keeps the drawn pixels exactly: the water mask is clear at its corner, white inside.
     const BuiltFile& mask = files.at("data/images/gallery/water_mask.tga");
     const std::unique_ptr<ImageLib::Image> tga = ImageLib::DecodeTGA(mask.bytes.data(), mask.bytes.size());
     ASSERT_NE(tga, nullptr);
@@ -169,62 +168,28 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
     EXPECT_EQ(tga->GetBits()[32 * 128 + 64], 0xFFFFFFFFu);
 }
 
-TEST(ContentBuild, ReadersNameFileAndLine) {
+TEST(ContentBuild, SoundReadersNameFileAndLine) {
     struct Case {
         std::string text;
-        bool picture;  // else a sound
         int line;
         const char* message;
     };
     const Case cases[] = {
-        {"  each fill red\n", true, 1, "must follow"},
-        {"picture a.png 10\n", true, 1, "WIDTHxHEIGHT"},
-        {"picture a.png 10x10 cells 3x1\n", true, 1, "divide the size"},
-        {"picture a.png 10x10\n  each blob 1 2 3 4\n", true, 2, "unknown drawing"},
-        {"picture a.png 10x10\n  each rect 1 2 3\n", true, 2, "coordinate"},
-        {"picture a.png 10x10\n  each fill #12345\n", true, 2, "colour"},
-        {"picture a.png 10x10\n  cell 2 fill red\n", true, 2, "fewer cells"},
-        {"picture a.png 10x10\n  each label \"x\" size 2\n", true, 2, "4 to 200"},
-        {"picture a.png 10x10\n  each rect 0 0 5 5 sparkle\n", true, 2, "unknown word"},
-        {"sound a.wav\n", false, 1, "no voices"},
-        {"sound a.wav\n  tone hum 440 at 0 for 1\n", false, 2, "WAVE"},
-        {"sound a.wav\n  tone sine H4 at 0 for 1\n", false, 2, "frequency"},
-        {"sound a.wav\n  tone sine 440 at 0\n", false, 2, "at START for LENGTH"},
-        {"sound a.wav\n  noise at 0 for 999\n", false, 2, "0 to 600"},
-        {"sound a.wav\n  notes sine at 0 step 0.1 : C4 X9\n", false, 2, "not a note"},
-        {"sound a.wav rate 100\n", false, 1, "8000 to 48000"},
+        {"sound a.wav\n", 1, "no voices"},
+        {"sound a.wav\n  tone hum 440 at 0 for 1\n", 2, "WAVE"},
+        {"sound a.wav\n  tone sine H4 at 0 for 1\n", 2, "frequency"},
+        {"sound a.wav\n  tone sine 440 at 0\n", 2, "at START for LENGTH"},
+        {"sound a.wav\n  noise at 0 for 999\n", 2, "0 to 600"},
+        {"sound a.wav\n  notes sine at 0 step 0.1 : C4 X9\n", 2, "not a note"},
+        {"sound a.wav rate 100\n", 1, "8000 to 48000"},
     };
     for (const Case& c : cases) {
         SourceError error;
-        std::vector<Picture> pictures;
         std::vector<Sound> sounds;
-        const bool ok = c.picture ? ParsePictures(c.text, "f.pics", &pictures, &error)
-                                  : ParseSounds(c.text, "f.sounds", &sounds, &error);
-        EXPECT_FALSE(ok) << c.text;
+        EXPECT_FALSE(ParseSounds(c.text, "f.sounds", &sounds, &error)) << c.text;
         EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
         EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.Text();
     }
-}
-
-TEST(ContentBuild, PicturesAreDrawnWhereTheirDescriptionSays) {
-    std::vector<Picture> pictures;
-    SourceError error;
-    ASSERT_TRUE(ParsePictures("picture a.png 20x10 cells 2x1\n"
-                              "  each rect 2 2 -2 -2 fill #ff0000 outline #0000ff 1\n"
-                              "  cell 2 rect 0 0 50% 100% fill #00ff00\n",
-                              "f.pics", &pictures, &error))
-        << error.Text();
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(PaintPicture(pictures[0], &pixels, &error));
-    auto at = [&](int x, int y) { return pixels[size_t(y) * 20 + size_t(x)]; };
-    EXPECT_EQ(at(0, 0), 0u);                // outside every shape: transparent
-    EXPECT_EQ(at(2, 2), 0xFF0000FFu);       // the outline
-    EXPECT_EQ(at(5, 5), 0xFFFF0000u);       // the fill
-    EXPECT_EQ(at(7, 7), 0xFF0000FFu);       // the outline's far side (right edge - 2 - 1)
-    EXPECT_EQ(at(8, 8), 0u);
-    EXPECT_EQ(at(10, 5), 0xFF00FF00u);      // cell 2 is drawn in its own coordinates
-    EXPECT_EQ(at(14, 5), 0xFF00FF00u);
-    EXPECT_EQ(at(15, 5), 0xFFFF0000u);
 }
 
 TEST(ContentBuild, SoundsAndTextTablesHaveTheirFileForms) {

@@ -13,7 +13,6 @@
 #include "files/PakWriter.h"
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
-#include "tools/content/Pictures.h"
 #include "tools/content/SvgPictures.h"
 #include "tools/content/Sounds.h"
 #include "tools/content/TextTable.h"
@@ -111,41 +110,8 @@ bool BuildTexts(const fs::path& root, BuiltSet* files, BuildCounts* counts, Sour
     return true;
 }
 
-// Pictures still described in .pics files, drawn by the painter until they have moved to SVG.
-bool PaintDescribedPictures(const fs::path& root, const std::string& scratch, BuiltSet* files, BuildCounts* counts,
-                            SourceError* error) {
-    for (const fs::path& file : ListFiles(root / "pictures", ".pics")) {
-        const std::string name = Relative(file, root);
-        std::string text;
-        std::vector<Picture> pictures;
-        if (!ReadWholeFile(file.string(), &text)) {
-            *error = SourceError{name, 0, "cannot be read"};
-            return false;
-        }
-        if (!ParsePictures(text, name, &pictures, error)) return false;
-        for (const Picture& picture : pictures) {
-            std::vector<uint32_t> pixels;
-            if (!PaintPicture(picture, &pixels, error)) return false;
-            BuiltFile out;
-            out.source = name;
-            out.columns = picture.columns;
-            out.rows = picture.rows;
-            std::string message;
-            if (!EncodePicture(picture.path, picture.width, picture.height, pixels, &out.bytes,
-                               (fs::path(scratch) / "picture").string(), &message)) {
-                *error = SourceError{name, picture.sourceLine, message};
-                return false;
-            }
-            if (!Add(files, picture.path, std::move(out), error, picture.sourceLine)) return false;
-            ++counts->pictures;
-        }
-    }
-    return true;
-}
-
 bool BuildPictures(const fs::path& root, const PictureBuildOptions& options, BuiltSet* files, BuildCounts* counts,
                    SourceError* error) {
-    if (!PaintDescribedPictures(root, options.scratchFolder, files, counts, error)) return false;
     std::vector<RenderedPicture> pictures;
     if (!RenderPictures(root.string(), options, &pictures, error)) return false;
     for (RenderedPicture& picture : pictures) {
