@@ -254,6 +254,8 @@ TEST_F(SvgRenderTest, TheCacheGivesTheSameBytesAndFollowsEveryFileAPictureDrawsF
     for (size_t i = 0; i < first.size(); ++i) {
         EXPECT_EQ(first[i].bytes, uncached[i].bytes) << first[i].path;
         EXPECT_EQ(second[i].bytes, uncached[i].bytes) << first[i].path;
+        EXPECT_FALSE(first[i].cached);
+        EXPECT_TRUE(second[i].cached) << "nothing changed: " << first[i].path;
     }
     const std::unique_ptr<ImageLib::Image> red = Decode(second[0]);
     ASSERT_NE(red, nullptr);
@@ -266,7 +268,11 @@ TEST_F(SvgRenderTest, TheCacheGivesTheSameBytesAndFollowsEveryFileAPictureDrawsF
     WriteSource("parts.svg",
                 "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><rect id=\"dot\" width=\"4\" "
                 "height=\"4\" fill=\"#0000ff\"/></svg>");
-    const std::unique_ptr<ImageLib::Image> blue = Decode(RenderOrFail(cache.Str())[0]);
+    const std::vector<RenderedPicture> third = RenderOrFail(cache.Str());
+    ASSERT_EQ(third.size(), 2u);
+    EXPECT_FALSE(third[0].cached);
+    EXPECT_TRUE(third[1].cached) << "the cells do not use the shared file";
+    const std::unique_ptr<ImageLib::Image> blue = Decode(third[0]);
     ASSERT_NE(blue, nullptr);
     EXPECT_EQ(At(*blue, 1, 1), 0xFF0000FFu);
     // Only the pictures of the last build stay in the cache.

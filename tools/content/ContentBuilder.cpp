@@ -122,6 +122,7 @@ bool BuildPictures(const fs::path& root, const PictureBuildOptions& options, Bui
         out.bytes = std::move(picture.bytes);
         if (!Add(files, picture.path, std::move(out), error, picture.line)) return false;
         ++counts->pictures;
+        if (!picture.cached) ++counts->picturesDrawn;
     }
     return true;
 }

@@ -30,6 +30,7 @@ using BuiltSet = std::map<std::string, BuiltFile>;  // by output path, sorted
 
 struct BuildCounts {
     size_t layouts = 0, pictures = 0, sounds = 0, texts = 0, copies = 0;
+    size_t picturesDrawn = 0;  // of the pictures, those not taken from the cache
 };
 
 // Builds everything in memory; the options say where the picture writers may write and where

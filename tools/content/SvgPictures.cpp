@@ -151,6 +151,7 @@ bool RenderPictures(const std::string& contentFolder, const PictureBuildOptions&
         picture.line = job.order.line;
         picture.columns = job.order.columns;
         picture.rows = job.order.rows;
+        picture.cached = job.cached;
         pictures->push_back(std::move(picture));
     }
     cache.KeepOnly(keys);

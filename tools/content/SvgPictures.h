@@ -24,6 +24,7 @@ struct RenderedPicture {
     int line = 0;
     int columns = 1;
     int rows = 1;
+    bool cached = false;  // taken from the cache, not drawn
 };
 
 // Renders every picture that the lists under contentFolder/pictures name, in the order of the

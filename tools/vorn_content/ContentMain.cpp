@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("vorn_content: %zu layouts, %zu pictures, %zu sounds, %zu text tables, %zu plain files in %.2f s\n",
-                counts.layouts, counts.pictures, counts.sounds, counts.texts, counts.copies, seconds);
+    std::printf("vorn_content: %zu layouts, %zu pictures (%zu drawn), %zu sounds, %zu text tables, %zu plain files in %.2f s\n",
+                counts.layouts, counts.pictures, counts.picturesDrawn, counts.sounds, counts.texts, counts.copies, seconds);
     return 0;
 }
 
