@@ -14,6 +14,7 @@ packages=(
   libvorbis-dev
   abcmidi libfluidsynth-dev musescore-general-soundfont-small libebur128-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
+  librsvg2-dev
 )
 
 if [ "${1:-}" = bench ]; then

@@ -18,7 +18,6 @@
 #include "tools/content/GeneratedFiles.h"
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
-#include "tools/content/Pictures.h"
 #include "tools/content/TextTable.h"
 
 namespace content {
@@ -160,59 +159,12 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
     }
     EXPECT_GE(pictures, 20u);
     EXPECT_GE(sounds, 38u);  // the named sounds and the music tracks
-    // A TGA keeps the painted pixels exactly: the water mask is clear at its corner, white inside.
+    // A TGA keeps the drawn pixels exactly: the water mask is clear at its corner, white inside.
     const BuiltFile& mask = files.at("data/images/gallery/water_mask.tga");
     const std::unique_ptr<ImageLib::Image> tga = ImageLib::DecodeTGA(mask.bytes.data(), mask.bytes.size());
     ASSERT_NE(tga, nullptr);
     EXPECT_EQ(tga->GetBits()[0] >> 24, 0u);
     EXPECT_EQ(tga->GetBits()[32 * 128 + 64], 0xFFFFFFFFu);
-}
-
-TEST(ContentBuild, ReadersNameFileAndLine) {
-    struct Case {
-        std::string text;
-        int line;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"  each fill red\n", 1, "must follow"},
-        {"picture a.png 10\n", 1, "WIDTHxHEIGHT"},
-        {"picture a.png 10x10 cells 3x1\n", 1, "divide the size"},
-        {"picture a.png 10x10\n  each blob 1 2 3 4\n", 2, "unknown drawing"},
-        {"picture a.png 10x10\n  each rect 1 2 3\n", 2, "coordinate"},
-        {"picture a.png 10x10\n  each fill #12345\n", 2, "colour"},
-        {"picture a.png 10x10\n  cell 2 fill red\n", 2, "fewer cells"},
-        {"picture a.png 10x10\n  each label \"x\" size 2\n", 2, "4 to 200"},
-        {"picture a.png 10x10\n  each rect 0 0 5 5 sparkle\n", 2, "unknown word"},
-    };
-    for (const Case& c : cases) {
-        SourceError error;
-        std::vector<Picture> pictures;
-        EXPECT_FALSE(ParsePictures(c.text, "f.pics", &pictures, &error)) << c.text;
-        EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
-        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.Text();
-    }
-}
-
-TEST(ContentBuild, PicturesAreDrawnWhereTheirDescriptionSays) {
-    std::vector<Picture> pictures;
-    SourceError error;
-    ASSERT_TRUE(ParsePictures("picture a.png 20x10 cells 2x1\n"
-                              "  each rect 2 2 -2 -2 fill #ff0000 outline #0000ff 1\n"
-                              "  cell 2 rect 0 0 50% 100% fill #00ff00\n",
-                              "f.pics", &pictures, &error))
-        << error.Text();
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(PaintPicture(pictures[0], &pixels, &error));
-    auto at = [&](int x, int y) { return pixels[size_t(y) * 20 + size_t(x)]; };
-    EXPECT_EQ(at(0, 0), 0u);                // outside every shape: transparent
-    EXPECT_EQ(at(2, 2), 0xFF0000FFu);       // the outline
-    EXPECT_EQ(at(5, 5), 0xFFFF0000u);       // the fill
-    EXPECT_EQ(at(7, 7), 0xFF0000FFu);       // the outline's far side (right edge - 2 - 1)
-    EXPECT_EQ(at(8, 8), 0u);
-    EXPECT_EQ(at(10, 5), 0xFF00FF00u);      // cell 2 is drawn in its own coordinates
-    EXPECT_EQ(at(14, 5), 0xFF00FF00u);
-    EXPECT_EQ(at(15, 5), 0xFFFF0000u);
 }
 
 TEST(ContentBuild, TextTablesHaveTheirFileForm) {
