@@ -60,6 +60,8 @@ public:
     ~TestApp() override {
         mWidgetManager->RemoveWidget(&screen);
         Shutdown();
+        // The loading thread reads the clock and the output hook as it ends: it ends first.
+        WaitForLoadingThread();
         SetClock(nullptr);  // the manual clock goes before the base part
         platform::SetDebugOutputHook(previousOutput);
     }
