@@ -26,9 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SetGuiServices(&services);
     static const std::string file = "data\\fuzz.ini";
     static InputArchive files({{"ini", file}}, "ini");
-    static MemoryImage target;
-    static bool created = target.Create(64, 64);
-    (void)created;
+    static MemoryImage& target = *[] {
+        auto* image = new MemoryImage();
+        image->Create(64, 64);
+        return image;
+    }();
     files.Serve(data, size);
     FreeIniCache();
     cImageCache::Reset();

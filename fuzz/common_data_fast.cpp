@@ -39,9 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                {"list", kCommonProtoList},
                                {"episode", EpisodeProtoListPath(0)}},
                               "cook");
-    static MemoryImage target;
-    static bool created = target.Create(32, 32);
-    (void)created;
+    static MemoryImage& target = *[] {
+        auto* image = new MemoryImage();
+        image->Create(32, 32);
+        return image;
+    }();
     files.Serve(data, size);
     FreeIniCache();
     cImageCache::Reset();
