@@ -4,6 +4,9 @@ extern "C" {
 
 const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=1"; }
 
+// A race fails the test that shows it, and both stacks of a lock-order inversion are named.
+const char* __tsan_default_options() { return "halt_on_error=1:second_deadlock_stack=1"; }
+
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 // Leaks inside system libraries that SDL, fontconfig and librsvg load, not ours: libdbus keeps
