@@ -40,6 +40,8 @@ public:
         while (mResult.failure.empty() && !mDone) {
             if (menuUpdates++ > kMenuUpdateLimit) return Fail("stuck in the menus");
             if (mGame.app->mShutdown) return Fail("the game shut down");
+            if (mOptions.beforeDecision) mOptions.beforeDecision();
+            if (mOptions.finished && mOptions.finished()) break;
             if (!Advance()) mGame.Step(1);
         }
         return mResult;
@@ -197,10 +199,13 @@ private:
         row.attempts = ++mAttempts[key];
         level_player::LevelPlayer::Options playerOptions;
         playerOptions.maxUpdates = mOptions.maxLevelUpdates;
+        playerOptions.beforeDecision = mOptions.beforeDecision;
+        playerOptions.stop = mOptions.finished;
         level_player::LevelPlayer player(mGame, playerOptions);
         const auto start = std::chrono::steady_clock::now();
         row.outcome = player.Play();
         row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (mOptions.finished && mOptions.finished()) return true;  // the run ends inside the level
         if (!row.outcome.reachedResult) {
             Fail("level " + std::to_string(key.first + 1) + "-" + std::to_string(key.second + 1) + ": " +
                  row.outcome.failure);

@@ -37,6 +37,11 @@ struct Options {
     int maxLevelUpdates = 200000;
     // Called with each finished level's row (the table grows while the run goes on).
     std::function<void(const LevelRow&)> onRow;
+    // Called between updates before each decision of the run and of the level player; it may
+    // click and step the game itself (the screen tour photographs what it meets).
+    std::function<void()> beforeDecision;
+    // The run ends as soon as this returns true (checked before each decision).
+    std::function<bool()> finished;
 };
 
 struct Result {
