@@ -9,6 +9,7 @@
 #include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
+#include "game/util/TurnedQuad.h"
 #include "game/world/cWorld.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
@@ -29,13 +30,8 @@ Font* FontNamed(const char* name) { return HasGuiServices() ? Services().GetFont
 // A quad of the image's cell size, centred on x, from top, rotated by angle (radians) about
 // the pivot.
 void DrawRotatedQuad(Graphics* g, Image* image, float left, float top, float pivotX, float pivotY, float angle) {
-    const float w = float(image->GetCellWidth()), h = float(image->GetCellHeight());
-    const float c = std::cos(angle), s = std::sin(angle);
-    const auto turn = [&](float x, float y) {
-        const float dx = x - pivotX, dy = y - pivotY;
-        return QuadPoint{pivotX + dx * c - dy * s, pivotY + dx * s + dy * c};
-    };
-    const QuadPoint quad[4] = {turn(left, top), turn(left + w, top), turn(left + w, top + h), turn(left, top + h)};
+    QuadPoint quad[4];
+    TurnedQuad(quad, left, top, float(image->GetCellWidth()), float(image->GetCellHeight()), pivotX, pivotY, angle);
     g->DrawImageCellQuad(image, quad, 1, 1);
 }
 
