@@ -146,4 +146,38 @@ TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
     }
 }
 
+// The casual style plays the same game as a person would (reaction times, one task at a time,
+// at most two ahead, a missed click now and then, one wrong answer in six); its table closes
+// with "levels won by a casual player: N of M". It may miss goals a person misses, but it gets
+// through every level it plays (at least one goal level each) without getting stuck.
+TEST(PlayThrough, ACasualPlayerGetsThroughEveryLevel) {
+    const int episodes = EnvNumber("VORN_PLAYTHROUGH_EPISODES", 1, 1, 4);
+    const int first = EnvNumber("VORN_PLAYTHROUGH_FIRST_EPISODE", 1, 1, episodes) - 1;
+    const int levels = 10 * (episodes - first);
+    GameHarness::Options harness;
+    harness.randomSeed = uint32_t(EnvNumber("VORN_PLAYTHROUGH_SEED", int(harness.randomSeed), 1, 1 << 30));
+    GameHarness game(harness);
+    play_through::Options options;
+    options.episodes = episodes;
+    options.firstEpisode = first;
+    options.style = level_player::Style::kCasual;
+    // A person plays a lost level again.
+    options.attemptsPerLevel = 3;
+    std::printf("%s\n", play_through::TableHeader().c_str());
+    options.onRow = [](const play_through::LevelRow& row) {
+        std::printf("%s\n", play_through::TableRow(row).c_str());
+        std::fflush(stdout);
+    };
+    const play_through::Result result = play_through::Run(game, options);
+    std::printf("%s\n", play_through::BoardsPlayed(result).c_str());
+    std::printf("%s\n", play_through::CasualTableFooter(result, levels).c_str());
+
+    EXPECT_EQ(result.failure, "");
+    ASSERT_EQ(result.rows.size(), size_t(levels));
+    for (const play_through::LevelRow& row : result.rows) {
+        SCOPED_TRACE(play_through::TableRow(row));
+        EXPECT_TRUE(row.outcome.won);
+    }
+}
+
 }  // namespace
