@@ -149,8 +149,10 @@ TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
 // The casual style plays the same game as a person would (reaction times, one task at a time,
 // at most two ahead, a missed click now and then, one wrong answer in six); its table closes
 // with "levels won by a casual player: N of M". It may miss goals a person misses, but it gets
-// through every level it plays (at least one goal level each) without getting stuck.
-TEST(PlayThrough, ACasualPlayerGetsThroughEveryLevel) {
+// through every level it plays (at least one goal level each, a lost level played again)
+// without getting stuck. Slow: scripts/playthrough.sh runs it; CasualPlayerTest is the short
+// check in the suite.
+TEST(PlayThrough, DISABLED_ACasualPlayerGetsThroughEveryLevel) {
     const int episodes = EnvNumber("VORN_PLAYTHROUGH_EPISODES", 1, 1, 4);
     const int first = EnvNumber("VORN_PLAYTHROUGH_FIRST_EPISODE", 1, 1, episodes) - 1;
     const int levels = 10 * (episodes - first);
