@@ -18,7 +18,8 @@
 # first level). It builds what it needs first (build/playthrough, as scripts/playthrough.sh).
 # VORN_JOBS sets the parallel compile jobs and the parallel players (default: all cores);
 # VORN_SEEDS the seeds per level (default 8, seeds 1..N); VORN_LEVELS limits the run to some
-# levels ("1-1 2-10"). The exit status is 0 when every check holds.
+# levels ("1-1 2-10"); VORN_BALANCE_RAW names a file that keeps the per-seed lines (with each
+# goal's count). The exit status is 0 when every check holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -44,6 +45,7 @@ if [ -n "$failed" ]; then
   for log in "$out"/*.log; do grep -qE '^balance .* failed' "$log" && grep -vE '^balance ' "$log" | tail -20 >&2; done
 fi
 status=0
+[ -z "${VORN_BALANCE_RAW:-}" ] || cat "$out"/*.log | grep -E '^balance [0-9]+-[0-9]+ (expert|casual) seed ' > "$VORN_BALANCE_RAW"
 cat "$out"/*.log | grep -E '^balance [0-9]+-[0-9]+ (expert|casual) seed ' | awk -v seeds="$seeds" -v levels="$levels" '
 function median(list,    n, a, i, j, t) {
   n = split(list, a, " ")

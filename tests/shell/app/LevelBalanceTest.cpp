@@ -4,7 +4,7 @@
 // messages, and one line per seed is printed for the script to gather:
 //   balance <episode>-<level> <style> seed <n> goals <met>/<count> progress <0..1>
 //     score <score> target <score goal or 0> elapsed <ms> time <level ms> timegoal <0|1>
-//     money <earned>
+//     money <earned> [<each goal as "type count/target ok|failed">]
 // VORN_BALANCE_LEVEL (1-1 .. 4-10), VORN_BALANCE_STYLE (expert, casual), VORN_BALANCE_SEEDS
 // (the seeds 1..N, default 8). Run on request only.
 #include <gtest/gtest.h>
@@ -67,9 +67,9 @@ TEST(LevelBalance, DISABLED_OneLevelUnderSeveralSeeds) {
         }
         const level_player::LevelOutcome& o = played.outcome;
         std::printf("balance %s %s seed %d goals %d/%d progress %.3f score %d target %d elapsed %d time %d timegoal %d "
-                    "money %d\n",
+                    "money %d [%s]\n",
                     name.c_str(), style.c_str(), seed, o.goalsMet, o.goalCount, o.goalProgress, o.score, target,
-                    o.elapsedMs, task.timeMs, timeGoal ? 1 : 0, played.moneyEarned);
+                    o.elapsedMs, task.timeMs, timeGoal ? 1 : 0, played.moneyEarned, o.goalDetail.c_str());
         std::fflush(stdout);
     }
 }
