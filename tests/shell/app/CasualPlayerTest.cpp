@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/level/cGame.h"
-#include "shell/app/CLoadingLevelDialog.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 #include "tests/shell/players/ArrivingPlayer.h"
 #include "tests/shell/players/LevelPlayer.h"
@@ -28,15 +26,7 @@ void OpenLevel(GameHarness& game) {
     ASSERT_TRUE(play_through::CreateArrivingProfile(u"Casual", kEpisode, kLevel));
     game.app->RequestScreen(SCREEN_MAIN_MENU, SCREEN_SPLASH);
     ASSERT_TRUE(game.FinishFade());
-    game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-    ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() &&
-                                            game.app->GetLoadingDialog()->GetPhase() ==
-                                                CLoadingLevelDialog::PHASE_LOADING; },
-                               60));
-    ASSERT_TRUE(game.WaitForLoadingThread());
-    ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-    ASSERT_TRUE(game.FinishFade());
-    ASSERT_NE(dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME)), nullptr);
+    ASSERT_NO_FATAL_FAILURE(game_test::LoadLevelFromMenu(game));
 }
 
 TEST(CasualPlayer, PlaysALevelAtAPersonsPace) {
