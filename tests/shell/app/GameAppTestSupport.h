@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "game/level/cGame.h"
 #include "game/tutorial/cTutorial.h"
 #include "gui/data/ProfileRecords.h"
 #include "gui/data/ProfileStore.h"
+#include "shell/app/CLoadingLevelDialog.h"
 #include "tests/support/GameHarness.h"
 
 namespace game_test {
@@ -59,6 +61,22 @@ inline void GoToScreen(testing_support::GameHarness& game, int32_t slot) {
     game.app->RequestScreen(slot, SCREEN_SPLASH);
     ASSERT_TRUE(game.FinishFade());
     ASSERT_EQ(game.CurrentScreenSlot(), slot);
+}
+
+// From the main menu into the level the current profile plays, through the loading dialog;
+// the level screen is current and loaded without error.
+inline void LoadLevelFromMenu(testing_support::GameHarness& game) {
+    game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
+    ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() != nullptr &&
+                                            game.app->GetLoadingDialog()->GetPhase() ==
+                                                CLoadingLevelDialog::PHASE_LOADING; },
+                               60));
+    ASSERT_TRUE(game.WaitForLoadingThread());
+    ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
+    ASSERT_TRUE(game.FinishFade());
+    auto* level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetLoadError(), "");
 }
 
 // A manifest with the eight fonts (less the ones left out) and a group "Game" of the given

@@ -23,17 +23,9 @@ class LevelPlay : public ::testing::Test {
 protected:
     void SetUp() override {
         game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() &&
-                                                game.app->GetLoadingDialog()->GetPhase() ==
-                                                    CLoadingLevelDialog::PHASE_LOADING; },
-                                   60));
-        ASSERT_TRUE(game.WaitForLoadingThread());
-        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-        ASSERT_TRUE(game.FinishFade());
+        ASSERT_NO_FATAL_FAILURE(game_test::LoadLevelFromMenu(game));
         level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
         ASSERT_NE(level, nullptr);
-        ASSERT_EQ(level->GetLoadError(), "");
         // A level-start dialog, when the level shows one, is closed by its button.
         if (game.TopDialogId() != 0) {
             game.ClickObject("btnOK");

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "game/level/cGame.h"
 #include "game/shop/cUpgradeCatalog.h"
@@ -106,10 +107,20 @@ TEST(PlayThroughTable, TheLastLineCountsLevelsWithEveryGoalMet) {
     }
 }
 
-TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
-    const int episodes = EnvNumber("VORN_PLAYTHROUGH_EPISODES", 1, 1, 4);
-    const int first = EnvNumber("VORN_PLAYTHROUGH_FIRST_EPISODE", 1, 1, episodes) - 1;
-    const int levels = 10 * (episodes - first);
+// The episodes the environment names, played in the style from a new player's first start (or
+// arriving at the first episode named); prints the table, closing with the style's line.
+struct PlayedEpisodes {
+    int episodes = 1;
+    int first = 0;
+    int levels = 0;
+    play_through::Result result;
+};
+
+PlayedEpisodes PlayAndPrint(level_player::Style style, int attemptsPerLevel) {
+    PlayedEpisodes played;
+    const int episodes = played.episodes = EnvNumber("VORN_PLAYTHROUGH_EPISODES", 1, 1, 4);
+    played.first = EnvNumber("VORN_PLAYTHROUGH_FIRST_EPISODE", 1, 1, episodes) - 1;
+    played.levels = 10 * (episodes - played.first);
     // Another seed plays other customers, wishes and dishes: balance that holds for one seed
     // only shows up there.
     GameHarness::Options harness;
@@ -117,15 +128,27 @@ TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
     GameHarness game(harness);
     play_through::Options options;
     options.episodes = episodes;
-    options.firstEpisode = first;
+    options.firstEpisode = played.first;
+    options.style = style;
+    options.attemptsPerLevel = attemptsPerLevel;
     std::printf("%s\n", play_through::TableHeader().c_str());
     options.onRow = [](const play_through::LevelRow& row) {
         std::printf("%s\n", play_through::TableRow(row).c_str());
         std::fflush(stdout);
     };
-    const play_through::Result result = play_through::Run(game, options);
-    std::printf("%s\n", play_through::BoardsPlayed(result).c_str());
-    std::printf("%s\n", play_through::TableFooter(result, levels).c_str());
+    played.result = play_through::Run(game, options);
+    std::printf("%s\n", play_through::BoardsPlayed(played.result).c_str());
+    const std::string footer = style == level_player::Style::kCasual
+                                   ? play_through::CasualTableFooter(played.result, played.levels)
+                                   : play_through::TableFooter(played.result, played.levels);
+    std::printf("%s\n", footer.c_str());
+    return played;
+}
+
+TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
+    const PlayedEpisodes played = PlayAndPrint(level_player::Style::kExpert, play_through::Options().attemptsPerLevel);
+    const play_through::Result& result = played.result;
+    const int episodes = played.episodes, first = played.first, levels = played.levels;
 
     EXPECT_EQ(result.failure, "");
     EXPECT_EQ(result.sawNameDialog, first == 0) << "only a new player is asked for a name";
@@ -143,6 +166,26 @@ TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
     }
     if (episodes == 4) {
         EXPECT_TRUE(result.reachedHighScores) << "the final slide leads to the high scores";
+    }
+}
+
+// The casual style plays the same game as a person would (reaction times, one task at a time,
+// at most two ahead, a missed click now and then, one wrong answer in six); its table closes
+// with "levels won by a casual player: N of M". It may miss goals a person misses, but it gets
+// through every level it plays (at least one goal level each, a lost level played again)
+// without getting stuck. Slow: scripts/playthrough.sh runs it; CasualPlayerTest is the short
+// check in the suite.
+TEST(PlayThrough, DISABLED_ACasualPlayerGetsThroughEveryLevel) {
+    // A person plays a lost level again.
+    const PlayedEpisodes played = PlayAndPrint(level_player::Style::kCasual, 3);
+    const play_through::Result& result = played.result;
+    const int levels = played.levels;
+
+    EXPECT_EQ(result.failure, "");
+    ASSERT_EQ(result.rows.size(), size_t(levels));
+    for (const play_through::LevelRow& row : result.rows) {
+        SCOPED_TRACE(play_through::TableRow(row));
+        EXPECT_TRUE(row.outcome.won);
     }
 }
 

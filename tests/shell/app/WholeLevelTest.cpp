@@ -27,17 +27,7 @@ GameHarness::Options PlayerAtLevel(int level) {
 // From the main menu into the level the profile plays, through the loading dialog.
 void EnterLevel(GameHarness& game) {
     game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-    game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-    ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() != nullptr &&
-                                            game.app->GetLoadingDialog()->GetPhase() ==
-                                                CLoadingLevelDialog::PHASE_LOADING; },
-                               60));
-    ASSERT_TRUE(game.WaitForLoadingThread());
-    ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 200));
-    ASSERT_TRUE(game.FinishFade());
-    auto* level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
-    ASSERT_NE(level, nullptr);
-    ASSERT_EQ(level->GetLoadError(), "");
+    ASSERT_NO_FATAL_FAILURE(game_test::LoadLevelFromMenu(game));
 }
 
 TEST(WholeLevel, TheScriptedPlayerWinsTheFirstLevelWithItsGoalsMet) {

@@ -11,15 +11,14 @@
 #include "game/level/LevelWords.h"
 #include "game/level/cGoalProgress.h"
 #include "game/level/cLevelTask.h"
-#include "game/stations/cWantItem.h"
 #include "game/tutorial/cTutorial.h"
 #include "game/world/ObjectTypes.h"
-#include "game/world/WorldView.h"
 #include "game/world/cWorld.h"
 #include "shell/dialogs/CDialogLevelUp.h"
 #include "shell/dialogs/CDialogStartLevel.h"
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/minigames/CDialogMini.h"
+#include "tests/shell/players/BubbleClicks.h"
 #include "tests/shell/players/MinigamePlayer.h"
 
 namespace level_player {
@@ -30,9 +29,6 @@ namespace {
 // after this many updates.
 constexpr int kDialogRetryUpdates = 25;
 
-// The goal panel of the level screen: a click there opens the goals.
-bool OverGoalPanel(int x, int y) { return x >= 505 && x <= 877 && y >= 674 && y <= 768; }
-
 // A wish clicked again within this time of the level clock waits: the player lets the
 // waiter try first.
 constexpr int kRepeatClickMs = 3000;
@@ -42,8 +38,6 @@ int Patience(cObject* object) {
     auto* customer = dynamic_cast<cCustomer*>(object);
     return customer != nullptr ? customer->GetMoodPoints() : 1 << 30;
 }
-
-bool InFrame(int x, int y) { return x >= 0 && x < 1024 && y >= 0 && y < 768; }
 
 // Most urgent first: an empty station holds back every wish for its item, a table's order,
 // food or bill keeps a whole group waiting, then the wishes of seated customers, then the
@@ -82,6 +76,18 @@ bool GiveStar(testing_support::GameHarness& game) {
     game.MouseMove(x, y);
     game.Click(x, y);
     return start->GetTotalStars() - start->GetStarsLeft() != given;
+}
+
+LevelPlayer::LevelPlayer(testing_support::GameHarness& game, const Options& options)
+    : mGame(game), mOptions(options) {
+    if (mOptions.style != Style::kCasual) return;
+    CasualHand* hand = mOptions.hand;
+    if (hand == nullptr) {
+        mOwnHand = std::make_unique<CasualHand>(game.app->mRandomSeed);
+        hand = mOwnHand.get();
+    }
+    mWaiter = std::make_unique<CasualWaiter>(game, *hand);
+    mBoards = std::make_unique<CasualBoards>(game, *hand);
 }
 
 cGame* LevelPlayer::Level() const { return dynamic_cast<cGame*>(mGame.app->GetRunningLevel()); }
@@ -124,6 +130,8 @@ LevelOutcome LevelPlayer::Play() {
         }
         if (mGame.TopDialog() != nullptr) {
             if (!HandleDialog(*level, outcome)) break;
+        } else if (mOptions.serve && mWaiter != nullptr) {
+            mWaiter->Look(*level);
         } else if (mOptions.serve && ++sinceLook >= mOptions.lookEvery) {
             sinceLook = 0;
             ServeWaiting(*level);
@@ -165,7 +173,8 @@ bool LevelPlayer::PlayBoard(CDialogMini& board) {
             mGame.Step(1);
             continue;
         }
-        if (!board.IsClosing()) minigame_player::PlayMove(mGame, board);
+        if (mBoards != nullptr) mBoards->Look(board);
+        else if (!board.IsClosing()) minigame_player::PlayMove(mGame, board);
         mGame.Step(1);
     }
     return mGame.TopDialog() != open;
@@ -201,8 +210,13 @@ void LevelPlayer::ReadOutcome(cGame& level, LevelOutcome& outcome) const {
     outcome.goalCount = int(level.goals.size());
     outcome.goalsMet = int(std::count_if(level.goals.begin(), level.goals.end(),
                                          [](const cGoalProgress& g) { return g.status == kGoalDone; }));
+    outcome.goalProgress = 0.0;
     for (const cGoalProgress& g : level.goals) {
         const int type = g.goal != nullptr ? g.goal->type : 0;
+        const double share = g.status == kGoalDone ? 1.0
+                             : type == kGoalNotLoose || g.target <= 0 ? 0.0
+                                                                      : std::min(1.0, double(g.shown) / double(g.target));
+        outcome.goalProgress += share / double(level.goals.size());
         if (!outcome.goalDetail.empty()) outcome.goalDetail += ", ";
         outcome.goalDetail += std::string(type >= 0 && type < int(kGoalTypeWords.size()) ? kGoalTypeWords[size_t(type)]
                                                                                           : "?") +
@@ -255,53 +269,13 @@ int LevelPlayer::ServeWaiting(cGame& level) {
         if (last != mLastClicks.end() && last->second.first == object->GetWish() &&
             level.elapsedMs - last->second.second < kRepeatClickMs)
             continue;
-        if (!ClickObject(level, object)) continue;
+        if (!ClickBubble(mGame, level, object)) continue;
         mLastClicks[object] = {object->GetWish(), level.elapsedMs};
         ++clicks;
         // A click may open something over the level (a trophy, a message): look again later.
         if (mGame.TopDialog() != nullptr || level.openMinigame != nullptr) break;
     }
     return clicks;
-}
-
-bool LevelPlayer::OverButton(int x, int y) const {
-    for (const char* name : {"btnMenu", "btnGoal"}) {
-        const sObj* button = mGame.FindObject(name);
-        if (button == nullptr || !button->IsVisible()) continue;
-        float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
-        for (const sPoint& p : button->GetRestCorners()) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
-        if (float(x) >= left && float(x) <= right && float(y) >= top && float(y) <= bottom) return true;
-    }
-    return false;
-}
-
-bool LevelPlayer::ClickObject(cGame& level, cObject* object) {
-    std::vector<std::pair<int, int>> points;
-    if (auto* want = dynamic_cast<cWantItem*>(object)) {
-        const Vector2 centre = PublishedWorldView().ToScreen(want->GetBubblePoint());
-        const int x = int(centre.x), y = int(centre.y);
-        for (int dy : {0, -8, 8, -16, 16})
-            for (int dx : {0, -10, 10}) points.emplace_back(x + dx, y + dy);
-    } else if (auto* customer = dynamic_cast<cCustomer*>(object)) {
-        // The top of the bubble; the player aims a little below it.
-        int32_t x = 0, y = 0;
-        customer->GetBubbleScreenPos(x, y);
-        for (int dy : {30, 20, 40, 12, 50, 60})
-            for (int dx : {0, -12, 12}) points.emplace_back(x + dx, y + dy);
-    }
-    for (const auto& [x, y] : points) {
-        if (!InFrame(x, y) || OverGoalPanel(x, y) || OverButton(x, y)) continue;
-        mGame.MouseMove(x, y);
-        if (level.hoveredObject != object || !object->IsWaitingForWaiter()) continue;
-        mGame.Click(x, y);
-        return !object->IsWaitingForWaiter();
-    }
-    return false;
 }
 
 }  // namespace level_player

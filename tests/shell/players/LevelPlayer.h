@@ -1,19 +1,26 @@
 #pragma once
-// A scripted player for a whole level: it plays the running level screen the way an attentive
-// person does, through mouse messages given to the window procedure, until the level's result
-// dialog opens. It reads the level's state only to choose where to click: it seats customers,
-// takes orders, serves dishes and items, clears tables, takes bills, answers every wish,
-// recharges stations, and plays every minigame that opens with the minigame player. It closes
-// the level-start dialog and trophy dialogs on the way.
+// A scripted player for a whole level: it plays the running level screen through mouse
+// messages given to the window procedure, until the level's result dialog opens. It seats
+// customers, takes orders, serves dishes and items, clears tables, takes bills, answers every
+// wish, recharges stations, and plays every minigame that opens. It closes the level-start
+// dialog and trophy dialogs on the way. It plays in one of two styles:
+// - expert: reads the level's state to choose where to click, looks every 100 ms, queues as
+//   many tasks as there are, and plays every board perfectly (the minigame player);
+// - casual: plays as a person does from what the screen shows (CasualWaiter, CasualBoards):
+//   reaction times, one thing at a time, a missed click now and then, wrong answers.
 //
 //   level_player::LevelPlayer player(game);
 //   level_player::LevelOutcome outcome = player.Play();   // until the result dialog
 //   player.LeaveResult();                                 // its button: on to the map
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
+#include "tests/shell/players/CasualBoards.h"
+#include "tests/shell/players/CasualHand.h"
+#include "tests/shell/players/CasualWaiter.h"
 #include "tests/support/GameHarness.h"
 
 class CDialogMini;
@@ -22,6 +29,8 @@ class cGameAction;
 class cObject;
 
 namespace level_player {
+
+enum class Style { kExpert, kCasual };
 
 // A tutorial bubble with a "next" button holds every click until it is pressed: presses it
 // and returns true. A step that waits for something the player does is left alone.
@@ -49,6 +58,9 @@ struct LevelOutcome {
     std::map<std::string, int> boards;
     // Each goal as "type count/target" with "ok" or "failed" when settled, e.g. "score 330/330 ok".
     std::string goalDetail;
+    // How far the goals got, 0..1: the mean over the goals of the share of each target reached
+    // (a goal met counts 1, a failed "lose nobody" 0).
+    double goalProgress = 0.0;
     int elapsedMs = 0;  // level clock at the end
     int levelTimeMs = 0;
     int updates = 0;  // updates from the start of Play to the result
@@ -58,10 +70,15 @@ struct LevelOutcome {
 class LevelPlayer {
 public:
     struct Options {
+        Style style = Style::kExpert;
+        // The casual style's dice; null: the player makes its own from the game's seed. A run
+        // of several levels passes one, so that the levels do not all throw the same.
+        CasualHand* hand = nullptr;
         // False: the player clicks nothing in the level (it still closes the start dialog and
         // trophies, and plays a minigame that opens by itself).
         bool serve = true;
-        // Looks for something to click every this many updates.
+        // The expert looks for something to click every this many updates (the casual style
+        // looks at every update and paces itself).
         int lookEvery = 10;
         int maxUpdates = 200000;
         // Called between updates before each of the player's decisions; it may click and
@@ -72,7 +89,7 @@ public:
     };
 
     explicit LevelPlayer(testing_support::GameHarness& game) : LevelPlayer(game, Options()) {}
-    LevelPlayer(testing_support::GameHarness& game, const Options& options) : mGame(game), mOptions(options) {}
+    LevelPlayer(testing_support::GameHarness& game, const Options& options);
 
     // Plays the level screen that is current now until its result dialog has shown its rows.
     LevelOutcome Play();
@@ -83,19 +100,19 @@ public:
     // The running level screen, or null.
     cGame* Level() const;
 
+    // The casual style's restaurant and board players (null for the expert).
+    const CasualWaiter* Waiter() const { return mWaiter.get(); }
+    const CasualBoards* Boards() const { return mBoards.get(); }
+
 private:
     // One look over the restaurant: clicks every object that waits for the waiter, most urgent
     // first, while the waiter's queue has room. Returns the number of clicks.
     int ServeWaiting(cGame& level);
-    // Moves the mouse over the object's bubble and clicks it when the level picks it there.
-    bool ClickObject(cGame& level, cObject* object);
     // Plays the open minigame board to its end; false when it does not end.
     bool PlayBoard(CDialogMini& board);
     // Handles the dialog on top of the level; false when it is the result dialog.
     bool HandleDialog(cGame& level, LevelOutcome& outcome);
     void ReadOutcome(cGame& level, LevelOutcome& outcome) const;
-    // A button of the level screen lies under the point.
-    bool OverButton(int x, int y) const;
 
     testing_support::GameHarness& mGame;
     Options mOptions;
@@ -103,6 +120,9 @@ private:
     int32_t mLastTutorialClick = -1000;
     // The wish each object showed when it was last clicked, and the level clock then.
     std::map<const cObject*, std::pair<const cGameAction*, int>> mLastClicks;
+    std::unique_ptr<CasualHand> mOwnHand;
+    std::unique_ptr<CasualWaiter> mWaiter;
+    std::unique_ptr<CasualBoards> mBoards;
 };
 
 }  // namespace level_player

@@ -16,21 +16,26 @@
 
 namespace minigame_player {
 
-bool PlayMove(testing_support::GameHarness& game, CDialogMini& board) {
-    if (auto* menu = dynamic_cast<CDialogMenu*>(&board)) return PlayMenuMove(game, *menu);
-    if (auto* b = dynamic_cast<CDialogTea*>(&board)) return PlayTeaMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogBento*>(&board)) return PlayBentoMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogBlender*>(&board)) return PlayBlenderMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogCookies*>(&board)) return PlayCookiesMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogFishtank*>(&board)) return PlayFishtankMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogFlowers*>(&board)) return PlayFlowersMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogIcecreem*>(&board)) return PlayIcecreemMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogKaraoke*>(&board)) return PlayKaraokeMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogMoney*>(&board)) return PlayMoneyMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogOrigami*>(&board)) return PlayOrigamiMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogPan*>(&board)) return PlayPanMove(game, *b);
-    if (auto* b = dynamic_cast<CDialogShashlik*>(&board)) return PlayShashlikMove(game, *b);
+bool PlayMove(Pointer& pointer, CDialogMini& board, const Answer& answer) {
+    if (auto* menu = dynamic_cast<CDialogMenu*>(&board)) return PlayMenuMove(pointer, *menu, answer);
+    if (auto* b = dynamic_cast<CDialogTea*>(&board)) return PlayTeaMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogBento*>(&board)) return PlayBentoMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogBlender*>(&board)) return PlayBlenderMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogCookies*>(&board)) return PlayCookiesMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogFishtank*>(&board)) return PlayFishtankMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogFlowers*>(&board)) return PlayFlowersMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogIcecreem*>(&board)) return PlayIcecreemMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogKaraoke*>(&board)) return PlayKaraokeMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogMoney*>(&board)) return PlayMoneyMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogOrigami*>(&board)) return PlayOrigamiMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogPan*>(&board)) return PlayPanMove(pointer, *b, answer);
+    if (auto* b = dynamic_cast<CDialogShashlik*>(&board)) return PlayShashlikMove(pointer, *b, answer);
     return false;
+}
+
+bool PlayMove(testing_support::GameHarness& game, CDialogMini& board) {
+    GamePointer pointer(game);
+    return PlayMove(pointer, board);
 }
 
 bool PlayToTheEnd(testing_support::GameHarness& game, CDialogMini& board, int maxUpdates) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <tuple>
+#include <vector>
 
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
@@ -26,10 +27,11 @@ bool GoalWantsDish(int32_t dish) {
 
 // Orders the dish the group likes best (the faces on the board show it while the pointer
 // passes over a dish); of dishes liked alike, one a goal asks for, then one the cook has
-// ready, then one on the stove, then the topmost.
-bool PlayMenuMove(testing_support::GameHarness& game, CDialogMenu& board) {
+// ready, then one on the stove, then the topmost. A wrong answer orders another dish.
+bool PlayMenuMove(Pointer& pointer, CDialogMenu& board, const Answer& answer) {
     if (board.IsFinished()) return false;
     const cMenuEntry* best = nullptr;
+    std::vector<const cMenuEntry*> others;
     std::tuple<int, int, int, int, float> bestKey;
     for (const cMenuEntry& e : board.GetEntries()) {
         if (e.width <= 0.0f) continue;
@@ -44,13 +46,17 @@ bool PlayMenuMove(testing_support::GameHarness& game, CDialogMenu& board) {
         const int ready = progress >= CDialogMenu::kDishReady ? 2 : progress > 0 ? 1 : 0;
         const auto key = std::make_tuple(std::min(least, 3), GoalWantsDish(e.index) ? 1 : 0, ready, sum, -e.y);
         if (best == nullptr || key > bestKey) {
+            if (best != nullptr) others.push_back(best);
             best = &e;
             bestKey = key;
+        } else {
+            others.push_back(&e);
         }
     }
     if (best == nullptr) return false;
-    game.MouseMove(int(best->x), int(best->y));
-    game.Click(int(best->x), int(best->y));
+    const cMenuEntry& chosen = !answer.right && !others.empty() ? *others[answer.pick % others.size()] : *best;
+    pointer.Move(int(chosen.x), int(chosen.y));
+    pointer.Click(int(chosen.x), int(chosen.y));
     return true;
 }
 

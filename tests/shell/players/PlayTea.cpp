@@ -4,16 +4,20 @@
 
 namespace minigame_player {
 
-// Clicks the choice whose silhouette shows, once the group's choices have all appeared.
-bool PlayTeaMove(testing_support::GameHarness& game, CDialogTea& board) {
+// Clicks the choice whose silhouette shows, once the group's choices have all appeared; a
+// wrong answer clicks another of them.
+bool PlayTeaMove(Pointer& pointer, CDialogTea& board, const Answer& answer) {
     if (board.IsPlayOver() || board.GetResult() != 0 || board.GetPhase() != CDialogTea::kChoosing ||
         board.GetInFlight() != nullptr)
         return false;
+    std::vector<const cTeaItem*> wanted, others;
     for (const cTeaItem& item : board.GetItems()) {
-        if (item.state != cTeaItem::kIdle || item.choice->index != board.GetWantedIndex()) continue;
-        if (ClickUncovered(game, item, [&](int32_t x, int32_t y) { return board.ItemAt(x, y); })) return true;
+        if (item.state != cTeaItem::kIdle) continue;
+        (item.choice->index == board.GetWantedIndex() ? wanted : others).push_back(&item);
     }
-    return false;
+    const auto itemAt = [&](int32_t x, int32_t y) { return board.ItemAt(x, y); };
+    if (!answer.right && ClickOneUncovered(pointer, others, answer.pick, itemAt)) return true;
+    return ClickOneUncovered(pointer, wanted, 0, itemAt);
 }
 
 }  // namespace minigame_player

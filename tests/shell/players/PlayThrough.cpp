@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "game/level/cGame.h"
@@ -34,8 +35,13 @@ public:
 
     Result Run() {
         if (!mGame.WaitForLoadingThread()) return Fail("the start-up load did not end");
-        if (mOptions.firstEpisode > 0 && !CreateArrivingProfile(mOptions.playerName, mOptions.firstEpisode))
-            return Fail("no profile arriving at episode " + std::to_string(mOptions.firstEpisode + 1));
+        if ((mOptions.firstEpisode > 0 || mOptions.firstLevel > 0) &&
+            !CreateArrivingProfile(mOptions.playerName, mOptions.firstEpisode, mOptions.firstLevel))
+            return Fail("no profile arriving at level " + std::to_string(mOptions.firstEpisode + 1) + "-" +
+                        std::to_string(mOptions.firstLevel + 1));
+        // One casual hand for the whole run: each level throws on from where the last stopped.
+        if (mOptions.style == level_player::Style::kCasual)
+            mHand = std::make_unique<level_player::CasualHand>(mGame.app->mRandomSeed);
         int menuUpdates = 0;
         while (mResult.failure.empty() && !mDone) {
             if (menuUpdates++ > kMenuUpdateLimit) return Fail("stuck in the menus");
@@ -197,7 +203,10 @@ private:
         row.episode = key.first;
         row.level = key.second;
         row.attempts = ++mAttempts[key];
+        const int moneyBefore = gCurrentProfile != nullptr ? gCurrentProfile->money : 0;
         level_player::LevelPlayer::Options playerOptions;
+        playerOptions.style = mOptions.style;
+        playerOptions.hand = mHand.get();
         playerOptions.maxUpdates = mOptions.maxLevelUpdates;
         playerOptions.beforeDecision = mOptions.beforeDecision;
         playerOptions.stop = mOptions.finished;
@@ -218,6 +227,7 @@ private:
         }
         mGame.StepUntil([&] { return mGame.CurrentScreenSlot() != SCREEN_GAME; }, 1000);
         row.money = gCurrentProfile != nullptr ? gCurrentProfile->money : 0;
+        row.moneyEarned = row.money - moneyBefore;
         Record(row);
         if (!row.outcome.won && row.attempts >= mOptions.attemptsPerLevel) {
             Fail("level " + std::to_string(key.first + 1) + "-" + std::to_string(key.second + 1) + " lost " +
@@ -249,6 +259,7 @@ private:
     int32_t mSlideSince = 0;
     std::map<std::pair<int, int>, int> mAttempts;
     std::map<const cUpgrade*, int> mTriedUpgrades;
+    std::unique_ptr<level_player::CasualHand> mHand;
 };
 
 }  // namespace
@@ -312,6 +323,12 @@ std::string TableFooter(const Result& result, int levelCount) {
     }
     return "levels won: " + std::to_string(result.LevelsWon()) + " of " + std::to_string(levelCount) +
            ", goals missed: " + std::to_string(missed) + (where.empty() ? "" : where + ")");
+}
+
+std::string CasualTableFooter(const Result& result, int levelCount) {
+    const std::string line = TableFooter(result, levelCount);
+    const std::string expert = "levels won:";
+    return line.rfind(expert, 0) == 0 ? "levels won by a casual player:" + line.substr(expert.size()) : line;
 }
 
 }  // namespace play_through

@@ -21,6 +21,7 @@ struct LevelRow {
     int attempts = 0;
     level_player::LevelOutcome outcome;
     int money = 0;   // the player's money after the level's result
+    int moneyEarned = 0;  // what the level's result added to it
     int rating = 0;  // goal level reached (0..3)
     double seconds = 0;  // real time the level took to play
 };
@@ -30,6 +31,11 @@ struct Options {
     // The episode the run starts at (0..3): above 0 the player arrives there with the profile
     // of one who has won every earlier level (CreateArrivingProfile) and meets no name dialog.
     int firstEpisode = 0;
+    // The level of that episode the run starts at (0..9); above 0 the player arrives there as
+    // above, having won the earlier levels of the episode too.
+    int firstLevel = 0;
+    // How the levels are played (the menus and the shop are the same for both styles).
+    level_player::Style style = level_player::Style::kExpert;
     int attemptsPerLevel = 2;  // a lost level is played again this often before the run stops
     bool buyUpgrades = true;
     std::u16string playerName = u"Robot";
@@ -64,6 +70,8 @@ Result Run(testing_support::GameHarness& game, const Options& options);
 std::string TableHeader();
 std::string TableRow(const LevelRow& row);
 std::string TableFooter(const Result& result, int levelCount);
+// The same line for a run of the casual style: "levels won by a casual player: N of M...".
+std::string CasualTableFooter(const Result& result, int levelCount);
 // One line naming every board the levels opened, with how often: "boards played: menu x12 ...".
 std::string BoardsPlayed(const Result& result);
 
