@@ -349,7 +349,7 @@ void CShop::OnClick(std::string objectName) {
             if (const auto* cook = dynamic_cast<const cCook*>(o)) cookStars = cook->GetProduct();
             break;
         }
-        (new CDialogStartLevel("dlgLevelGoal", DialogId::kLevelGoal, false, cookStars, int32_t(mRatingStars), this))
+        (new CDialogStartLevel("dlgLevelGoalShop", DialogId::kLevelGoal, false, cookStars, int32_t(mRatingStars), this))
             ->ShowModal(&mObjects);
     } else if (objectName == kBtnLocation) {
         if (!mLocationBought) Tutorial().FireEvent(kEventLocationClicked);
