@@ -25,6 +25,8 @@ int32_t H(const Image* image) { return image != nullptr ? image->GetCellHeight()
 Font* FontNamed(const char* name) { return HasGuiServices() ? Services().GetFont(name) : nullptr; }
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// The bubble's words: a dark brown on its cream.
+constexpr RgbaColor kBubbleText(58, 38, 24);
 
 void DrawCell(Graphics* g, Image* image, int32_t x, int32_t y, int32_t cell) {
     if (image != nullptr) g->DrawImageCell(image, x, y, 0, cell);
@@ -83,19 +85,25 @@ void DrawBubble(Graphics* g, const cTutorialMessage& m, int32_t timer) {
     g->SetDrawMode(0);
     g->SetTintImages(true);
     g->SetColor(RgbaColor(255, 255, 255, 255));
-    if (m.hasNext) DrawNextButton(g, m, timer);
-    g->SetColor(RgbaColor(255, 255, 255, 255));
     DrawFrame(g, m);
 
+    // The bubble is light: its words are dark. The next button comes last, whole and on
+    // top of the frame it hangs from, so that it is seen and clicked.
+    g->SetColor(kBubbleText);
     g->SetFont(FontNamed("FONT_GENERAL"));
     g->DrawStringWrapped(m.text, m.x + 30, m.y + 60, m.width - 60, -1, 0);
 
+    g->SetColor(RgbaColor(255, 255, 255, 255));
     const bool hints = gCurrentProfile != nullptr && gCurrentProfile->tips != 0;
     DrawCell(g, Art("skip_box.tga"), m.skipBox.x, m.skipBox.y, hints ? 1 : 0);
     Font* text = FontNamed("FONT_TEXT");
     g->SetFont(text);
+    g->SetColor(kBubbleText);
     const int32_t fontHeight = text != nullptr ? text->GetHeight() : 0;
     g->DrawString(m.skipText, m.skipBox.x + m.skipBox.width, m.skipBox.y + m.skipBox.height / 2 + fontHeight / 2);
+
+    g->SetColor(RgbaColor(255, 255, 255, 255));
+    if (m.hasNext) DrawNextButton(g, m, timer);
 }
 
 void DrawPoint(Graphics* g, const cTutorialPoint& p, int32_t timer) {

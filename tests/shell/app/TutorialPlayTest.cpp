@@ -6,6 +6,9 @@
 #include "game/actors/cCustomer.h"
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
+#include "game/proto/cProtoDatabase.h"
+#include "graphics/memory/MemoryImage.h"
+#include "platform/DisplayPresenter.h"
 #include "game/shop/cUpgradeCatalog.h"
 #include "game/tutorial/cTutorial.h"
 #include "game/world/cWorld.h"
@@ -15,6 +18,7 @@
 #include "shell/screens/CShop.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
+#include "tests/support/FrameProbe.h"
 
 using testing_support::GameHarness;
 namespace ts = tutorial_step;
@@ -159,6 +163,46 @@ TEST_F(NewPlayer, TheFirstLevelIntroducesTheCookAndTheGoalsStepByStep) {
     EXPECT_EQ(Tutorial().GetActive(), nullptr);
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kGameStartTable], 1);
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopStars], 0) << "the shop's steps wait";
+}
+
+// The bubble of the introduction as drawn over the dialog: its next button whole and on top
+// of the frame it hangs from, its words dark on the light bubble.
+TEST_F(NewPlayer, TheBubbleShowsItsWholeNextButtonOnTopAndDarkWords) {
+    ASSERT_NE(StartLevel(), nullptr);
+    ASSERT_EQ(Active(), ts::kPreIntro);
+    const cTutorialMessage& m = Tutorial().GetActive()->message;
+    const IntRect& r = m.nextButton;
+    ASSERT_TRUE(m.hasNext);
+    ASSERT_LT(r.y, m.y + m.height) << "the button hangs from the bubble's lower edge";
+    // Pointed at, the button shows one cell, without the pulse of the other.
+    const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    game().MouseMove(cx, cy);
+    ASSERT_TRUE(m.nextHovered);
+    ASSERT_TRUE(game().DrawFrame());
+    auto* presenter = dynamic_cast<platform::HeadlessPresenter*>(game().app->GetPresenter());
+    ASSERT_NE(presenter, nullptr);
+    const testing_support::FrameView frame{presenter->Frame(), presenter->FrameWidth(), presenter->FrameHeight()};
+    MemoryImage* button = GetProtoDatabase()->GetCommonImage("DATA\\IMAGES\\TUTORIAL\\button.tga");
+    ASSERT_NE(button, nullptr);
+    const uint32_t* bits = button->GetBits();
+    const int pitch = button->GetWidth(), cellTop = button->GetCellHeight();
+    // Every opaque pixel of the button's part inside the bubble is the button's own, away from
+    // its label (centred 6 pixels below the middle) and the pointer (below and right of it).
+    int opaque = 0, shown = 0;
+    for (int y = r.y; y < std::min(m.y + m.height, r.y + r.height); ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            if (std::abs(y - (cy + 6)) < 12 || (x >= cx - 2 && y >= cy - 2)) continue;
+            const uint32_t p = bits[size_t(cellTop + y - r.y) * size_t(pitch) + size_t(x - r.x)];
+            if ((p >> 24) != 0xFF) continue;
+            ++opaque;
+            shown += (frame.At(x, y) == (p & 0xFFFFFFu)) ? 1 : 0;
+        }
+    ASSERT_GT(opaque, 50);
+    EXPECT_GE(shown * 100, opaque * 95) << shown << " of " << opaque << " pixels of the button are seen";
+    // The words: from below the bubble's top edge to the hints box.
+    const double contrast =
+        testing_support::StrongestContrast(frame, m.x + 30, m.y + 40, m.width - 60, m.skipBox.y - m.y - 40);
+    EXPECT_GE(contrast, 4.5);
 }
 
 TEST_F(PlayerPastTheIntroduction, SeenStepsStayAwayAndTheRatingStepsComeNext) {
