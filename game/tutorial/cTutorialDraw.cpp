@@ -5,6 +5,7 @@
 
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
+#include "game/util/HintWords.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/text/Font.h"
@@ -25,8 +26,6 @@ int32_t H(const Image* image) { return image != nullptr ? image->GetCellHeight()
 Font* FontNamed(const char* name) { return HasGuiServices() ? Services().GetFont(name) : nullptr; }
 
 constexpr float kPi = std::numbers::pi_v<float>;
-// The bubble's words: a dark brown on its cream.
-constexpr RgbaColor kBubbleText(58, 38, 24);
 
 void DrawCell(Graphics* g, Image* image, int32_t x, int32_t y, int32_t cell) {
     if (image != nullptr) g->DrawImageCell(image, x, y, 0, cell);
@@ -89,7 +88,7 @@ void DrawBubble(Graphics* g, const cTutorialMessage& m, int32_t timer) {
 
     // The bubble is light: its words are dark. The next button comes last, whole and on
     // top of the frame it hangs from, so that it is seen and clicked.
-    g->SetColor(kBubbleText);
+    g->SetColor(kHintWords);
     g->SetFont(FontNamed("FONT_GENERAL"));
     g->DrawStringWrapped(m.text, m.x + 30, m.y + 60, m.width - 60, -1, 0);
 
@@ -98,7 +97,7 @@ void DrawBubble(Graphics* g, const cTutorialMessage& m, int32_t timer) {
     DrawCell(g, Art("skip_box.tga"), m.skipBox.x, m.skipBox.y, hints ? 1 : 0);
     Font* text = FontNamed("FONT_TEXT");
     g->SetFont(text);
-    g->SetColor(kBubbleText);
+    g->SetColor(kHintWords);
     const int32_t fontHeight = text != nullptr ? text->GetHeight() : 0;
     g->DrawString(m.skipText, m.skipBox.x + m.skipBox.width, m.skipBox.y + m.skipBox.height / 2 + fontHeight / 2);
 
@@ -142,6 +141,7 @@ void DrawPoint(Graphics* g, const cTutorialPoint& p, int32_t timer) {
     if (plate != nullptr) g->DrawImageAtFloat(plate, plateX, plateY);
     if (hand != nullptr) g->DrawImageAtFloat(hand, handX, handY);
     g->SetFont(FontNamed("FONT_GENERAL"));
+    g->SetColor(kHintWords);
     const IntRect rect(int32_t(plateX + 4), int32_t(plateY + 16), int32_t(pw - 8), int32_t(ph - 8));
     g->DrawWrappedText(rect, p.label, 24, 0);
 }

@@ -205,6 +205,28 @@ TEST_F(NewPlayer, TheBubbleShowsItsWholeNextButtonOnTopAndDarkWords) {
     EXPECT_GE(contrast, 4.5);
 }
 
+// The label of an arrow ("Click here") is written dark on its light plate.
+TEST_F(NewPlayer, TheLabelOfAnArrowIsDarkOnItsPlate) {
+    ASSERT_NE(StartLevel(), nullptr);
+    ClickNext(game());
+    ASSERT_EQ(Active(), ts::kPreSelect);
+    const cTutorialPoint& p = Tutorial().GetActive()->points.at(0);
+    ASSERT_TRUE(p.labelled);
+    ASSERT_EQ(p.direction, 0) << "the content points it to the right";
+    const MemoryImage* hand = GetProtoDatabase()->GetCommonImage("DATA\\IMAGES\\TUTORIAL\\arr_right.tga");
+    const MemoryImage* plate = GetProtoDatabase()->GetCommonImage("DATA\\IMAGES\\TUTORIAL\\arr_base.tga");
+    ASSERT_TRUE(hand && plate);
+    game().MouseMove(1000, 20);
+    ASSERT_TRUE(game().DrawFrame());
+    auto* presenter = dynamic_cast<platform::HeadlessPresenter*>(game().app->GetPresenter());
+    const testing_support::FrameView frame{presenter->Frame(), presenter->FrameWidth(), presenter->FrameHeight()};
+    // The plate lies left of the hand and bobs 8 pixels along the arrow: its middle third,
+    // where the label is written, is on the plate whatever the bob.
+    const int pw = plate->GetCellWidth(), ph = plate->GetCellHeight();
+    const int left = int(p.x) - hand->GetCellWidth() - pw + 5 + 8 + pw / 3;
+    EXPECT_GE(testing_support::StrongestContrast(frame, left, int(p.y) - ph / 2 + 8, pw / 3 - 16, ph - 16), 4.5);
+}
+
 TEST_F(PlayerPastTheIntroduction, SeenStepsStayAwayAndTheRatingStepsComeNext) {
     cGame* level = StartLevel();
     ASSERT_NE(level, nullptr);
@@ -255,6 +277,32 @@ TEST_F(NewPlayer, TheShopShowsItsStarsThenWaitsForAnUpgradeClick) {
     EXPECT_EQ(game().TopDialogId(), DialogId::kBuy);
     EXPECT_EQ(Tutorial().GetActive(), nullptr);
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopStars], 1);
+    EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopBuy], 1);
+}
+
+// A hint belongs to the screen that raised it: the shop's waits for an upgrade click, and
+// when the player goes on instead, it closes (seen) and the level-start dialog shows its own.
+TEST_F(PlayerPastTheIntroduction, TheShopsHintClosesWithTheShopAndTheStartDialogShowsItsOwn) {
+    game_test::GoToScreen(game(), SCREEN_MAIN_MENU);
+    gCurrentProfile->currentLevel = 2;
+    gCurrentProfile->money = 1000;
+    gCurrentProfile->levelStartFlag = 0;  // the shop opens the level-start dialog
+    game().app->OpenLoadingDialog(SCREEN_SHOP, SCREEN_MAIN_MENU);
+    ASSERT_TRUE(game().StepUntil(
+        [&] { return game().app->GetLoadingDialog() &&
+                     game().app->GetLoadingDialog()->GetPhase() == CLoadingLevelDialog::PHASE_LOADING; },
+        300));
+    ASSERT_TRUE(game().WaitForLoadingThread());
+    ASSERT_TRUE(game().StepUntil([&] { return game().app->GetLoadingDialog() == nullptr; }, 300));
+    ASSERT_TRUE(game().FinishFade());
+    ASSERT_EQ(Active(), ts::kShopStars);
+    ClickNext(game());
+    ASSERT_EQ(Active(), ts::kShopBuy);
+    EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopStars], 1) << "a step read is seen at once";
+
+    ASSERT_TRUE(game().ClickObject("btnPlay"));
+    ASSERT_EQ(game().TopDialogId(), DialogId::kLevelGoal);
+    EXPECT_EQ(Active(), ts::kPreRating0) << "the dialog's own hint, not the shop's";
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopBuy], 1);
 }
 
