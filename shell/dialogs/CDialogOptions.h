@@ -19,6 +19,9 @@ public:
     void OnClick(std::string objectName) override;
     void OnClosed(std::string objectName) override;
 
+    // The full-screen box shows the window's mode (it follows Alt+Enter); no toggle is sent.
+    void ShowFullScreen(bool fullScreen);
+
     sObjProgress* GetSoundSlider() const { return mSound; }
     sObjProgress* GetMusicSlider() const { return mMusic; }
 

@@ -147,6 +147,24 @@ TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
     seen.clear();
     PumpUntil(*pump, WM_PAINT, 2000, seen);
     EXPECT_TRUE(window->Present(fullFrame.data(), 640, 480, 640 * 4));
+    // The X server itself has the window as large as the desktop (the size SDL draws for),
+    // even with no window manager to enlarge it.
+    if (std::system("command -v xwininfo > /dev/null 2>&1") == 0) {
+        SDL_Rect desktop;
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+        const std::string query = "xwininfo -name '" + options.title + "' 2>/dev/null";
+        FILE* info = popen(query.c_str(), "r");
+        ASSERT_NE(info, nullptr);
+        int width = -1, height = -1;
+        char line[256];
+        while (std::fgets(line, sizeof line, info) != nullptr) {
+            std::sscanf(line, "  Width: %d", &width);
+            std::sscanf(line, "  Height: %d", &height);
+        }
+        pclose(info);
+        EXPECT_EQ(width, desktop.w);
+        EXPECT_EQ(height, desktop.h);
+    }
 }
 
 TEST_F(WindowX11, SystemAndImageCursors) {
