@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "game/level/cGame.h"
+#include "game/proto/cProtoDatabase.h"
+#include "graphics/memory/MemoryImage.h"
 #include "game/stations/cCook.h"
 #include "game/tutorial/cTutorial.h"
 #include "gui/objects/sObjButton.h"
 #include "gui/objects/sObjText.h"
+#include "platform/DisplayPresenter.h"
 #include "shell/dialogs/CDialogStartLevel.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
@@ -128,6 +131,34 @@ TEST(StartLevelDialog, SpendsTheCooksStarsOnDishesThenStartsTheLevel) {
     const int before = level->elapsedMs;
     game.Step(20);
     EXPECT_GT(level->elapsedMs, before);
+}
+
+// A goal of two pictures (the dish and the guests' mood) keeps them apart on its board: a
+// column between them shows the board itself from top to bottom of the row.
+TEST(StartLevelDialog, TheTwoPicturesOfAGoalStandApartOnItsBoard) {
+    GameHarness game(NewDayProfile(0, 1));  // goals: a score, then a dish served to pleased guests
+    ASSERT_NE(LoadLevel(game), nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == DialogId::kLevelGoal; }, 10));
+    game.Step(kFade);
+    game.MouseMove(1000, 20);
+    ASSERT_TRUE(game.DrawFrame());
+    auto* presenter = dynamic_cast<platform::HeadlessPresenter*>(game.app->GetPresenter());
+    ASSERT_NE(presenter, nullptr);
+    // The last goal's board is centred on (30 + half its width, 500), its row of pictures on
+    // y 495; where no picture covers it, the frame shows the board's own pixels.
+    MemoryImage* board = GetProtoDatabase()->GetCommonImage("DATA\\ORDERS\\board.tga");
+    ASSERT_NE(board, nullptr);
+    const int bw = board->GetCellWidth(), bh = board->GetCellHeight();
+    const int cx = 30 + bw / 2, left = cx - bw / 2, top = 500 - bh / 2;
+    const uint32_t* bits = board->GetBits();
+    bool apart = false;
+    for (int x = cx - 2; x <= cx + 2 && !apart; ++x) {
+        bool clear = true;
+        for (int y = 472; y <= 518 && clear; ++y)
+            clear = presenter->FramePixel(x, y) == (bits[size_t(y - top) * size_t(board->GetWidth()) + size_t(x - left)] & 0xFFFFFFu);
+        apart = clear;
+    }
+    EXPECT_TRUE(apart) << "the dish and the mood pictures touch";
 }
 
 TEST(StartLevelDialog, TheMenuButtonOpensTheGameMenuOverIt) {
