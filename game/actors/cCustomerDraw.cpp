@@ -174,11 +174,14 @@ void cCustomer::DrawDanceBubble(Graphics* g, const RgbaColor colours[4], int32_t
 }
 
 float cCustomer::RowFit(float rowWidth) const {
-    // Two guests at one table sit close: each row above a head keeps to its half of the space
-    // between the two heads, less a gap, so that the rows do not run into each other.
-    constexpr float kGap = 8.0f, kSmallest = 0.5f;
-    if (rowWidth <= 0.0f || mPartner == nullptr || mSeat == nullptr || mPartner->mSeat != mSeat) return 1.0f;
-    const float room = std::fabs(mPartner->GetHeadPoint().x - GetHeadPoint().x) - kGap;
+    // A row is at most as wide as a guest, so that the rows of guests side by side in a full
+    // room do not run together; two guests at one table sit closer still, and each row keeps
+    // to its half of the space between their heads, less a gap.
+    constexpr float kWidest = 90.0f, kGap = 8.0f, kSmallest = 0.5f;
+    if (rowWidth <= 0.0f) return 1.0f;
+    float room = kWidest;
+    if (mPartner != nullptr && mSeat != nullptr && mPartner->mSeat == mSeat)
+        room = std::min(room, std::fabs(mPartner->GetHeadPoint().x - GetHeadPoint().x) - kGap);
     return room >= rowWidth ? 1.0f : std::max(kSmallest, room / rowWidth);
 }
 

@@ -144,6 +144,12 @@ TEST_F(CustomerDraw, TheHeartRowsOfTwoGuestsAtOneTableDoNotMeet) {
     const auto alone = Of(Draw(customer), heartEmpty);
     EXPECT_FLOAT_EQ(alone.front().left, 460.0f);
     EXPECT_FLOAT_EQ(alone.back().right, 540.0f);
+
+    // Larger hearts: a row is never wider than a guest (90 pixels).
+    host.images["DATA\\ORDERS\\heart_empty.tga"] = heartEmpty = Picture(keep, 24, 24);
+    const auto wide = Of(Draw(customer), heartEmpty);
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_NEAR(wide.back().right - wide.front().left, 90.0f, 1e-3f);
 }
 
 TEST_F(CustomerDraw, VeryHappyHeartsPulseOnceASecond) {
