@@ -253,9 +253,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool EveryGoalMet(const LevelRow& row) {
+    return row.outcome.reachedResult && row.outcome.goalsMet == row.outcome.goalCount;
+}
+
+std::string LevelName(const LevelRow& row) { return std::to_string(row.episode + 1) + "-" + std::to_string(row.level + 1); }
+
+}  // namespace
+
 int Result::LevelsWon() const {
     int won = 0;
-    for (const LevelRow& row : rows) won += row.outcome.won ? 1 : 0;
+    for (const LevelRow& row : rows) won += EveryGoalMet(row) ? 1 : 0;
     return won;
 }
 
@@ -292,7 +302,16 @@ std::string BoardsPlayed(const Result& result) {
 }
 
 std::string TableFooter(const Result& result, int levelCount) {
-    return "levels won: " + std::to_string(result.LevelsWon()) + " of " + std::to_string(levelCount);
+    int missed = 0;
+    std::string where;
+    for (const LevelRow& row : result.rows) {
+        if (EveryGoalMet(row)) continue;
+        const level_player::LevelOutcome& o = row.outcome;
+        missed += o.reachedResult ? o.goalCount - o.goalsMet : o.goalCount;
+        where += (where.empty() ? " (" : ", ") + LevelName(row);
+    }
+    return "levels won: " + std::to_string(result.LevelsWon()) + " of " + std::to_string(levelCount) +
+           ", goals missed: " + std::to_string(missed) + (where.empty() ? "" : where + ")");
 }
 
 }  // namespace play_through

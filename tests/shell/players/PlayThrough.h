@@ -53,12 +53,14 @@ struct Result {
     bool sawShop = false;
     bool reachedHighScores = false;  // the final slide led to the high-score table
     std::string failure;  // why the run stopped before its end, empty otherwise
+    // Levels whose every goal was met.
     int LevelsWon() const;
 };
 
 Result Run(testing_support::GameHarness& game, const Options& options);
 
-// The table: a header, one row per level, and the closing line "levels won: N of M".
+// The table: a header, one row per level, and the closing line "levels won: N of M, goals
+// missed: K (the levels that missed them)", a level counting as won when every goal is met.
 std::string TableHeader();
 std::string TableRow(const LevelRow& row);
 std::string TableFooter(const Result& result, int levelCount);
