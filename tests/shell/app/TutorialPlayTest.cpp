@@ -46,6 +46,17 @@ int32_t Active() {
 }
 
 // Presses the bubble's next button; the step moves on with the next update.
+// The shop opened from the main menu through its loading dialog, faded in.
+bool OpenShop(GameHarness& game) {
+    game.app->OpenLoadingDialog(SCREEN_SHOP, SCREEN_MAIN_MENU);
+    return game.StepUntil(
+               [&] { return game.app->GetLoadingDialog() &&
+                            game.app->GetLoadingDialog()->GetPhase() == CLoadingLevelDialog::PHASE_LOADING; },
+               300) &&
+           game.WaitForLoadingThread() &&
+           game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 300) && game.FinishFade();
+}
+
 void ClickNext(GameHarness& game) {
     ASSERT_NE(Tutorial().GetActive(), nullptr);
     const IntRect& r = Tutorial().GetActive()->message.nextButton;
@@ -247,14 +258,7 @@ TEST_F(NewPlayer, TheShopShowsItsStarsThenWaitsForAnUpgradeClick) {
     game_test::GoToScreen(game(), SCREEN_MAIN_MENU);
     gCurrentProfile->currentLevel = 2;
     gCurrentProfile->money = 1000;
-    game().app->OpenLoadingDialog(SCREEN_SHOP, SCREEN_MAIN_MENU);
-    ASSERT_TRUE(game().StepUntil(
-        [&] { return game().app->GetLoadingDialog() &&
-                     game().app->GetLoadingDialog()->GetPhase() == CLoadingLevelDialog::PHASE_LOADING; },
-        300));
-    ASSERT_TRUE(game().WaitForLoadingThread());
-    ASSERT_TRUE(game().StepUntil([&] { return game().app->GetLoadingDialog() == nullptr; }, 300));
-    ASSERT_TRUE(game().FinishFade());
+    ASSERT_TRUE(OpenShop(game()));
     auto* shop = dynamic_cast<CShop*>(game().app->GetScreen(SCREEN_SHOP));
     ASSERT_NE(shop, nullptr);
     ASSERT_EQ(Active(), ts::kShopStars);
@@ -287,14 +291,7 @@ TEST_F(PlayerPastTheIntroduction, TheShopsHintClosesWithTheShopAndTheStartDialog
     gCurrentProfile->currentLevel = 2;
     gCurrentProfile->money = 1000;
     gCurrentProfile->levelStartFlag = 0;  // the shop opens the level-start dialog
-    game().app->OpenLoadingDialog(SCREEN_SHOP, SCREEN_MAIN_MENU);
-    ASSERT_TRUE(game().StepUntil(
-        [&] { return game().app->GetLoadingDialog() &&
-                     game().app->GetLoadingDialog()->GetPhase() == CLoadingLevelDialog::PHASE_LOADING; },
-        300));
-    ASSERT_TRUE(game().WaitForLoadingThread());
-    ASSERT_TRUE(game().StepUntil([&] { return game().app->GetLoadingDialog() == nullptr; }, 300));
-    ASSERT_TRUE(game().FinishFade());
+    ASSERT_TRUE(OpenShop(game()));
     ASSERT_EQ(Active(), ts::kShopStars);
     ClickNext(game());
     ASSERT_EQ(Active(), ts::kShopBuy);
