@@ -161,6 +161,10 @@ public:
 
     // Drawing anchors.
     Vector2 GetHeadPoint() const;
+    // The factor (1 or less) by which a row of pictures of that width above the head is drawn
+    // smaller and closer: at most 90 pixels wide, and clear of the row of a partner at the
+    // same table.
+    float RowFit(float rowWidth) const;
     Vector2 GetReactionAnchor();
     // The bubble's point on the screen, rounded.
     void GetBubbleScreenPos(int32_t& x, int32_t& y) const;

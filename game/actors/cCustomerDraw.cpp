@@ -1,5 +1,6 @@
 // Customer: the body and its overlays (wish bubble, hearts, tip coins, activity and dance
 // pictures) drawn through the world view, and picking by the wish bubble.
+#include <algorithm>
 #include <cmath>
 
 #include "game/actors/cCustomer.h"
@@ -172,12 +173,26 @@ void cCustomer::DrawDanceBubble(Graphics* g, const RgbaColor colours[4], int32_t
     DrawCentred(g, Picture(kDance), centre, scale, colours, mode);
 }
 
+float cCustomer::RowFit(float rowWidth) const {
+    // A row is at most as wide as a guest, so that the rows of guests side by side in a full
+    // room do not run together; two guests at one table sit closer still, and each row keeps
+    // to its half of the space between their heads, less a gap.
+    constexpr float kWidest = 90.0f, kGap = 8.0f, kSmallest = 0.5f;
+    if (rowWidth <= 0.0f) return 1.0f;
+    float room = kWidest;
+    if (mPartner != nullptr && mSeat != nullptr && mPartner->mSeat == mSeat)
+        room = std::min(room, std::fabs(mPartner->GetHeadPoint().x - GetHeadPoint().x) - kGap);
+    return room >= rowWidth ? 1.0f : std::max(kSmallest, room / rowWidth);
+}
+
 void cCustomer::DrawHearts(Graphics* g, const RgbaColor colours[4], int32_t mode, float scale) {
     if (mMood < 1) return;
     MemoryImage* empty = Picture(kHeartEmpty);
     MemoryImage* full = Picture(kHeartFull);
     const Vector2 head = GetHeadPoint();
-    const float w = CellW(empty);
+    const float fit = RowFit(5.0f * CellW(empty));
+    scale *= fit;
+    const float w = CellW(empty) * fit;
     const float y = head.y - 160.0f;
     const float first = head.x - 5.0f * w / 2.0f + w / 2.0f;
     for (int i = 0; i < 5; ++i) DrawCentred(g, empty, Vector2(first + float(i) * w, y), scale, colours, mode);
@@ -195,12 +210,14 @@ void cCustomer::DrawBonusCoins(Graphics* g, const RgbaColor colours[4], int32_t 
     if (mBonusTimer < 1 || mBonusHearts < 1) return;
     MemoryImage* coin = Picture(kCoin);
     const Vector2 head = GetHeadPoint();
-    const float w = CellW(coin);
+    const float fit = RowFit(float(mBonusHearts) * CellW(coin));
+    scale *= fit;
+    const float w = CellW(coin) * fit;
     const float y = head.y - 125.0f;
     const float first = head.x - float(mBonusHearts) * w / 2.0f + w / 2.0f;
     const int32_t full = mBonusTimer / kBonusPerCoin;
     for (int i = 0; i < full; ++i) DrawCentred(g, coin, Vector2(first + float(i) * w, y), scale, colours, mode);
-    const float part = w * (float(mBonusTimer) / float(kBonusPerCoin) - float(full));
+    const float part = CellW(coin) * (float(mBonusTimer) / float(kBonusPerCoin) - float(full));
     if (part > 0.99f) DrawLeftPart(g, coin, Vector2(first + float(full) * w, y), scale, part, colours, mode);
 }
 

@@ -1,5 +1,6 @@
 // Level screen drawing: world, popups, layout, score, combo, goal panel, clock, messages and
 // effects.
+#include <algorithm>
 #include <cmath>
 
 #include "game/GameHost.h"
@@ -9,6 +10,7 @@
 #include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
+#include "game/util/GameUtils.h"
 #include "game/util/TurnedQuad.h"
 #include "game/world/cWorld.h"
 #include "graphics/context/Graphics.h"
@@ -29,11 +31,23 @@ Font* FontNamed(const char* name) { return HasGuiServices() ? Services().GetFont
 
 // A quad of the image's cell size, centred on x, from top, rotated by angle (radians) about
 // the pivot.
+// Turns as every rotation of the game does: a positive angle counter-clockwise on the screen
+// (y grows downwards), so the clock's hand, going to -90 degrees, sweeps from twelve to three
+// o'clock over the dial in the corner.
 void DrawRotatedQuad(Graphics* g, Image* image, float left, float top, float pivotX, float pivotY, float angle) {
     QuadPoint quad[4];
     TurnedQuad(quad, left, top, float(image->GetCellWidth()), float(image->GetCellHeight()), pivotX, pivotY, angle);
-    g->DrawImageCellQuad(image, quad, 1, 1);
+    // Through the world overlays' textured triangles: the display's own quad call draws
+    // nothing for the cached pictures, which are kept in palette form.
+    const RgbaColor white[4] = {RgbaColor(255, 255, 255), RgbaColor(255, 255, 255), RgbaColor(255, 255, 255),
+                                RgbaColor(255, 255, 255)};
+    DrawImageQuad(g, image, quad, white, false, false, 0, 0);
 }
+
+// The combo panel of the HUD: the chain's word and count lie between the order picture (centred
+// on x 330) and the panel's right edge.
+constexpr int kComboWordMinX = 352;
+constexpr int kComboRight = 490;
 
 void DrawCentred(Graphics* g, Image* image, int cx, int cy) {
     if (image) g->DrawImage(image, cx - image->GetCellWidth() / 2, cy - image->GetCellHeight() / 2);
@@ -143,8 +157,13 @@ void cGame::DrawCombo(Graphics* g, int kind, int length, int grade, int reward) 
     }
     const int dy = grade != 2 || reward != 0 ? -10 : 0;
     if (const cProtoDatabase* db = GetProtoDatabase()) DrawCentred(g, db->GetOrderImage(kind), 330, 722);
-    g->DrawString(combo, 395, 729 + dy);
-    g->DrawString(u"x " + IntText(length), 460, 729 + dy);
+    // The count stands after the word, however wide the font draws them: where the two do
+    // not fit between the order picture and the panel's right edge, the word moves left.
+    const std::u16string count = u"x " + IntText(length);
+    const int wordWidth = g->StringWidth(combo);
+    const int wordX = std::max(kComboWordMinX, std::min(395, kComboRight - wordWidth - 8 - g->StringWidth(count)));
+    g->DrawString(combo, wordX, 729 + dy);
+    g->DrawString(count, std::max(wordX + 65, wordX + wordWidth + 8), 729 + dy);
     if (dy == 0) return;
     // A row centred on x 430: a heart won or lost, then a coin reward.
     struct RowItem {

@@ -62,6 +62,26 @@ void DrawCentred(Graphics& g, Image* image, int cx, int cy) {
     if (image) g.DrawImage(image, cx - image->GetCellWidth() / 2, cy - image->GetCellHeight() / 2);
 }
 
+// The scale at which a picture of the row fits its place: the places of a row of two lie 50
+// pixels apart, of three or four 45, and a picture larger than its place, less a gap of 4
+// pixels, is drawn smaller so that it does not cover its neighbour (a single one keeps its
+// size).
+float FitScale(const Image* image, float scale, int n) {
+    if (image == nullptr || n < 2) return scale;
+    const float place = n == 2 ? 46.0f : 41.0f;
+    const float side = float(std::max(image->GetCellWidth(), image->GetCellHeight())) * scale;
+    return side > place ? scale * place / side : scale;
+}
+
+void DrawFitted(Graphics& g, Image* image, int cx, int cy, int n) {
+    if (image == nullptr) return;
+    const float scale = FitScale(image, 1.0f, n);
+    if (scale >= 1.0f) return DrawCentred(g, image, cx, cy);
+    Transform2D t;
+    t.Scale(scale, scale);
+    g.DrawImageTransformed(image, t, float(cx), float(cy));
+}
+
 Font* TextFont() { return HasGuiServices() ? Services().GetFont("FONT_TEXT") : nullptr; }
 
 // The icon, a combo label, the group and the emotion icons, laid out by how many there are.
@@ -93,8 +113,9 @@ void DrawRow(Graphics& g, const cTaskGoal& goal, int cx, int cy, const GoalIcon&
         emotionX = cx + 45;
     }
     if (icon.image) {
+        const float scale = FitScale(icon.image, icon.scale, n);
         Transform2D t;
-        t.Scale(icon.scale, icon.scale);
+        t.Scale(scale, scale);
         g.DrawImageTransformed(icon.image, t, float(iconX), float(y));
     }
     if (combo) {
@@ -102,8 +123,8 @@ void DrawRow(Graphics& g, const cTaskGoal& goal, int cx, int cy, const GoalIcon&
         const std::u16string label = u"x" + IntText(goal.combo);
         g.DrawString(label, comboX - g.StringWidth(label) / 2, comboY + 4);
     }
-    if (goal.group) DrawCentred(g, group, groupX, y);
-    if (goal.emotion) DrawCentred(g, emotion, emotionX, y);
+    if (goal.group) DrawFitted(g, group, groupX, y, n);
+    if (goal.emotion) DrawFitted(g, emotion, emotionX, y, n);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "game/shop/ShopClock.h"
 #include "game/shop/cUpgradeCatalog.h"
 #include "game/util/GameUtils.h"
+#include "game/util/HintWords.h"
 #include "game/util/PolygonCollision.h"
 #include "game/world/cWorld.h"
 #include "graphics/context/Graphics.h"
@@ -118,7 +119,7 @@ void cUpgrade::DrawRecommendation(Graphics* g, const cWorld& world) const {
     }
     const int32_t boxTop = int32_t(std::lround(anchor.y)) - bh / 2;
     g->DrawImage(base, boxLeft, boxTop);
-    g->SetColor(RgbaColor(255, 255, 255, 255));
+    g->SetColor(kHintWords);  // on the light plate
     if (HasGuiServices()) g->SetFont(Services().GetFont("FONT_TEXT"));
     const std::u16string& text = recommendedText.empty() ? GetTextByKey("shopBuyRecommended") : recommendedText;
     g->DrawWrappedText(IntRect{boxLeft + 4, boxTop + 6, bw - 8, bh - 8}, text, 24, 0);

@@ -108,6 +108,9 @@ cTutorialStep* cTutorial::FireEvent(int32_t code, int32_t argument, int32_t x, i
         if (!Finishes(*mActive, code, argument, x, y, following)) return mActive;
         cTutorialStep& finished = *mActive;
         if (finished.pause) mPaused = false;
+        // A step read is seen at once, not only when its chain ends: a chain cut short (the
+        // game closed, the screen left) does not come back from its start.
+        MarkSeen(finished.index);
         if (following == nullptr) MarkChainEnded(finished);
         if (HintsOn()) {
             mActive = nullptr;

@@ -5,6 +5,7 @@
 
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
+#include "game/util/HintWords.h"
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "graphics/text/Font.h"
@@ -83,19 +84,25 @@ void DrawBubble(Graphics* g, const cTutorialMessage& m, int32_t timer) {
     g->SetDrawMode(0);
     g->SetTintImages(true);
     g->SetColor(RgbaColor(255, 255, 255, 255));
-    if (m.hasNext) DrawNextButton(g, m, timer);
-    g->SetColor(RgbaColor(255, 255, 255, 255));
     DrawFrame(g, m);
 
+    // The bubble is light: its words are dark. The next button comes last, whole and on
+    // top of the frame it hangs from, so that it is seen and clicked.
+    g->SetColor(kHintWords);
     g->SetFont(FontNamed("FONT_GENERAL"));
     g->DrawStringWrapped(m.text, m.x + 30, m.y + 60, m.width - 60, -1, 0);
 
+    g->SetColor(RgbaColor(255, 255, 255, 255));
     const bool hints = gCurrentProfile != nullptr && gCurrentProfile->tips != 0;
     DrawCell(g, Art("skip_box.tga"), m.skipBox.x, m.skipBox.y, hints ? 1 : 0);
     Font* text = FontNamed("FONT_TEXT");
     g->SetFont(text);
+    g->SetColor(kHintWords);
     const int32_t fontHeight = text != nullptr ? text->GetHeight() : 0;
     g->DrawString(m.skipText, m.skipBox.x + m.skipBox.width, m.skipBox.y + m.skipBox.height / 2 + fontHeight / 2);
+
+    g->SetColor(RgbaColor(255, 255, 255, 255));
+    if (m.hasNext) DrawNextButton(g, m, timer);
 }
 
 void DrawPoint(Graphics* g, const cTutorialPoint& p, int32_t timer) {
@@ -134,6 +141,7 @@ void DrawPoint(Graphics* g, const cTutorialPoint& p, int32_t timer) {
     if (plate != nullptr) g->DrawImageAtFloat(plate, plateX, plateY);
     if (hand != nullptr) g->DrawImageAtFloat(hand, handX, handY);
     g->SetFont(FontNamed("FONT_GENERAL"));
+    g->SetColor(kHintWords);
     const IntRect rect(int32_t(plateX + 4), int32_t(plateY + 16), int32_t(pw - 8), int32_t(ph - 8));
     g->DrawWrappedText(rect, p.label, 24, 0);
 }

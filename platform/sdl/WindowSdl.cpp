@@ -196,14 +196,23 @@ std::unique_ptr<Window> CreateAppWindow(const WindowOptions& options, std::strin
     Uint32 flags = options.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     int x = options.x == WindowOptions::kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.x;
     int y = options.y == WindowOptions::kCentred ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : options.y;
+    int width = options.width, height = options.height;
     if (options.fullScreen) {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         x = y = static_cast<int>(SDL_WINDOWPOS_UNDEFINED);
+        // The window is made as large as the desktop: SDL takes a full-screen window to have
+        // the desktop's size and draws for it, and where no window manager enlarges it (or
+        // one grants less, which SDL then hears of) a window of the client's size would show
+        // only the top-left part of that picture. The client size stays what was asked.
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) {
+            x = bounds.x, y = bounds.y, width = bounds.w, height = bounds.h;
+        }
     } else if (options.maximizable) {
         // A window the user may maximise must be resizable here; the picture scales to fit.
         flags |= SDL_WINDOW_RESIZABLE;
     }
-    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, options.width, options.height, flags);
+    SDL_Window* window = SDL_CreateWindow(options.title.c_str(), x, y, width, height, flags);
     if (window == nullptr) {
         if (error) *error = SDL_GetError();
         return nullptr;

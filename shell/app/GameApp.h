@@ -83,6 +83,10 @@ public:
     bool IsScreenFadeDarkening() override;
     // The level screen, only once it is a member of the widget manager.
     CBaseMenu* GetRunningLevel() const;
+    // A new window mode, however asked for (the options' box, Alt+Enter, a full screen that
+    // failed): the setting, the player's choice and an open options dialog follow the mode
+    // the window now has.
+    void ChangeScreenMode(bool windowed, bool want3D, bool force) override;
 
     // ---- Loading (GameAppLoading.cpp) ----
     void OnLoadingThreadStarting() override;

@@ -1,10 +1,13 @@
 // Screen slots and the fade between screens.
 #include "framework/widgets/WidgetManager.h"
+#include "game/GameIds.h"
+#include "gui/data/ProfileStore.h"
 #include "gui/screens/CBaseMenu.h"
 #include "platform/FreedMemory.h"
 #include "shell/app/CFade.h"
 #include "shell/app/GameApp.h"
 #include "shell/app/ShellFactories.h"
+#include "shell/dialogs/CDialogOptions.h"
 
 namespace {
 
@@ -71,4 +74,13 @@ void GameApp::DeleteAllScreens() {
         if (mWidgetManager->HasWidget(screen)) mWidgetManager->RemoveWidget(screen);
         delete screen;
     }
+}
+
+void GameApp::ChangeScreenMode(bool windowed, bool want3D, bool force) {
+    VornAppBase::ChangeScreenMode(windowed, want3D, force);
+    const uint8_t fullScreen = mWindowed ? 0 : 1;
+    gOptFullscreen = fullScreen;
+    if (gCurrentProfile != nullptr) gCurrentProfile->fullScreen = fullScreen;
+    if (auto* options = dynamic_cast<CDialogOptions*>(GetDialog(DialogId::kOptions)))
+        options->ShowFullScreen(fullScreen != 0);
 }

@@ -40,6 +40,14 @@ Font* GameServices::GetFont(const std::string& resourceName) {
     return mApp.mResourceManager != nullptr ? mApp.mResourceManager->GetFont(resourceName) : nullptr;
 }
 
+Image* GameServices::GetResourceImage(const std::string& resourceName) {
+    return mApp.mResourceManager != nullptr ? mApp.mResourceManager->GetImage(resourceName).Get() : nullptr;
+}
+
+bool GameServices::LoadResourceGroup(const std::string& group) {
+    return mApp.mResourceManager != nullptr && mApp.mResourceManager->LoadResources(group);
+}
+
 void GameServices::ShowMessageBox(const std::string& text, const std::string& caption) {
     mApp.ShowMessageBoxAnsi(text, caption, 0);
 }

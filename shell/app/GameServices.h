@@ -19,6 +19,9 @@ public:
     void PlaySample(int32_t soundId) override;
     audio::SoundInstance* GetSoundInstance(int32_t soundId) override;
     Font* GetFont(const std::string& resourceName) override;
+    // The story scenes' pictures: their manifest group is loaded when a slide starts.
+    Image* GetResourceImage(const std::string& resourceName) override;
+    bool LoadResourceGroup(const std::string& group) override;
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
     void AddDialogWithId(int32_t dialogId, Dialog* dialog) override;
     void CloseDialogById(int32_t dialogId) override;

@@ -40,6 +40,8 @@ CDialogOptions::CDialogOptions(const std::string& layoutName, int32_t dialogId)
     SetCheck(*this, kTips, profile != nullptr && profile->tips != 0);
 }
 
+void CDialogOptions::ShowFullScreen(bool fullScreen) { SetCheck(*this, kFullscreen, fullScreen); }
+
 void CDialogOptions::ShowModal(sObjList* parentObjects) {
     mParentObjects = parentObjects;
     CBaseDialog::ShowModal(parentObjects);

@@ -21,6 +21,9 @@ public:
     void OnClosed(std::string objectName) override;
     void MouseUp(int32_t x, int32_t y, int32_t clickCount) override;
 
+    // The full-screen box shows the window's mode (it follows Alt+Enter); no toggle is sent.
+    void ShowFullScreen(bool fullScreen);
+
     sObjProgress* GetSoundSlider() const { return mSound; }
     sObjProgress* GetMusicSlider() const { return mMusic; }
 

@@ -3,7 +3,9 @@
 // expect and, while a dish is pointed at, whether they like it), the restaurant's rating, and
 // the cook's stars to spend on the episode's six dishes (the plates the cook keeps ready).
 // From the level it starts the level ("btnPlay") or opens the game menu ("btnMenu"); from the
-// shop its "btnMenu" starts loading the level and "btnPlay" goes back to the shop.
+// shop its "btnMenu" starts loading the level and "btnPlay" goes back to the shop. The shop
+// opens it with the layout "dlgLevelGoalShop", where the two buttons trade places and looks,
+// so that the button that opens the restaurant is the same green one on the right in both.
 // Construction, input and clicks: CDialogStartLevel.cpp; drawing: CDialogStartLevelDraw.cpp.
 // Thread rule: main thread only.
 #include <array>

@@ -353,10 +353,11 @@ void CDialogMini::NextStep(int32_t) {
     }
 }
 
-// Input: the tutorial's hints come first.
+// Input: the tutorial's hints come first. A hint that holds the clicks still lets the board
+// follow the pointer, so that what it explains (the faces that follow the dish under the
+// pointer) can be seen while it is read; the buttons stay still under it.
 void CDialogMini::MouseMove(int32_t x, int32_t y) {
-    if (Tutorial().SetMousePos(x, y)) return;
-    CBaseDialog::MouseMove(x, y);
+    if (!Tutorial().SetMousePos(x, y)) CBaseDialog::MouseMove(x, y);
     if (!mClosing) OnMouseMove(x, y);
 }
 

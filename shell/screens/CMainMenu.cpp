@@ -2,7 +2,9 @@
 
 #include "gui/GuiServices.h"
 #include "gui/data/ProfileStore.h"
+#include "gui/objects/sObjBaloon.h"
 #include "gui/objects/sObjText.h"
+#include "gui/tables/TextTable.h"
 #include "gui/particles/CEmmiterPool.h"
 #include "shell/dialogs/ConfirmDialogs.h"
 #include "shell/dialogs/CDialogHighscore.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr const char* kWelcome = "welcome";
+constexpr const char* kHeroBalloon = "balHero";
 constexpr const char* kHeroIni = "DATA\\IMAGES\\MENU\\HERO\\hero_menu.ini";
 
 }  // namespace
@@ -56,6 +59,12 @@ void CMainMenu::Update() {
     gEmmiterPool.Update();
     // What the player must be told about the saved files comes before the question.
     if (gProfiles.empty() && Host().IsScreenFadeFinished() && !Host().HasNotice()) OpenNameDialog();
+    // Once a player is known and the menu is in view, the cook greets them.
+    if (!mGreeted && gCurrentProfile != nullptr && Host().IsScreenFadeFinished()) {
+        mGreeted = true;
+        if (auto* balloon = dynamic_cast<sObjBaloon*>(FindObject(kHeroBalloon)))
+            balloon->Say(sPoint{float(mHero.GetX()), float(mHero.GetY())}, GetTextByKey("txtHeroHello"));
+    }
 }
 
 void CMainMenu::Draw(Graphics* g) {

@@ -33,5 +33,7 @@ private:
 
     std::u16string mWelcomeBase;
     bool mNameDialogOpen = false;
+    // The cook has greeted the player in his speech balloon.
+    bool mGreeted = false;
     cMenuHero mHero;
 };

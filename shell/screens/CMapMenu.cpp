@@ -27,6 +27,10 @@ constexpr float kTwoPi = 6.2831853f;
 constexpr int32_t kFlyerTargetX = 978;
 constexpr int32_t kFlyerTargetY = 425;
 constexpr int32_t kHintMax = 300;
+// A level point with another of its quarter more than this far below it is in the upper row;
+// its score popup hangs this far below it.
+constexpr int32_t kRowGap = 50;
+constexpr int32_t kBelowPoint = 24;
 constexpr const char* kTotalSymbol = "data\\images\\map\\total_symbol.tga";
 constexpr const char* kJarToken = "DATA\\IMAGES\\MAP\\fill_money.tga";
 constexpr const char* kStatusKeys[5] = {"txtMapNotPlay", "txtMapFail", "txtMapThirdPlace", "txtMapSecondPlace",
@@ -204,7 +208,13 @@ void CMapMenu::ShowLevelScore(const cMapPoint& point) {
     motion.duration = 300;
     motion.soundEvery = 1;
     mScorePopup.Setup(motion, motion, -1);
-    mScorePopup.SetPosition(float(point.x), float(point.y - 100));
+    // Above its point the score and its cloud rise 110 pixels; from a quarter's upper row that
+    // covers the quarter's title, so there they hang below the point instead, clear of the
+    // row beneath.
+    const bool upperRow = std::any_of(mPoints.begin(), mPoints.end(), [&](const cMapPoint& p) {
+        return p.episode == point.episode && p.y > point.y + kRowGap;
+    });
+    mScorePopup.SetPosition(float(point.x), float(upperRow ? point.y + kBelowPoint : point.y - 100));
     mScorePopup.StartAppear();
     mScoreShown = true;
 }

@@ -342,6 +342,9 @@ void CShop::OnClick(std::string objectName) {
             host->OpenLoadingDialog(SCREEN_GAME, SCREEN_SHOP);
             return;
         }
+        // The shop's hint closes with the shop's part of the way: it does not follow onto
+        // the level-start dialog, which has hints of its own.
+        Tutorial().Close();
         // The level-start dialog with the stars of the restaurant's cook (none without one).
         int32_t cookStars = 0;
         for (int i = 0; i <= 9 && mPreviewWorld; ++i) {
@@ -350,7 +353,7 @@ void CShop::OnClick(std::string objectName) {
             if (const auto* cook = dynamic_cast<const cCook*>(o)) cookStars = cook->GetProduct();
             break;
         }
-        (new CDialogStartLevel("dlgLevelGoal", DialogId::kLevelGoal, false, cookStars, int32_t(mRatingStars), this))
+        (new CDialogStartLevel("dlgLevelGoalShop", DialogId::kLevelGoal, false, cookStars, int32_t(mRatingStars), this))
             ->ShowModal(&mObjects);
     } else if (objectName == kBtnLocation) {
         if (!mLocationBought) Tutorial().FireEvent(kEventLocationClicked);

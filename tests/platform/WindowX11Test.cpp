@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +148,91 @@ TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
     seen.clear();
     PumpUntil(*pump, WM_PAINT, 2000, seen);
     EXPECT_TRUE(window->Present(fullFrame.data(), 640, 480, 640 * 4));
+    // The X server itself has the window as large as the desktop (the size SDL draws for),
+    // even with no window manager to enlarge it.
+    if (std::system("command -v xwininfo > /dev/null 2>&1") == 0) {
+        SDL_Rect desktop;
+        ASSERT_EQ(SDL_GetDisplayBounds(0, &desktop), 0);
+        const std::string query = "xwininfo -name '" + options.title + "' 2>/dev/null";
+        FILE* info = popen(query.c_str(), "r");
+        ASSERT_NE(info, nullptr);
+        int width = -1, height = -1;
+        char line[256];
+        while (std::fgets(line, sizeof line, info) != nullptr) {
+            std::sscanf(line, "  Width: %d", &width);
+            std::sscanf(line, "  Height: %d", &height);
+        }
+        pclose(info);
+        EXPECT_EQ(width, desktop.w);
+        EXPECT_EQ(height, desktop.h);
+    }
+}
+
+namespace {
+
+// The colour of one pixel of a picture file, "RRGGBB", or empty.
+std::string PixelOf(const std::string& picture, int x, int y) {
+    const std::string query = "convert '" + picture + "' -format '%[hex:p{" + std::to_string(x) + "," +
+                              std::to_string(y) + "}]' info:- 2>/dev/null";
+    FILE* out = popen(query.c_str(), "r");
+    if (out == nullptr) return {};
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    pclose(out);
+    return read ? std::string(line, std::strcspn(line, "\n")).substr(0, 6) : std::string();
+}
+
+}  // namespace
+
+// Where the window manager grants a full-screen window less than the desktop, the frame is
+// drawn letterboxed into what was granted, not for the desktop into a smaller window.
+TEST_F(WindowX11, AFullScreenWindowGrantedLessDrawsTheWholeFrameIntoIt) {
+    if (std::system("command -v xdotool > /dev/null 2>&1") != 0 || std::system("command -v import > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xdotool or ImageMagick not found";
+    std::string error;
+    auto pump = testing_support::RetryOnBusyDisplay([&] { return CreateEventPump(&error); });
+    ASSERT_NE(pump, nullptr) << error;
+    WindowOptions options;
+    options.title = "VornX11Granted" + std::to_string(getpid());
+    options.fullScreen = true;
+    options.width = 640;
+    options.height = 480;
+    auto window = CreateAppWindow(options, &error);
+    ASSERT_NE(window, nullptr) << error;
+    std::vector<WindowMessage> seen;
+    PumpUntil(*pump, WM_PAINT, 2000, seen);
+
+    // A window manager's grant of 800 x 600 (the frame's shape), played by resizing the window.
+    std::string windowId;
+    const std::string find = "xdotool search --name '^" + options.title + "$' 2>/dev/null";
+    if (FILE* out = popen(find.c_str(), "r")) {
+        char line[64];
+        if (std::fgets(line, sizeof line, out) != nullptr) windowId = std::to_string(std::strtoul(line, nullptr, 10));
+        pclose(out);
+    }
+    ASSERT_FALSE(windowId.empty());
+    ASSERT_EQ(std::system(("xdotool windowsize " + windowId + " 800 600 >/dev/null 2>&1").c_str()), 0);
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window->Id());
+    ASSERT_NE(sdlWindow, nullptr);
+    int w = 0, h = 0;
+    for (int tries = 0; tries < 150 && !(w == 800 && h == 600); ++tries) {
+        PumpFor(*pump, 20, seen);
+        SDL_GetWindowSize(sdlWindow, &w, &h);
+    }
+    ASSERT_EQ(w, 800);
+    ASSERT_EQ(h, 600);
+
+    // Left half red, right half blue: drawn for the desktop, the granted window would show the
+    // letterbox's black band at its top and red where the frame's right half belongs.
+    std::vector<uint32_t> frame(640 * 480);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = (i % 640) < 320 ? 0xFFFF0000u : 0xFF0000FFu;
+    ASSERT_TRUE(window->Present(frame.data(), 640, 480, 640 * 4));
+    const std::string shown = ::testing::TempDir() + options.title + ".png";
+    ASSERT_EQ(std::system(("import -window " + windowId + " '" + shown + "'").c_str()), 0);
+    EXPECT_EQ(PixelOf(shown, 10, 5), "FF0000");
+    EXPECT_EQ(PixelOf(shown, 600, 300), "0000FF");
+    EXPECT_EQ(PixelOf(shown, 795, 595), "0000FF");
+    std::remove(shown.c_str());
 }
 
 TEST_F(WindowX11, SystemAndImageCursors) {

@@ -120,6 +120,38 @@ TEST_F(CustomerDraw, HeartsShowWholeAndPartHearts) {
     EXPECT_TRUE(Of(Draw(customer), heartEmpty).empty()) << "an angry customer shows no hearts";
 }
 
+// Two guests at one table sit closer than a row of hearts is wide: each row keeps to its own
+// side of the space between the heads; a guest alone keeps the whole row.
+TEST_F(CustomerDraw, TheHeartRowsOfTwoGuestsAtOneTableDoNotMeet) {
+    cCustomer* partner = Spawn();
+    partner->LeaveAndStop();
+    partner->SetPosition(Vector2(560, 500));  // heads 60 apart, rows 80 wide
+    for (cCustomer* c : {customer, partner}) {
+        c->SetState(kCustIdle);
+        c->SetMoodPoints(60000);
+        c->SetSeat(table);
+    }
+    customer->SetPartner(partner);
+    partner->SetPartner(customer);
+    const auto left = Of(Draw(customer), heartEmpty), right = Of(Draw(partner), heartEmpty);
+    ASSERT_EQ(left.size(), 5u);
+    ASSERT_EQ(right.size(), 5u);
+    EXPECT_LE(left.back().right + 8.0f, right.front().left + 1e-3f);
+    EXPECT_NEAR((left.front().left + left.back().right) / 2.0f, 500.0f, 1e-3f) << "still centred over the head";
+    EXPECT_NEAR(left[1].left - left[0].left, left[0].right - left[0].left, 1e-3f) << "hearts side by side";
+
+    partner->SetSeat(nullptr);  // the other one has left the table
+    const auto alone = Of(Draw(customer), heartEmpty);
+    EXPECT_FLOAT_EQ(alone.front().left, 460.0f);
+    EXPECT_FLOAT_EQ(alone.back().right, 540.0f);
+
+    // Larger hearts: a row is never wider than a guest (90 pixels).
+    host.images["DATA\\ORDERS\\heart_empty.tga"] = heartEmpty = Picture(keep, 24, 24);
+    const auto wide = Of(Draw(customer), heartEmpty);
+    ASSERT_EQ(wide.size(), 5u);
+    EXPECT_NEAR(wide.back().right - wide.front().left, 90.0f, 1e-3f);
+}
+
 TEST_F(CustomerDraw, VeryHappyHeartsPulseOnceASecond) {
     customer->SetState(kCustWaitingForFood);  // nothing changes while it waits
     customer->SetMoodPoints(100000);

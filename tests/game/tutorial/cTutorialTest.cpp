@@ -220,7 +220,8 @@ TEST_F(TutorialTest, TheIntroductionWaitsForNextThenFollowsTheStarsPutOnDishes) 
         Tutorial().FireEvent(c.code, c.dish, c.starsLeft, 0);
         EXPECT_EQ(ActiveIndex(), c.expected) << "from " << c.from << " dish " << c.dish;
     }
-    EXPECT_FALSE(SeenFlag(ts::kPreIntro)) << "nothing is marked before the chain ends";
+    EXPECT_TRUE(SeenFlag(ts::kPreIntro)) << "a step read is seen at once";
+    EXPECT_FALSE(SeenFlag(ts::kPreStart)) << "the step still shown";
     // Leaving the start dialog closes the tutorial: the chain back to the introduction is seen.
     Tutorial().Close();
     EXPECT_EQ(Tutorial().GetActive(), nullptr);
@@ -250,6 +251,20 @@ TEST_F(TutorialTest, WithHintsOffAFinishedStepEndsItsWholeChain) {
     EXPECT_EQ(gTutorialIntro, 0);
     for (int32_t i : {ts::kPreIntro, ts::kPreSelect, ts::kPreNumber, ts::kPreStart}) EXPECT_TRUE(SeenFlag(i)) << i;
     EXPECT_FALSE(SeenFlag(ts::kPreRating0));
+}
+
+// A chain cut short (the game closed while its second step was up) does not come back from
+// its start: each step read is seen at once.
+TEST_F(TutorialTest, AStepReadIsSeenAtOnceThoughItsChainGoesOn) {
+    Tutorial().SetSteps({Step(ts::kGameGoal, ts::kGameScore, true), Step(ts::kGameScore, ts::kGameClock, true),
+                         Step(ts::kGameClock, kTutorialNoStep, true)});
+    Tutorial().FireEvent(te::kLevelPlayStarted);
+    Tutorial().FireEvent(te::kNext);
+    ASSERT_EQ(ActiveIndex(), ts::kGameScore);
+    EXPECT_TRUE(SeenFlag(ts::kGameGoal));
+    EXPECT_FALSE(SeenFlag(ts::kGameScore)) << "shown, not yet read";
+    Tutorial().Reset();
+    EXPECT_EQ(Tutorial().FireEvent(te::kLevelPlayStarted), nullptr);
 }
 
 TEST_F(TutorialTest, TheCheckBoxSwitchesHintsForTheProfile) {

@@ -6,6 +6,9 @@
 #include "game/actors/cCustomer.h"
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
+#include "game/proto/cProtoDatabase.h"
+#include "graphics/memory/MemoryImage.h"
+#include "platform/DisplayPresenter.h"
 #include "game/shop/cUpgradeCatalog.h"
 #include "game/tutorial/cTutorial.h"
 #include "game/world/cWorld.h"
@@ -15,6 +18,7 @@
 #include "shell/screens/CShop.h"
 #include "tests/game/level/FakeLevelObject.h"
 #include "tests/shell/app/GameAppTestSupport.h"
+#include "tests/support/FrameProbe.h"
 
 using testing_support::GameHarness;
 namespace ts = tutorial_step;
@@ -42,6 +46,17 @@ int32_t Active() {
 }
 
 // Presses the bubble's next button; the step moves on with the next update.
+// The shop opened from the main menu through its loading dialog, faded in.
+bool OpenShop(GameHarness& game) {
+    game.app->OpenLoadingDialog(SCREEN_SHOP, SCREEN_MAIN_MENU);
+    return game.StepUntil(
+               [&] { return game.app->GetLoadingDialog() &&
+                            game.app->GetLoadingDialog()->GetPhase() == CLoadingLevelDialog::PHASE_LOADING; },
+               300) &&
+           game.WaitForLoadingThread() &&
+           game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 300) && game.FinishFade();
+}
+
 void ClickNext(GameHarness& game) {
     ASSERT_NE(Tutorial().GetActive(), nullptr);
     const IntRect& r = Tutorial().GetActive()->message.nextButton;
@@ -161,6 +176,68 @@ TEST_F(NewPlayer, TheFirstLevelIntroducesTheCookAndTheGoalsStepByStep) {
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopStars], 0) << "the shop's steps wait";
 }
 
+// The bubble of the introduction as drawn over the dialog: its next button whole and on top
+// of the frame it hangs from, its words dark on the light bubble.
+TEST_F(NewPlayer, TheBubbleShowsItsWholeNextButtonOnTopAndDarkWords) {
+    ASSERT_NE(StartLevel(), nullptr);
+    ASSERT_EQ(Active(), ts::kPreIntro);
+    const cTutorialMessage& m = Tutorial().GetActive()->message;
+    const IntRect& r = m.nextButton;
+    ASSERT_TRUE(m.hasNext);
+    ASSERT_LT(r.y, m.y + m.height) << "the button hangs from the bubble's lower edge";
+    // Pointed at, the button shows one cell, without the pulse of the other.
+    const int cx = r.x + r.width / 2, cy = r.y + r.height / 2;
+    game().MouseMove(cx, cy);
+    ASSERT_TRUE(m.nextHovered);
+    ASSERT_TRUE(game().DrawFrame());
+    auto* presenter = dynamic_cast<platform::HeadlessPresenter*>(game().app->GetPresenter());
+    ASSERT_NE(presenter, nullptr);
+    const testing_support::FrameView frame{presenter->Frame(), presenter->FrameWidth(), presenter->FrameHeight()};
+    MemoryImage* button = GetProtoDatabase()->GetCommonImage("DATA\\IMAGES\\TUTORIAL\\button.tga");
+    ASSERT_NE(button, nullptr);
+    const uint32_t* bits = button->GetBits();
+    const int pitch = button->GetWidth(), cellTop = button->GetCellHeight();
+    // Every opaque pixel of the button's part inside the bubble is the button's own, away from
+    // its label (centred 6 pixels below the middle) and the pointer (below and right of it).
+    int opaque = 0, shown = 0;
+    for (int y = r.y; y < std::min(m.y + m.height, r.y + r.height); ++y)
+        for (int x = r.x; x < r.x + r.width; ++x) {
+            if (std::abs(y - (cy + 6)) < 12 || (x >= cx - 2 && y >= cy - 2)) continue;
+            const uint32_t p = bits[size_t(cellTop + y - r.y) * size_t(pitch) + size_t(x - r.x)];
+            if ((p >> 24) != 0xFF) continue;
+            ++opaque;
+            shown += (frame.At(x, y) == (p & 0xFFFFFFu)) ? 1 : 0;
+        }
+    ASSERT_GT(opaque, 50);
+    EXPECT_GE(shown * 100, opaque * 95) << shown << " of " << opaque << " pixels of the button are seen";
+    // The words: from below the bubble's top edge to the hints box.
+    const double contrast =
+        testing_support::StrongestContrast(frame, m.x + 30, m.y + 40, m.width - 60, m.skipBox.y - m.y - 40);
+    EXPECT_GE(contrast, 4.5);
+}
+
+// The label of an arrow ("Click here") is written dark on its light plate.
+TEST_F(NewPlayer, TheLabelOfAnArrowIsDarkOnItsPlate) {
+    ASSERT_NE(StartLevel(), nullptr);
+    ClickNext(game());
+    ASSERT_EQ(Active(), ts::kPreSelect);
+    const cTutorialPoint& p = Tutorial().GetActive()->points.at(0);
+    ASSERT_TRUE(p.labelled);
+    ASSERT_EQ(p.direction, 0) << "the content points it to the right";
+    const MemoryImage* hand = GetProtoDatabase()->GetCommonImage("DATA\\IMAGES\\TUTORIAL\\arr_right.tga");
+    const MemoryImage* plate = GetProtoDatabase()->GetCommonImage("DATA\\IMAGES\\TUTORIAL\\arr_base.tga");
+    ASSERT_TRUE(hand && plate);
+    game().MouseMove(1000, 20);
+    ASSERT_TRUE(game().DrawFrame());
+    auto* presenter = dynamic_cast<platform::HeadlessPresenter*>(game().app->GetPresenter());
+    const testing_support::FrameView frame{presenter->Frame(), presenter->FrameWidth(), presenter->FrameHeight()};
+    // The plate lies left of the hand and bobs 8 pixels along the arrow: its middle third,
+    // where the label is written, is on the plate whatever the bob.
+    const int pw = plate->GetCellWidth(), ph = plate->GetCellHeight();
+    const int left = int(p.x) - hand->GetCellWidth() - pw + 5 + 8 + pw / 3;
+    EXPECT_GE(testing_support::StrongestContrast(frame, left, int(p.y) - ph / 2 + 8, pw / 3 - 16, ph - 16), 4.5);
+}
+
 TEST_F(PlayerPastTheIntroduction, SeenStepsStayAwayAndTheRatingStepsComeNext) {
     cGame* level = StartLevel();
     ASSERT_NE(level, nullptr);
@@ -181,14 +258,7 @@ TEST_F(NewPlayer, TheShopShowsItsStarsThenWaitsForAnUpgradeClick) {
     game_test::GoToScreen(game(), SCREEN_MAIN_MENU);
     gCurrentProfile->currentLevel = 2;
     gCurrentProfile->money = 1000;
-    game().app->OpenLoadingDialog(SCREEN_SHOP, SCREEN_MAIN_MENU);
-    ASSERT_TRUE(game().StepUntil(
-        [&] { return game().app->GetLoadingDialog() &&
-                     game().app->GetLoadingDialog()->GetPhase() == CLoadingLevelDialog::PHASE_LOADING; },
-        300));
-    ASSERT_TRUE(game().WaitForLoadingThread());
-    ASSERT_TRUE(game().StepUntil([&] { return game().app->GetLoadingDialog() == nullptr; }, 300));
-    ASSERT_TRUE(game().FinishFade());
+    ASSERT_TRUE(OpenShop(game()));
     auto* shop = dynamic_cast<CShop*>(game().app->GetScreen(SCREEN_SHOP));
     ASSERT_NE(shop, nullptr);
     ASSERT_EQ(Active(), ts::kShopStars);
@@ -211,6 +281,25 @@ TEST_F(NewPlayer, TheShopShowsItsStarsThenWaitsForAnUpgradeClick) {
     EXPECT_EQ(game().TopDialogId(), DialogId::kBuy);
     EXPECT_EQ(Tutorial().GetActive(), nullptr);
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopStars], 1);
+    EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopBuy], 1);
+}
+
+// A hint belongs to the screen that raised it: the shop's waits for an upgrade click, and
+// when the player goes on instead, it closes (seen) and the level-start dialog shows its own.
+TEST_F(PlayerPastTheIntroduction, TheShopsHintClosesWithTheShopAndTheStartDialogShowsItsOwn) {
+    game_test::GoToScreen(game(), SCREEN_MAIN_MENU);
+    gCurrentProfile->currentLevel = 2;
+    gCurrentProfile->money = 1000;
+    gCurrentProfile->levelStartFlag = 0;  // the shop opens the level-start dialog
+    ASSERT_TRUE(OpenShop(game()));
+    ASSERT_EQ(Active(), ts::kShopStars);
+    ClickNext(game());
+    ASSERT_EQ(Active(), ts::kShopBuy);
+    EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopStars], 1) << "a step read is seen at once";
+
+    ASSERT_TRUE(game().ClickObject("btnPlay"));
+    ASSERT_EQ(game().TopDialogId(), DialogId::kLevelGoal);
+    EXPECT_EQ(Active(), ts::kPreRating0) << "the dialog's own hint, not the shop's";
     EXPECT_EQ(gCurrentProfile->tutorialSteps[ts::kShopBuy], 1);
 }
 

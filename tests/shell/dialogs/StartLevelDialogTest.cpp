@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "game/level/cGame.h"
+#include "game/proto/cProtoDatabase.h"
+#include "graphics/memory/MemoryImage.h"
 #include "game/stations/cCook.h"
 #include "game/tutorial/cTutorial.h"
 #include "gui/objects/sObjButton.h"
 #include "gui/objects/sObjText.h"
+#include "platform/DisplayPresenter.h"
 #include "shell/dialogs/CDialogStartLevel.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 
@@ -17,14 +20,15 @@ namespace {
 
 constexpr int kFade = 51;
 
-GameHarness::Options NewDayProfile(int episode, int level) {
+// startFlag: the level opens with its own start dialog; without it the shop opens one.
+GameHarness::Options NewDayProfile(int episode, int level, bool startFlag = true) {
     sProfile p = game_test::Profile(u"Anna");
     p.currentEpisode = episode;
     p.currentLevel = level;
     p.furthestEpisode = uint32_t(episode);
     p.furthestLevel = uint32_t(level);
     p.episodeUnlockCount = 1;
-    p.levelStartFlag = 1;  // the level opens with its start dialog
+    p.levelStartFlag = startFlag ? 1 : 0;
     GameHarness::Options options;
     options.playerFiles = {{"profile.dat", game_test::ProfileFile({p}, u"Anna")}};
     return options;
@@ -129,6 +133,34 @@ TEST(StartLevelDialog, SpendsTheCooksStarsOnDishesThenStartsTheLevel) {
     EXPECT_GT(level->elapsedMs, before);
 }
 
+// A goal of two pictures (the dish and the guests' mood) keeps them apart on its board: a
+// column between them shows the board itself from top to bottom of the row.
+TEST(StartLevelDialog, TheTwoPicturesOfAGoalStandApartOnItsBoard) {
+    GameHarness game(NewDayProfile(0, 1));  // goals: a score, then a dish served to pleased guests
+    ASSERT_NE(LoadLevel(game), nullptr);
+    ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == DialogId::kLevelGoal; }, 10));
+    game.Step(kFade);
+    game.MouseMove(1000, 20);
+    ASSERT_TRUE(game.DrawFrame());
+    auto* presenter = dynamic_cast<platform::HeadlessPresenter*>(game.app->GetPresenter());
+    ASSERT_NE(presenter, nullptr);
+    // The last goal's board is centred on (30 + half its width, 500), its row of pictures on
+    // y 495; where no picture covers it, the frame shows the board's own pixels.
+    MemoryImage* board = GetProtoDatabase()->GetCommonImage("DATA\\ORDERS\\board.tga");
+    ASSERT_NE(board, nullptr);
+    const int bw = board->GetCellWidth(), bh = board->GetCellHeight();
+    const int cx = 30 + bw / 2, left = cx - bw / 2, top = 500 - bh / 2;
+    const uint32_t* bits = board->GetBits();
+    bool apart = false;
+    for (int x = cx - 2; x <= cx + 2 && !apart; ++x) {
+        bool clear = true;
+        for (int y = 472; y <= 518 && clear; ++y)
+            clear = presenter->FramePixel(x, y) == (bits[size_t(y - top) * size_t(board->GetWidth()) + size_t(x - left)] & 0xFFFFFFu);
+        apart = clear;
+    }
+    EXPECT_TRUE(apart) << "the dish and the mood pictures touch";
+}
+
 TEST(StartLevelDialog, TheMenuButtonOpensTheGameMenuOverIt) {
     GameHarness game(NewDayProfile(1, 3));
     cGame* level = LoadLevel(game);
@@ -144,8 +176,10 @@ TEST(StartLevelDialog, TheMenuButtonOpensTheGameMenuOverIt) {
     EXPECT_EQ(level->inputBlocked, 1);  // the start dialog still holds the level
 }
 
-TEST(StartLevelDialog, FromTheShopItsFirstButtonLoadsTheLevel) {
-    GameHarness game(NewDayProfile(0, 2));
+// The button that opens the restaurant looks the same in both uses: from the level it is
+// "btnPlay", from the shop "btnMenu"; the other button plainly leads back.
+TEST(StartLevelDialog, FromTheShopTheGreenButtonOnTheRightOpensTheRestaurant) {
+    GameHarness game(NewDayProfile(0, 2, false));
     game_test::GoToScreen(game, SCREEN_MAP);
     ASSERT_TRUE(game.ClickObject("btnPlay"));
     ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));
@@ -153,12 +187,26 @@ TEST(StartLevelDialog, FromTheShopItsFirstButtonLoadsTheLevel) {
     ASSERT_TRUE(game.StepUntil([&] { return game.app->GetScreen(SCREEN_MAP) == nullptr; }, 400));
     ASSERT_TRUE(game.FinishFade());
     ASSERT_EQ(game.CurrentScreenSlot(), SCREEN_SHOP);
-    auto* start = new CDialogStartLevel("dlgLevelGoal", DialogId::kLevelGoal, false, 3, 2);
-    start->ShowModal(&game.app->GetScreen(SCREEN_SHOP)->Objects());
-    EXPECT_EQ(start->GetTotalStars(), 3);
-    EXPECT_EQ(dynamic_cast<const sObjButton*>(game.FindObject("btnMenu"))->GetCaption(), u"Open the restaurant");
+    game.Step(1);
+    ASSERT_TRUE(game.ClickObject("btnPlay"));  // the shop's own
+    ASSERT_EQ(game.TopDialogId(), DialogId::kLevelGoal);
     game.Step(kFade);
-    ASSERT_EQ(game.TopDialog(), start) << game.TopDialogId();
+
+    CDialogStartLevel fromLevel("dlgLevelGoal", DialogId::kLevelGoal, true, 3, 2);
+    const auto* levelGo = dynamic_cast<const sObjButton*>(fromLevel.FindObject("btnPlay"));
+    const auto* levelBack = dynamic_cast<const sObjButton*>(fromLevel.FindObject("btnMenu"));
+    const auto* shopGo = dynamic_cast<const sObjButton*>(game.FindObject("btnMenu"));
+    const auto* shopBack = dynamic_cast<const sObjButton*>(game.FindObject("btnPlay"));
+    ASSERT_TRUE(levelGo && levelBack && shopGo && shopBack);
+    EXPECT_EQ(levelGo->GetCaption(), u"Open the restaurant");
+    EXPECT_EQ(shopGo->GetCaption(), levelGo->GetCaption());
+    EXPECT_EQ(shopGo->GetImage(), levelGo->GetImage());
+    EXPECT_EQ(shopGo->GetRestCorners(), levelGo->GetRestCorners());
+    EXPECT_EQ(shopBack->GetImage(), levelBack->GetImage());
+    EXPECT_EQ(shopBack->GetRestCorners(), levelBack->GetRestCorners());
+    EXPECT_NE(shopBack->GetImage(), shopGo->GetImage());
+    EXPECT_EQ(shopBack->GetCaption(), u"Back to the shop");
+
     ASSERT_TRUE(game.ClickObject("btnMenu"));
     ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == DialogId::kLoadLevel; }, 100));
     ASSERT_TRUE(game.StepUntil([&] { return game.app->IsLevelLoading(); }, 100));

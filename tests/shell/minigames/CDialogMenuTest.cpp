@@ -1,6 +1,7 @@
 // The menu board: the order of the dishes by the cook's progress, hover, press and release,
 // the customers' liking as the grade, the dish as the result's kind, and forced ends.
 #include "game/proto/cMenuProto.h"
+#include "game/tutorial/cTutorial.h"
 #include "shell/minigames/CDialogMenu.h"
 #include "tests/shell/minigames/MinigameFixture.h"
 
@@ -222,4 +223,26 @@ TEST_F(MenuTest, ValuesThatCouldOnlyHideTheBoardReadAsZero) {
     EXPECT_EQ(proto.normalScale, 0.0f);
     EXPECT_EQ(proto.selectScale, 2.0f);
     EXPECT_FALSE(proto.IsPlayable());
+}
+
+// The board's first hint says the faces follow the dish under the pointer: while it holds
+// the clicks, they do follow it, and a click orders nothing.
+TEST_F(MenuTest, TheFacesFollowThePointerWhileAHintHoldsTheClicks) {
+    cTutorialStep hint;
+    hint.index = tutorial_step::kMiniMenu;
+    hint.name = TutorialStepName(hint.index);
+    hint.next = true;
+    hint.message.hasNext = true;
+    Tutorial().SetSteps({hint});
+    profile.tips = 1;
+    QueueRequest(kMiniMenu, &table);
+    CDialogMenu* menu = Open(AddCustomer("cat", 1), AddCustomer("dog", 3));
+    ASSERT_NE(Tutorial().GetActive(), nullptr) << "the board's start shows its hint";
+    const auto [x, y] = At(*menu, 4);
+    Move(*menu, x, y);
+    EXPECT_EQ(menu->GetGrade(0), 4);
+    EXPECT_EQ(menu->GetGrade(1), 0);
+    Click(*menu, x, y);
+    EXPECT_FALSE(menu->IsChosen());
+    Tutorial().SetSteps({});
 }

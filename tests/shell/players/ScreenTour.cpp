@@ -14,7 +14,9 @@
 #include "gui/data/ProfileStore.h"
 #include "shell/app/GameGlobals.h"
 #include "shell/dialogs/CDialogLevelUp.h"
+#include "game/proto/cTrophyProto.h"
 #include "shell/dialogs/CDialogTrophy.h"
+#include "shell/minigames/CDialogMenu.h"
 #include "shell/minigames/CDialogMini.h"
 #include "shell/screens/CMapMenu.h"
 #include "shell/screens/CShop.h"
@@ -29,8 +31,8 @@ namespace screen_tour {
 
 namespace {
 
-// A story slide is photographed this long after it starts (its pictures have come in).
-constexpr int kSlideUpdates = 250;
+// A story slide is photographed this long after it starts (halfway through its scene).
+constexpr int kSlideUpdates = 700;
 // While a level runs, a frame is kept this often: the last one shows the level closing.
 constexpr int kKeepEvery = 100;
 // The goals, the game menu and the pause dialog are opened this far into the level.
@@ -235,7 +237,7 @@ private:
             }
             Visit("btnWelcome", DialogId::kPlayer, "players-one", {"btnOK"});
             Visit("btnHighscore", DialogId::kScores, "high-scores", {"btnOk", "btnOK"});
-            Visit("btnTrophy", DialogId::kTrophy, "trophies", {"btnOK"});
+            VisitTrophies();
             Visit("btnExit", DialogId::kExit, "exit-question", {"btnNo"});
         }
         if (mPart.playersWithTwo && !mPlayersDone) {
@@ -244,14 +246,33 @@ private:
         }
     }
 
+    // The trophy gallery with the pointer on the first trophy: its name shows in a bubble.
+    void VisitTrophies() {
+        if (!mGame.ClickObject("btnTrophy") || !WaitForDialog(DialogId::kTrophy)) {
+            Fail("the trophies did not open");
+            return;
+        }
+        auto* gallery = dynamic_cast<CDialogTrophy*>(mGame.TopDialog());
+        if (gallery != nullptr && !gallery->GetThumbs().empty()) {
+            const cTrophyEntry* entry = gallery->GetThumbs().front().entry;
+            if (entry != nullptr) mGame.MouseMove(int(entry->x + entry->width / 2), int(entry->y + entry->height / 2));
+            mGame.Step(15);
+        }
+        Snap("trophies");
+        mGame.ClickObject("btnOK");
+        WaitClosed(gallery);
+    }
+
     void Slide() {
         CBaseMenu* slide = mGame.CurrentScreen();
         if (slide != mSlide) {
             mSlide = slide;
             mSlideSince = mGame.app->mUpdateCount;
         }
-        if (mGame.app->mUpdateCount - mSlideSince >= kSlideUpdates)
-            Snap("slide-" + std::to_string(gStorySlide));
+        const std::string name = "slide-" + std::to_string(gStorySlide);
+        if (mCamera.Has(name)) return;
+        mGame.Step(std::max(0, kSlideUpdates - (mGame.app->mUpdateCount - mSlideSince)));
+        if (mGame.CurrentScreen() == slide) Snap(name);
     }
 
     void Map() {
@@ -300,7 +321,7 @@ private:
         if (top != nullptr) return LevelDialog(*level, *top);
         if (!mMomentsHere || level->inputBlocked || level->elapsedMs == 0) return;
         const std::vector<std::string> moments = Moments(level->episode);
-        if (level->elapsedMs >= kDoorsOpenMs) Snap(moments[0]);
+        if (level->elapsedMs >= kDoorsOpenMs && !level->customers.empty()) Snap(moments[0]);
         int seated = 0;
         for (cCustomer* c : level->customers)
             if (c->IsAlive() && c->GetSeat() != nullptr && c->GetSeat()->GetTypeCode() == kObjTable) ++seated;
@@ -356,10 +377,22 @@ private:
             const std::string name = "board-" + std::string(kMiniWords[size_t(type)]);
             if (mCamera.Has(name)) return;
             const cTutorialStep* hint = Tutorial().GetActive();
+            // The menu board with the pointer on a dish: the faces show the guests' liking.
+            if (auto* menu = dynamic_cast<CDialogMenu*>(board); menu != nullptr && menu->GetEntries().size() > 2) {
+                const cMenuEntry& dish = menu->GetEntries()[2];
+                mGame.MouseMove(int(dish.x), int(dish.y));
+                mGame.Step(2);
+            }
             if (hint != nullptr && hint->message.hasNext) {
                 Snap(name + "-hint");
-                level_player::AnswerTutorial(mGame);
-                mGame.StepUntil([] { return Tutorial().GetActive() == nullptr; }, 30);
+                while (Tutorial().GetActive() != nullptr && Tutorial().GetActive()->message.hasNext &&
+                       level_player::AnswerTutorial(mGame))
+                    mGame.Step(2);
+            }
+            if (auto* menu = dynamic_cast<CDialogMenu*>(board); menu != nullptr && menu->GetEntries().size() > 3) {
+                const cMenuEntry& dish = menu->GetEntries()[3];
+                mGame.MouseMove(int(dish.x), int(dish.y));
+                mGame.Step(2);
             }
             Snap(name);
             return;

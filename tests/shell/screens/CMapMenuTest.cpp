@@ -8,6 +8,7 @@
 
 #include "game/GameHost.h"
 #include "gui/objects/sObjText.h"
+#include "platform/DisplayPresenter.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/screens/CMapMenu.h"
 #include "tests/shell/app/GameAppTestSupport.h"
@@ -109,6 +110,33 @@ TEST(CMapMenu, ShowsEachLevelsResultFromTheProfile) {
     EXPECT_EQ(map->GetIntroState(), CMapMenu::kIntroReady);
     EXPECT_EQ(map->GetFill(), CMapMenu::kFillMax);  // the grade bar shows without an intro
     EXPECT_TRUE(game.DrawFrame());
+}
+
+// The score of a chosen level shows in a cloud by its point; from the upper row of a quarter
+// it would cover the quarter's title above it, so the title looks the same whichever level of
+// the quarter is chosen.
+TEST(CMapMenu, TheScoreCloudLeavesTheQuartersTitleClear) {
+    sProfile p = Played();
+    p.furthestLevel = 9;
+    for (int l = 0; l < 10; ++l) p.SetLevelScore(0, l, 500 + l);
+    GameHarness game(WithProfile(p));
+    game_test::GoToScreen(game, SCREEN_MAP);
+    CMapMenu* map = Map(game);
+    ASSERT_NE(map, nullptr);
+    auto frameAfterChoosing = [&](int level) {
+        const cMapPoint& point = PointOf(*map, 0, level);
+        game.MouseMove(point.x, point.y);
+        game.Click(point.x, point.y);
+        game.Step(100);  // the cloud has grown in
+        EXPECT_TRUE(game.DrawFrame());
+        return dynamic_cast<platform::HeadlessPresenter*>(game.app->GetPresenter())->Frame();
+    };
+    const std::vector<uint32_t> lower = frameAfterChoosing(9), upper = frameAfterChoosing(0);
+    // The first quarter's title lies at (30..310, 108..144), right of the flag of the first point.
+    int differing = 0;
+    for (int y = 106; y < 148; ++y)
+        for (int x = 100; x < 310; ++x) differing += lower[size_t(y) * 1024 + size_t(x)] != upper[size_t(y) * 1024 + size_t(x)];
+    EXPECT_EQ(differing, 0);
 }
 
 TEST(CMapMenu, HoverAndClickChooseAnOpenLevelOnly) {
