@@ -115,7 +115,7 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
 
     // Input made to dismiss a system box is lost; a close request never is.
     if (mPopupShown && m.message != WM_CLOSE) return 0;
-    if (mDemoDialogManager != nullptr && HandleDemoDialogInput(m)) return 0;  // a playback dialog is up
+    if (mOwnDialogManager != nullptr && HandleOwnDialogInput(m)) return 0;  // a dialog of its own is up
 
     const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     const bool keyUp = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
