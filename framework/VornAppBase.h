@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/AppString.h"
 #include "base/CriticalSection.h"
@@ -263,6 +264,9 @@ public:
     // listener comes through here. Returns the message's result.
     int32_t AppWindowProc(const platform::WindowMessage& message);
     bool HandleQueuedMessages();
+    // A close request for the program: WM_CLOSE to the main window, to a main window that a
+    // screen-mode change replaced since, to no window or to the invisible window.
+    bool IsProgramCloseRequest(const DeferredMessage& message) const;
     void UpdateActiveState();
     void ClearKeyStates();
     // Takes every waiting system message (and a single-instance notification) through the
@@ -448,6 +452,8 @@ public:
 
     // ---- Window procedure and deferred input ----
     std::deque<DeferredMessage> mDeferredMessages;
+    // Ids of the main windows that screen-mode changes replaced.
+    std::vector<uint32_t> mReplacedWindowIds;
     bool mHasFocus = true;
     bool mMinimised = false;
     bool mWindowMinimised = false;

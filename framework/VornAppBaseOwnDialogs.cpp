@@ -53,7 +53,7 @@ int32_t VornAppBase::RunOwnDialog(Dialog* dialog, int32_t width, int32_t minHeig
     manager.AddWidget(dialog);
     manager.SetFocus(dialog);
     mOwnDialogManager = &manager;
-    auto closing = [this] { return !mDeferredMessages.empty() && mDeferredMessages.back().message == WM_CLOSE; };
+    auto closing = [this] { return !mDeferredMessages.empty() && IsProgramCloseRequest(mDeferredMessages.back()); };
     while (dialog->mResult == Dialog::kNoResult && !mShutdown && !closing() && mEventPump) {
         PumpSystemMessages();
         if (overProgram) {

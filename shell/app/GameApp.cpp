@@ -140,6 +140,7 @@ void GameApp::Init() {
 }
 
 void GameApp::LoadPlayerFiles() {
+    mPlayerFilesLoaded = true;
     LoadDataRecords(PlayerFile(kDataRecordFile));
     LoadProfiles(PlayerFile(kProfileFile));
     // A header naming no record still has a player: the first one.
@@ -158,9 +159,16 @@ void GameApp::LoadPlayerFiles() {
     }
 }
 
+void GameApp::PreWindowInit() {
+    // The first window opens in the mode the player chose: a window made in another mode
+    // and replaced at once would be a window a close request or a window search can miss.
+    LoadPlayerFiles();
+    mWindowed = gOptFullscreen == 0;
+}
+
 void GameApp::InitGame() {
     gGameApp = this;
-    LoadPlayerFiles();
+    if (!mPlayerFilesLoaded) LoadPlayerFiles();
     ChangeScreenMode(gOptFullscreen == 0, gOpt3D != 0, false);
     LoadScores(PlayerFile(kScoreFile));
     // The game's generators follow the framework's seed, which a demo records.

@@ -52,8 +52,11 @@ public:
     // ---- Start-up (GameApp.cpp) ----
     // The framework's initialisation, then InitGame.
     void Init() override;
-    // The game's part of the initialisation: player files, screen mode, generators, the fade,
-    // the manifest, the group "Loading" and its fonts, the splash.
+    // Before the framework makes the window: the player files, whose current profile gives
+    // the window's mode.
+    void PreWindowInit() override;
+    // The game's part of the initialisation: player files (unless read already), screen mode,
+    // generators, the fade, the manifest, the group "Loading" and its fonts, the splash.
     void InitGame();
     bool OverrideChangeDirectory(const std::string& folder) override;
     void ApplyCommandLineOption(const std::string& name, const std::string& value) override;
@@ -170,5 +173,6 @@ protected:
     int32_t mMinigameDialogId = 0;  // 0: none opened yet
     std::string mLoadingReport;
     bool mPrototypesLoaded = false;
+    bool mPlayerFilesLoaded = false;
     bool mGameInitialised = false;
 };
