@@ -54,8 +54,10 @@ function(vorn_tests_from_sources name sources)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARGN} vorn_test_support GTest::gtest_main GTest::gmock)
   vorn_warnings(${name})
-  # Sanitizer defaults are compiled into the program rather than passed by the environment.
-  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp)
+  # Sanitizer defaults are compiled into the program rather than passed by the environment,
+  # and so is the guard that keeps every test from opening a system message box.
+  target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support/SanitizerDefaults.cpp
+                                 ${PROJECT_SOURCE_DIR}/tests/support/NoSystemBoxes.cpp)
   # Every test program finds fresh game data beside it.
   if(TARGET vorn_content)
     add_dependencies(${name} vorn_content)

@@ -352,6 +352,8 @@ void VornAppBase::ApplyWindowedPosition() {
 void VornAppBase::CreateMainWindow() {
     mWidgetManager->mScreenImage = nullptr;
     if (mMainWindow || mPresenter) {
+        // Messages the old window sent may still wait; its close request is the program's.
+        if (mMainWindow) mReplacedWindowIds.push_back(mMainWindow->Id());
         // The display lets go of the old window's presenter before the window goes.
         CritSectGuard guard(DisplayLock());
         if (mDDInterface != nullptr) mDDInterface->ReleaseSurfaces();

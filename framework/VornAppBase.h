@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "base/AppString.h"
 #include "base/CriticalSection.h"
@@ -193,6 +194,8 @@ public:
     void StartCursorThread();
     void WaitForLoadingThread();
     void RestoreScreenResolution();
+    // The calling thread is the main thread (or none has been set yet).
+    bool OnMainThread() const;
     // Ends the process after restoring the desktop: our threads are stopped, output is
     // flushed, and the process leaves without static destruction, so no destructor runs
     // under a thread that is still working.
@@ -261,6 +264,9 @@ public:
     // listener comes through here. Returns the message's result.
     int32_t AppWindowProc(const platform::WindowMessage& message);
     bool HandleQueuedMessages();
+    // A close request for the program: WM_CLOSE to the main window, to a main window that a
+    // screen-mode change replaced since, to no window or to the invisible window.
+    bool IsProgramCloseRequest(const DeferredMessage& message) const;
     void UpdateActiveState();
     void ClearKeyStates();
     // Takes every waiting system message (and a single-instance notification) through the
@@ -446,6 +452,8 @@ public:
 
     // ---- Window procedure and deferred input ----
     std::deque<DeferredMessage> mDeferredMessages;
+    // Ids of the main windows that screen-mode changes replaced.
+    std::vector<uint32_t> mReplacedWindowIds;
     bool mHasFocus = true;
     bool mMinimised = false;
     bool mWindowMinimised = false;
@@ -475,8 +483,9 @@ public:
     // ---- Demo ----
     DemoStream mDemo;
     std::unique_ptr<DemoHttpHook> mDemoHttpHook;
-    // While a playback dialog is up, live input goes to its own manager.
-    WidgetManager* mDemoDialogManager = nullptr;
+    // While a dialog the application runs itself is up (a playback dialog, a message the
+    // system could not show), live input goes to its own manager.
+    WidgetManager* mOwnDialogManager = nullptr;
 
     // ---- Services ----
     int32_t mCursorNumber = 0;
@@ -503,8 +512,18 @@ protected:
     void ApplyWindowedPosition();
     void ShowSystemCursorFor(int32_t number);
     void ExecuteDemoCommand(bool isShort, int32_t id);
-    int32_t RunDemoDialog(Dialog* dialog);
-    bool HandleDemoDialogInput(const DeferredMessage& message);
+    // ---- Dialogs the application runs itself (VornAppBaseOwnDialogs.cpp) ----
+    // Runs the dialog in a manager of its own, centred at the given width, until it has a
+    // result, a close request waits or the program ends; over the program's frame, or alone
+    // on black. Pumps the window's messages itself; no update runs meanwhile.
+    int32_t RunOwnDialog(Dialog* dialog, int32_t width, int32_t minHeight, bool overProgram);
+    bool HandleOwnDialogInput(const DeferredMessage& message);
+    // A box's text as a dialog in the window, for when the system's box could not be shown:
+    // returns the box's answer, or 0 when the window cannot show it either (no window or
+    // display yet, another thread, a button set without a dialog form).
+    int32_t ShowMessageInWindow(const AppString& text, const AppString& caption, uint32_t flags);
+    // What a box asked for on another thread does: its text goes to the debug output; 0.
+    int32_t ShowNoBoxOffMainThread(const std::string& caption, const std::string& text);
     platform::SettingsStore& SettingsStoreForKey();
 
     platform::Clock* mClock;

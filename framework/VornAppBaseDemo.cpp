@@ -32,6 +32,8 @@ namespace {
 constexpr int32_t kJumpDialogId = 0x7D3101;
 constexpr int32_t kMarkerDialogId = 0x7D3102;
 constexpr uint32_t kJumpTimeReadLimit = 1000;
+constexpr int32_t kPlaybackDialogWidth = 300;
+constexpr int32_t kPlaybackDialogMinHeight = 140;
 
 }  // namespace
 
@@ -341,58 +343,6 @@ void VornAppBase::SaveDemoOnCrash() {
 
 // ---- Playback dialogs ----
 
-int32_t VornAppBase::RunDemoDialog(Dialog* dialog) {
-    // The dialog lives in a manager of its own: the game's widgets see nothing of it, and
-    // no update runs while it is up, so the replay goes on exactly where it stopped.
-    WidgetManager manager(this);
-    manager.Resize(mWidgetManager->mSourceRect, IntRect(mWidgetManager->mDestX, mWidgetManager->mDestY,
-                                                       mWidgetManager->mDestWidth, mWidgetManager->mDestHeight));
-    manager.mScreenImage = mWidgetManager->mScreenImage;
-    const int32_t w = 300;
-    dialog->Resize((mWidth - w) / 2, mHeight / 5, w, std::max(dialog->GetPreferredHeight(w), 140));
-    manager.AddWidget(dialog);
-    manager.SetFocus(dialog);
-    mDemoDialogManager = &manager;
-    auto closing = [this] { return !mDeferredMessages.empty() && mDeferredMessages.back().message == WM_CLOSE; };
-    while (dialog->mResult == Dialog::kNoResult && !mShutdown && !closing() && mEventPump) {
-        PumpSystemMessages();
-        mWidgetManager->MarkAllDirty();
-        mWidgetManager->DrawDirtyWidgets();
-        manager.MarkAllDirty();
-        manager.DrawDirtyWidgets();
-        Redraw(nullptr);
-        mClock->Sleep(static_cast<uint32_t>(mFrameTime));
-    }
-    mDemoDialogManager = nullptr;
-    manager.RemoveWidget(dialog);
-    mWidgetManager->MarkAllDirty();
-    ResetUpdateTimer();
-    return dialog->mResult;
-}
-
-bool VornAppBase::HandleDemoDialogInput(const DeferredMessage& m) {
-    WidgetManager* manager = mDemoDialogManager;
-    if (manager == nullptr) return false;
-    switch (m.message) {
-        case WM_KEYDOWN: manager->KeyDown(static_cast<int32_t>(m.wParam)); return true;
-        case WM_KEYUP: manager->KeyUp(static_cast<int32_t>(m.wParam)); return true;
-        case WM_CHAR: manager->KeyChar(static_cast<char16_t>(m.wParam)); return true;
-        case WM_MOUSEWHEEL: manager->MouseWheel(WheelDelta(m.wParam) / WHEEL_DELTA); return true;
-        default: break;
-    }
-    if (m.message < WM_MOUSEMOVE || m.message > WM_MBUTTONDBLCLK) return false;
-    int32_t x = LParamX(m.lParam), y = LParamY(m.lParam);
-    manager->MapMouseToWidgets(x, y);
-    manager->MouseMove(x, y);
-    switch (m.message) {
-        case WM_LBUTTONDOWN: manager->MouseDown(x, y, 1); break;
-        case WM_LBUTTONDBLCLK: manager->MouseDown(x, y, 2); break;
-        case WM_LBUTTONUP: manager->MouseUp(x, y, 1); break;
-        default: break;
-    }
-    return true;
-}
-
 int32_t VornAppBase::ShowJumpToTimeDialog() {
     // The last entry is kept with the settings, but read and written outside the demo stream.
     if (!mSettingsStore || mSettingsStoreKey != mRegistryKey) {
@@ -407,7 +357,7 @@ int32_t VornAppBase::ShowJumpToTimeDialog() {
         last.assign(text, strnlen(text, size));
 
     DemoJumpToTimeDialog dialog(kJumpDialogId, last);
-    const int32_t result = RunDemoDialog(&dialog);
+    const int32_t result = RunOwnDialog(&dialog, kPlaybackDialogWidth, kPlaybackDialogMinHeight, true);
     if (dialog.Outcome() != DemoJumpToTimeDialog::kOk) return result;
     const std::string& entry = dialog.Entry();
     store.Write("", "DemoJumpTime", kSettingString, entry.c_str(), static_cast<uint32_t>(entry.size() + 1));
@@ -418,7 +368,7 @@ int32_t VornAppBase::ShowJumpToTimeDialog() {
 
 int32_t VornAppBase::ShowMarkerListDialog() {
     DemoMarkerListDialog dialog(kMarkerDialogId, mDemo.mMarkers, mUpdateCount, mDemoEndUpdate, mFrameTime);
-    const int32_t result = RunDemoDialog(&dialog);
+    const int32_t result = RunOwnDialog(&dialog, kPlaybackDialogWidth, kPlaybackDialogMinHeight, true);
     if (dialog.Outcome() == DemoMarkerListDialog::kChosen && dialog.ChosenUpdate() > mUpdateCount)
         mFastForwardTo = dialog.ChosenUpdate();
     return result;

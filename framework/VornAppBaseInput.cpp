@@ -115,7 +115,7 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
 
     // Input made to dismiss a system box is lost; a close request never is.
     if (mPopupShown && m.message != WM_CLOSE) return 0;
-    if (mDemoDialogManager != nullptr && HandleDemoDialogInput(m)) return 0;  // a playback dialog is up
+    if (mOwnDialogManager != nullptr && HandleOwnDialogInput(m)) return 0;  // a dialog of its own is up
 
     const bool keyDown = m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN;
     const bool keyUp = m.message == WM_KEYUP || m.message == WM_SYSKEYUP;
@@ -176,9 +176,10 @@ int32_t VornAppBase::AppWindowProc(const WindowMessage& m) {
         }
     }
 
-    // Coalescing: nothing after a close; one waiting timer; one waiting colour or display change.
+    // Coalescing: nothing after a close request that ends the program; one waiting timer; one
+    // waiting colour or display change.
     bool queue = true;
-    if (!mDeferredMessages.empty() && mDeferredMessages.back().message == WM_CLOSE) {
+    if (!mDeferredMessages.empty() && IsProgramCloseRequest(mDeferredMessages.back())) {
         queue = false;
     } else if (m.message == WM_TIMER) {
         queue = mDeferredMessages.empty() || mDeferredMessages.back().message != WM_TIMER;
@@ -281,11 +282,17 @@ bool VornAppBase::HandleQueuedMessages() {
         }
     }
 
-    if (m.message == WM_CLOSE && (onMain || m.window == kInvisibleWindowId)) {
+    if (IsProgramCloseRequest(m)) {
         mWindowClosing = true;
         Shutdown();
     }
     return !mDeferredMessages.empty();
+}
+
+bool VornAppBase::IsProgramCloseRequest(const DeferredMessage& m) const {
+    if (m.message != WM_CLOSE) return false;
+    if (m.window == 0 || m.window == MainWindowId() || m.window == kInvisibleWindowId) return true;
+    return std::find(mReplacedWindowIds.begin(), mReplacedWindowIds.end(), m.window) != mReplacedWindowIds.end();
 }
 
 void VornAppBase::HandleTimerMessage(const DeferredMessage&) {

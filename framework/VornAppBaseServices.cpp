@@ -20,6 +20,7 @@
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
+#include "platform/DebugOutput.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
@@ -122,10 +123,11 @@ int32_t VornAppBase::ShowMessageBox(const AppString& text, const AppString& capt
         LogScreenSaverError(AppStringToString(text));
         return platform::IDOK;
     }
+    if (!OnMainThread()) return ShowNoBoxOffMainThread(AppStringToString(caption), AppStringToString(text));
     EnterSystemBox();
     const int32_t result = platform::ShowMessageBox(text, caption, flags, mMainWindow.get());
     LeaveSystemBox();
-    return result;
+    return result != 0 ? result : ShowMessageInWindow(text, caption, flags);
 }
 
 int32_t VornAppBase::ShowMessageBoxAnsi(const std::string& text, const std::string& caption, uint32_t flags) {
@@ -133,10 +135,11 @@ int32_t VornAppBase::ShowMessageBoxAnsi(const std::string& text, const std::stri
         LogScreenSaverError(text);
         return platform::IDOK;
     }
+    if (!OnMainThread()) return ShowNoBoxOffMainThread(caption, text);
     EnterSystemBox();
     const int32_t result = platform::ShowMessageBox(text, caption, flags, mMainWindow.get());
     LeaveSystemBox();
-    return result;
+    return result != 0 ? result : ShowMessageInWindow(StringToAppString(text), StringToAppString(caption), flags);
 }
 
 void VornAppBase::ShowFatalError(const AppString& text) {
@@ -144,11 +147,23 @@ void VornAppBase::ShowFatalError(const AppString& text) {
         LogScreenSaverError(AppStringToString(text));
         return;
     }
+    const AppString caption = GetString("FATAL_ERROR", u"FATAL ERROR");
+    if (!OnMainThread()) {
+        ShowNoBoxOffMainThread(AppStringToString(caption), AppStringToString(text));
+        return;
+    }
+    if (mShutdown) return;
     EnterSystemBox();
-    if (!mShutdown)
-        platform::ShowMessageBox(text, GetString("FATAL_ERROR", u"FATAL ERROR"), platform::MB_ICONERROR,
-                                 mMainWindow.get());
+    const int32_t shown = platform::ShowMessageBox(text, caption, platform::MB_ICONERROR, mMainWindow.get());
     LeaveSystemBox();
+    if (shown == 0) ShowMessageInWindow(text, caption, platform::MB_OK | platform::MB_ICONERROR);
+}
+
+int32_t VornAppBase::ShowNoBoxOffMainThread(const std::string& caption, const std::string& text) {
+    // Boxes belong to the main thread: a box shown from another one runs beside the main
+    // loop, and the system's may fork the whole process to draw itself.
+    platform::DebugOutput(caption + ": " + text + "\n");
+    return 0;
 }
 
 void VornAppBase::ShowFatalErrorAnsi(const std::string& text) { ShowFatalError(StringToAppString(text)); }

@@ -13,6 +13,10 @@ Image* GuiServices::GetResourceImage(const std::string&) { return nullptr; }
 
 bool GuiServices::LoadResourceGroup(const std::string&) { return false; }
 
+void GuiServices::ReportUnreadableFile(const std::string&, const std::string& text, const std::string& caption) {
+    ShowMessageBox(text, caption);
+}
+
 GuiServices::~GuiServices() = default;
 
 GuiServices& Services() {

@@ -52,6 +52,10 @@ public:
     virtual bool LoadResourceGroup(const std::string& group);
     // A message box with one OK button.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
+    // A data file (path as asked for) that could not be read, with the box that says so. The
+    // default shows the box; any thread may call it, so a program with loading threads keeps
+    // what they report for its main thread instead.
+    virtual void ReportUnreadableFile(const std::string& path, const std::string& text, const std::string& caption);
 
     // Registers a dialog under its id (closing any dialog open under that id) and adds it to
     // the widget manager as a modal widget.

@@ -50,7 +50,7 @@ MemoryImage* LoadImageOrWarn(const std::string& path) {
 }
 
 void WarnImageNotFound(const std::string& path) {
-    if (!path.empty()) Services().ShowMessageBox("image\n" + path + "\nnot found!", "Error");
+    if (!path.empty()) Services().ReportUnreadableFile(path, "image\n" + path + "\nnot found!", "Error");
 }
 
 MemoryImage* LoadGameImage(const std::string& path) {

@@ -115,7 +115,7 @@ MemoryImage* GetImageByKey(const std::string& key) {
         }
         missingPath = e->record.path;
     }
-    Services().ShowMessageBox("Not Found Item!", missingPath);
+    Services().ReportUnreadableFile(missingPath, "Not Found Item!", missingPath);
     return nullptr;
 }
 
@@ -138,8 +138,8 @@ bool IsImageLoaded(const std::string& key) {
 namespace {
 
 // Loads record i when it is a preload record not loaded yet, the lock not held while it
-// decodes; a message when its file is missing.
-void PreloadRecord(size_t i, std::string& message) {
+// decodes; the path and a message when its file is missing.
+void PreloadRecord(size_t i, std::string& missingPath, std::string& message) {
     sImageRecord record;
     uint32_t generation = 0;
     {
@@ -162,7 +162,9 @@ void PreloadRecord(size_t i, std::string& message) {
         }
     }
     gImageLoaded.notify_all();
-    if (!found) message = record.key + " - resource\n " + record.path + " - not found";
+    if (found) return;
+    missingPath = record.path;
+    message = record.key + " - resource\n " + record.path + " - not found";
 }
 
 }  // namespace
@@ -180,15 +182,15 @@ void PreloadImages(float from, float to, int32_t workers) {
     float done = 0.0f;
     auto work = [&] {
         for (size_t i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
-            std::string message;
-            PreloadRecord(i, message);
+            std::string missingPath, message;
+            PreloadRecord(i, missingPath, message);
             std::function<void(float)> progress;
             {
                 std::lock_guard<std::mutex> lock(gImageMutex);
                 progress = gPreloadProgress;
             }
             std::lock_guard<std::mutex> report(reportLock);
-            if (!message.empty()) Services().ShowMessageBox(message, "Error");
+            if (!message.empty()) Services().ReportUnreadableFile(missingPath, message, "Error");
             done += step;
             if (progress) progress(from + (to - from) * done);
         }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -25,13 +26,15 @@ bool EntryExists(const std::string& path) {
     return lstat(path.c_str(), &info) == 0;
 }
 
-std::vector<std::string> SplitComponents(const std::string& path) {
-    std::vector<std::string> parts;
+// The path's components, views into it; empty ones and "." left out.
+std::vector<std::string_view> SplitComponents(std::string_view path) {
+    std::vector<std::string_view> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t end = path.find('/', start);
-        if (end == std::string::npos) end = path.size();
-        if (end > start) parts.push_back(path.substr(start, end - start));
+        if (end == std::string_view::npos) end = path.size();
+        const std::string_view part = path.substr(start, end - start);
+        if (!part.empty() && part != ".") parts.push_back(part);
         start = end + 1;
     }
     return parts;
@@ -71,22 +74,29 @@ bool RemoveTreeAt(int parentFd, const char* name) {
 
 // The path built component by component: each one as written when it exists, else the
 // folder's entry of the same name in another case; from the first without either, as written.
-std::string WalkComponents(const std::vector<std::string>& parts, bool rooted) {
+// The path grows in place, so the walk stays linear in the path's length: past PATH_MAX the
+// system looks nothing up, so neither does the walk.
+std::string WalkComponents(const std::vector<std::string_view>& parts, bool rooted) {
+    size_t length = rooted ? 1 : 0;
+    for (const auto& part : parts) length += part.size() + 1;
     std::string out = rooted ? "/" : "";
+    out.reserve(length);
     bool matching = true;
-    bool first = true;
-    for (const auto& part : parts) {
-        if (!first) out += '/';
-        first = false;
-        std::string candidate = out + part;
-        if (matching && part != ".." && !EntryExists(candidate)) {
-            std::string found = posix::FindFolderEntryNoCase(out.empty() ? "." : out, part);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += '/';
+        const size_t folderEnd = out.size();
+        out += parts[i];
+        if (!matching || parts[i] == "..") continue;
+        if (out.size() >= PATH_MAX) {
+            matching = false;
+        } else if (!EntryExists(out)) {
+            const std::string folder = folderEnd == 0 ? "." : out.substr(0, folderEnd);
+            const std::string found = posix::FindFolderEntryNoCase(folder, std::string(parts[i]));
             if (found.empty())
                 matching = false;
             else
-                candidate = out + found;
+                out.replace(folderEnd, parts[i].size(), found);
         }
-        out = std::move(candidate);
     }
     return out;
 }
@@ -102,19 +112,24 @@ std::string ResolvePath(const std::string& path) {
     if (!p.empty() && p[0] == '/') rooted = true;
     const bool trailingSeparator = !p.empty() && p.back() == '/';
 
-    std::vector<std::string> parts = SplitComponents(p);
-    std::erase(parts, std::string("."));
+    const std::vector<std::string_view> parts = SplitComponents(p);
     // A path that exists as written (the common case) is settled by one look, and one whose
     // folder does (a file in another case, or none: a probe) by two; otherwise each component
     // is looked at in turn.
     std::string folder = rooted ? "/" : "";
-    for (size_t i = 0; i + 1 < parts.size(); ++i) folder += (i > 0 ? "/" : "") + parts[i];
-    std::string out = parts.empty() ? folder : folder + (parts.size() > 1 ? "/" : "") + parts.back();
+    folder.reserve(p.size());
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        if (i > 0) folder += '/';
+        folder += parts[i];
+    }
+    const std::string separator = parts.size() > 1 ? "/" : "";
+    std::string out = parts.empty() ? folder : folder + separator + std::string(parts.back());
     if (parts.empty() || EntryExists(out)) {
         // as written
     } else if (parts.back() != ".." && (parts.size() == 1 || EntryExists(folder))) {
-        const std::string found = posix::FindFolderEntryNoCase(folder.empty() ? "." : folder, parts.back());
-        if (!found.empty()) out = folder + (parts.size() > 1 ? "/" : "") + found;
+        const std::string last(parts.back());
+        const std::string found = posix::FindFolderEntryNoCase(folder.empty() ? "." : folder, last);
+        if (!found.empty()) out = folder + separator + found;
     } else {
         out = WalkComponents(parts, rooted);
     }

@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "base/StringConvert.h"
 #include "files/PakInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "framework/widgets/WidgetManager.h"
@@ -38,6 +39,8 @@
 
 namespace {
 
+constexpr const char* kDataFolder = "data";
+constexpr const char* kArchive = "main.pak";
 constexpr const char* kMainLayout = "Main";
 constexpr const char* kLoadingGroup = "Loading";
 constexpr const char* kCursorImageKey = "cust_cursor";
@@ -74,10 +77,19 @@ GameApp::GameApp(std::string dataFolder) : mDataFolder(std::move(dataFolder)) {
     // The data lies beside the program, whatever the working folder was.
     if (mDataFolder.empty()) mDataFolder = mProgramFolder;
     if (!platform::SetWorkingFolder(mDataFolder)) {
-        mStartupError = "The game's data folder cannot be opened: " + mDataFolder;
+        mStartupError = CannotStart("GAME_FOLDER_UNREADABLE", u"its folder cannot be opened.", mDataFolder);
         return;
     }
-    MountPakArchive("main.pak");
+    if (!platform::IsFolder(kDataFolder)) {
+        mStartupError = CannotStart("DATA_FOLDER_MISSING", u"its data folder is missing.", InGameFolder(kDataFolder));
+        return;
+    }
+    if (!MountPakArchive(kArchive)) {
+        mStartupError = platform::Exists(kArchive)
+                            ? CannotStart("ARCHIVE_DAMAGED", u"its archive is damaged.", InGameFolder(kArchive))
+                            : CannotStart("ARCHIVE_MISSING", u"its archive is missing.", InGameFolder(kArchive));
+        return;
+    }
     if (!LoadStartupData()) return;
 
     mDeveloperMode = false;
@@ -85,13 +97,16 @@ GameApp::GameApp(std::string dataFolder) : mDataFolder(std::move(dataFolder)) {
 }
 
 bool GameApp::LoadStartupData() {
+    // The layouts come from the archive: one it cannot give whole is a damaged archive.
     if (!OpenDataContainer() || !LoadScreen(kMainLayout, mLayoutObjects) || mLayoutObjects.empty()) {
-        mStartupError = "The game's layouts cannot be read: " + LastLayoutError();
+        mStartupError = CannotStart("ARCHIVE_DAMAGED", u"its archive is damaged.", InGameFolder(kArchive)) + "\n" +
+                        LastLayoutError();
         return false;
     }
     const auto* main = dynamic_cast<const sObjMain*>(mLayoutObjects.front());
     if (main == nullptr || !main->GetXRes() || !main->GetYRes() || *main->GetXRes() <= 0 || *main->GetYRes() <= 0) {
-        mStartupError = "The layout \"Main\" does not give the window size.";
+        mStartupError = CannotStart("ARCHIVE_DAMAGED", u"its archive is damaged.", InGameFolder(kArchive)) +
+                        "\nThe layout \"Main\" does not give the window size.";
         return false;
     }
     LoadTextTable();
@@ -126,6 +141,20 @@ std::string GameApp::PlayerFolder() const {
     return mPlayerFolder.empty() ? PlayerFolderPath(mProductName) : mPlayerFolder;
 }
 
+std::string GameApp::InGameFolder(const std::string& name) const { return mDataFolder + "/" + name; }
+
+void GameApp::NoteMissingDataFile(const std::string& path) {
+    // The data names files in any case and with either separator; the player looks for the
+    // folders that exist as they are written on the disk.
+    const std::string resolved = platform::ResolvePath(path);
+    NoteLoadingFault(!resolved.empty() && resolved[0] == '/' ? resolved : InGameFolder(resolved));
+}
+
+std::string GameApp::CannotStart(const std::string& key, const AppString& why, const std::string& what) const {
+    return AppStringToString(GetString("CANNOT_START", u"The game cannot start:") + u" " + GetString(key, why)) + "\n" +
+           what;
+}
+
 void GameApp::Init() {
     if (!mStartupError.empty()) {
         ShowFatalErrorAnsi(mStartupError);
@@ -138,6 +167,7 @@ void GameApp::Init() {
 }
 
 void GameApp::LoadPlayerFiles() {
+    mPlayerFilesLoaded = true;
     // A file that could not be read whole, or a folder that cannot take saves, is said once
     // the main menu is up.
     mPlayerFolderCheck = LoadPlayerFolder(PlayerFolder());
@@ -158,9 +188,16 @@ void GameApp::LoadPlayerFiles() {
     }
 }
 
+void GameApp::PreWindowInit() {
+    // The first window opens in the mode the player chose: a window made in another mode
+    // and replaced at once would be a window a close request or a window search can miss.
+    LoadPlayerFiles();
+    mWindowed = gOptFullscreen == 0;
+}
+
 void GameApp::InitGame() {
     gGameApp = this;
-    LoadPlayerFiles();
+    if (!mPlayerFilesLoaded) LoadPlayerFiles();
     ChangeScreenMode(gOptFullscreen == 0, gOpt3D != 0, false);
     // The game's generators follow the framework's seed, which a demo records.
     SeedGameGenerators(mRandomSeed);
@@ -172,7 +209,8 @@ void GameApp::InitGame() {
     InitResourceNames();  // before a second thread looks names up
     if (!mResourceManager->ParseResourcesFile(mManifestPath) || !mResourceManager->LoadResources(kLoadingGroup) ||
         !BindFontResources(*mResourceManager)) {
-        mStartupError = mResourceManager->GetErrorText();
+        mStartupError = CannotStart("DATA_FILE_UNREADABLE", u"a file of its data is missing or damaged.",
+                                    mResourceManager->GetErrorText());
         mShutdownRequested = true;
         ShowFatalErrorAnsi(mStartupError);
         return;

@@ -23,6 +23,7 @@
 #include "gui/data/PlayerFolder.h"
 #include "gui/math/GameRandom.h"
 #include "gui/objects/sObj.h"
+#include "shell/app/LoadingFaults.h"
 
 class CBaseMenu;
 class CFade;
@@ -54,13 +55,18 @@ public:
     // ---- Start-up (GameApp.cpp) ----
     // The framework's initialisation, then InitGame.
     void Init() override;
-    // The game's part of the initialisation: player files, screen mode, generators, the fade,
-    // the manifest, the group "Loading" and its fonts, the splash.
+    // Before the framework makes the window: the player files, whose current profile gives
+    // the window's mode.
+    void PreWindowInit() override;
+    // The game's part of the initialisation: player files (unless read already), screen mode,
+    // generators, the fade, the manifest, the group "Loading" and its fonts, the splash.
     void InitGame();
     bool OverrideChangeDirectory(const std::string& folder) override;
     void ApplyCommandLineOption(const std::string& name, const std::string& value) override;
     // Why the data could not be read at construction ("" when it could).
     const std::string& StartupError() const { return mStartupError; }
+    // The program's exit code: 0, or 1 once the start has failed.
+    int ExitCode() const { return mExitCode; }
     // Where the player files live: the per-user data folder unless set (tests); "" when
     // there is no usable folder.
     void SetPlayerFolder(const std::string& folder) { mPlayerFolder = folder; }
@@ -98,6 +104,15 @@ public:
     // The loaders' progress (game/LoadingProgress.h) for the bar of the loading screen or
     // the loading dialog that is open; any thread.
     void SetLoadingProgress(float fraction);
+    // A file (or a resource, by the resource manager's text) a loading thread could not read;
+    // any thread. The main thread says so at the hand-over: the start-up load then ends the
+    // program, a later load goes on without it.
+    void NoteLoadingFault(const std::string& what) { mLoadingFaults.Note(what); }
+    // A data file (path as the data asks for it) a loader could not read, named as the player
+    // finds it in the game's folder; any thread.
+    void NoteMissingDataFile(const std::string& path);
+    // The start-up load has not been handed over yet (main thread).
+    bool IsStarting() const { return GetLoadingMode() == LOADING_ALL && !mLoadingHandedOver; }
     // The loading screen and dialog register themselves while they exist.
     void RegisterLoadingScreen(CLoadingMenuGame* screen);
     void UnregisterLoadingScreen(CLoadingMenuGame* screen);
@@ -162,10 +177,20 @@ protected:
     void RestartLoadingThread();
     // Closes every dialog and deletes what the deferred queue holds.
     void CloseAllDialogs();
+    // At the hand-over: tells what the load could not read, once; true when the start-up load
+    // failed and the program ends.
+    bool ReportLoadingFaults(int32_t mode);
+    // A name in the game's folder (main.pak, data), as the player finds it.
+    std::string InGameFolder(const std::string& name) const;
+    // "The game cannot start:" with the reason (a string-table key and its default) and, on a
+    // line of its own, what is missing or damaged.
+    std::string CannotStart(const std::string& key, const AppString& why, const std::string& what) const;
 
     std::string mDataFolder;
     std::string mPlayerFolder;
     std::string mStartupError;
+    int mExitCode = 0;
+    LoadingFaults mLoadingFaults;
     std::string mManifestPath = "data/data.xml";
     std::unique_ptr<GameServices> mServices;
     std::unique_ptr<GameMenuHost> mMenuHost;
@@ -205,5 +230,6 @@ protected:
     bool mPlayerFolderToTell = false;
     QueuedNotice mShownNotice;
     bool mPrototypesLoaded = false;
+    bool mPlayerFilesLoaded = false;
     bool mGameInitialised = false;
 };

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Format.h"
+#include "base/StringConvert.h"
 #include "framework/audio/MusicInterface.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/proto/StartupPictures.h"
@@ -17,6 +18,7 @@
 #include "gui/tables/sSoundTable.h"
 #include "platform/Clock.h"
 #include "platform/FreedMemory.h"
+#include "platform/MessageBox.h"
 #include "platform/Thread.h"
 #include "shell/app/CLoadingLevelDialog.h"
 #include "shell/app/CLoadingMenuGame.h"
@@ -243,8 +245,8 @@ void GameApp::LoadStartupResources() {
         RaiseStartupBar(0.3f + 0.2f * static_cast<float>(loaded) / static_cast<float>(total), false);
     }
     if (mResourceManager->HadError() || !BindSoundResources(*mResourceManager)) {
-        ShowResourceError(false);
-        mShutdownRequested = true;
+        // Told by the main thread at the hand-over: no box opens on this thread.
+        NoteLoadingFault(mResourceManager->GetErrorText());
         return;
     }
     timer.Lap("sounds");
@@ -260,6 +262,8 @@ void GameApp::LoadStartupResources() {
     RaiseStartupBar(0.55f, false);
     timer.Lap("sound table");
 
+    // A start whose data cannot be read whole goes no further.
+    if (mLoadingFaults.Any()) return;
     const double waited = cImageCache::ThreadWaitMilliseconds();
     LoadPrototypeDatabase(episode, 0.55f, 1.0f);
     protoPictures.Finish();
@@ -293,6 +297,7 @@ void GameApp::OnLoadingFinished() {
     RestoreGameRandom(mLoaderRandom);
     if (mShutdownRequested) return;
     const int32_t mode = mLoadingMode.load(std::memory_order_acquire);
+    if (ReportLoadingFaults(mode)) return;
     if (mode == LOADING_SHOP || mode == LOADING_GAME) {
         if (mLevelLoadingDialog != nullptr) mLevelLoadingDialog->BeginClosing();
         return;
@@ -300,4 +305,30 @@ void GameApp::OnLoadingFinished() {
     if (MemoryImage* cursor = GetImageByKey(kCursorImageKey)) SetCursorImages(cursor);
     EnableCustomCursors(gOptCustomCursors != 0);
     gStartupState = 1;
+}
+
+bool GameApp::ReportLoadingFaults(int32_t mode) {
+    size_t total = 0;
+    const std::vector<std::string> first = mLoadingFaults.Take(total);
+    if (total == 0) return false;
+    std::string names;
+    for (const std::string& name : first) names += (names.empty() ? "" : "\n") + name;
+    if (total > first.size()) {
+        std::string more = AppStringToString(GetString("DATA_FILES_MORE", u"and %d more"));
+        const size_t at = more.find("%d");
+        if (at != std::string::npos) more.replace(at, 2, std::to_string(total - first.size()));
+        names += "\n" + more;
+    }
+    if (mode == LOADING_ALL) {
+        // One message for the whole start, then the program ends with an error.
+        ShowFatalErrorAnsi(CannotStart("DATA_FILE_UNREADABLE", u"a file of its data is missing or damaged.", names));
+        mExitCode = 1;
+        Shutdown();
+        return true;
+    }
+    // A later load goes on without what it could not read, as the game always did; said once.
+    const AppString said = GetString("DATA_FILE_MISSING", u"A file of the game's data is missing or damaged:");
+    ShowMessageBoxAnsi(AppStringToString(said) + "\n" + names, AppStringToString(GetString("ERROR", u"Error")),
+                       platform::MB_OK | platform::MB_ICONERROR);
+    return false;
 }

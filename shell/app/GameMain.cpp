@@ -21,7 +21,9 @@ int GameMain(int argc, char** argv) {
     auto* app = new GameApp();
     app->Init();
     app->Start();
+    // A start that could not read the game's data ends with an error.
+    const int exitCode = app->ExitCode();
     delete app;
     RestoreCrashHandler();
-    return 0;
+    return exitCode;
 }

@@ -52,6 +52,15 @@ void GameServices::ShowMessageBox(const std::string& text, const std::string& ca
     mApp.ShowMessageBoxAnsi(text, caption, 0);
 }
 
+void GameServices::ReportUnreadableFile(const std::string& path, const std::string& text,
+                                        const std::string& caption) {
+    // While the game starts, what is missing is told once, at the hand-over of the load.
+    if (mApp.OnMainThread() && !mApp.IsStarting())
+        ShowMessageBox(text, caption);
+    else
+        mApp.NoteMissingDataFile(path);
+}
+
 void GameServices::AddDialogWithId(int32_t dialogId, Dialog* dialog) { mApp.AddDialogWithId(dialogId, dialog); }
 void GameServices::CloseDialogById(int32_t dialogId) { mApp.CloseDialogById(dialogId); }
 void GameServices::SetFocus(Widget* widget) { mApp.mWidgetManager->SetFocus(widget); }

@@ -2,7 +2,7 @@
 // The GUI layer's services over the game application: images through its loader, named
 // fonts and sounds, dialogs, focus and dirty marks through its widget manager, the screen
 // fade's state and the 3D transforms. Thread rule: main thread, except LoadImage and
-// ShowMessageBox, which the loading thread may call.
+// ReportUnreadableFile, which the loading threads may call.
 #include <cstdint>
 #include <string>
 
@@ -23,6 +23,9 @@ public:
     Image* GetResourceImage(const std::string& resourceName) override;
     bool LoadResourceGroup(const std::string& group) override;
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
+    // The box on the main thread once the game has started; otherwise the path is kept for
+    // the main thread to tell at the hand-over of the load.
+    void ReportUnreadableFile(const std::string& path, const std::string& text, const std::string& caption) override;
     void AddDialogWithId(int32_t dialogId, Dialog* dialog) override;
     void CloseDialogById(int32_t dialogId) override;
     void SetFocus(Widget* widget) override;

@@ -215,6 +215,9 @@ TEST_F(DemoReplay, AFileCutShortEndsPlaybackWithAMessage) {
 }
 
 TEST_F(DemoReplay, APausedReplayStillEndsOnACloseRequest) {
+    // The empty demo says it is damaged (once) before anything else happens.
+    ScriptedMessageBoxes boxes;
+    ScopedMessageBoxBackend scoped(boxes);
     ScriptApp app;
     app.mPlayingDemo = true;
     app.mDemo.StartPlayback(Buffer());
@@ -223,6 +226,8 @@ TEST_F(DemoReplay, APausedReplayStillEndsOnACloseRequest) {
     app.AppWindowProc(Msg(WM_CLOSE));
     for (int i = 0; i < 20 && !app.mShutdown; ++i) app.RunLoopStep();
     EXPECT_TRUE(app.mShutdown);
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_NE(boxes.requests()[0].text.find("damaged"), std::string::npos) << boxes.requests()[0].text;
 }
 
 TEST_F(DemoReplay, ACloseRequestIsNeverLostToASystemBox) {

@@ -16,6 +16,7 @@
 
 #include <sys/wait.h>
 
+#include "tests/support/CloseRequestScript.h"
 #include "tests/support/DisplayLock.h"
 #include "tests/support/TempDir.h"
 
@@ -31,8 +32,12 @@ std::string ReadAll(const fs::path& path) {
 }
 
 // Polls until the predicate holds or the time is up.
+// How long a step may take on a loaded machine before it counts as never happening: the waits
+// are for what the step needs, this only ends one that never ends.
+constexpr int kPatience = 240;
+
 template <typename Predicate>
-bool WaitFor(Predicate ready, int seconds = 30) {
+bool WaitFor(Predicate ready, int seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (ready()) return true;
@@ -51,18 +56,6 @@ bool NearColor(const std::string& rgb, int r, int g, int b) {
         if (std::abs(std::stoi(rgb.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16) - want[c]) > 4) return false;
     return true;
 }
-
-// Asks a window to close the way a window manager's close button does (WM_DELETE_WINDOW).
-const char* const kCloseRequestScript = R"(import sys
-from Xlib import X, display, protocol
-d = display.Display()
-w = d.create_resource_object('window', int(sys.argv[1]))
-protocols = d.intern_atom('WM_PROTOCOLS')
-delete = d.intern_atom('WM_DELETE_WINDOW')
-w.send_event(protocol.event.ClientMessage(window=w, client_type=protocols,
-             data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)
-d.flush()
-)";
 
 // Prints the colour of one pixel of a window as the X server shows it, as RRGGBB.
 const char* const kPixelScript = R"(import sys
@@ -107,16 +100,19 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("pid")).empty(); }));
     }
 
-    bool OutputHas(const std::string& line) {
-        return WaitFor([&] { return ReadAll(File("out")).find(line) != std::string::npos; }, 15);
+    bool OutputHas(const std::string& line, int seconds = kPatience) {
+        return WaitFor([&] { return ReadAll(File("out")).find(line) != std::string::npos; }, seconds);
     }
 
     // The program's window once it is mapped, as xdotool names it.
     std::string MappedWindow() {
         const std::string pidText = ReadAll(File("pid"));
         const std::string pid = pidText.substr(0, pidText.find('\n'));
-        if (Shell("xdotool search --sync --onlyvisible --pid " + pid + " > '" + File("window").string() + "'") != 0)
-            return std::string();
+        if (!WaitFor([&] {
+            // The search fails outright when another program's window goes while it looks.
+            Shell("xdotool search --onlyvisible --pid " + pid + " > '" + File("window").string() + "' 2> /dev/null");
+            return !ReadAll(File("window")).empty();
+        })) return std::string();
         const std::string window = ReadAll(File("window"));
         return window.substr(0, window.find('\n'));
     }
@@ -134,7 +130,7 @@ protected:
         // A program still running after a failure is ended by its pid.
         if (fs::exists(File("pid")) && !fs::exists(File("rc")))
             Shell("kill $(cat '" + File("pid").string() + "') > /dev/null 2>&1");
-        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); }, 10);
+        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); });
     }
 
     testing_support::TempDir folder_;
@@ -153,8 +149,9 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
         Shell("xdotool windowfocus --sync " + window + " > /dev/null 2>&1");
         Shell("xdotool mousemove --window " + window + " 100 120 click 1 > /dev/null 2>&1");
         Shell("xdotool key --window " + window + " a > /dev/null 2>&1");
-        clicked = OutputHas("mouse down 100 120 1");
-        typed = OutputHas("key down 65");
+        // Input sent before the window has the focus is lost: a short wait, then again.
+        clicked = OutputHas("mouse down 100 120 1", 15);
+        typed = OutputHas("key down 65", 15);
     }
     EXPECT_TRUE(clicked) << ReadAll(File("out"));
     EXPECT_TRUE(typed) << ReadAll(File("out"));
@@ -169,11 +166,11 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
             if (std::stoi(rgb.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16) < 0xF0) return false;
         return true;
     };
-    EXPECT_TRUE(WaitFor([&] { return nearWhite(pixel(100, 120)); }, 10)) << pixel(100, 120);
+    EXPECT_TRUE(WaitFor([&] { return nearWhite(pixel(100, 120)); })) << pixel(100, 120);
     EXPECT_FALSE(nearWhite(pixel(400, 300))) << pixel(400, 300);
     // The untextured triangle in the bottom right corner is filled with its vertex colour
     // (cyan) by the rasterizer, whose table the program filled at start.
-    EXPECT_TRUE(WaitFor([&] { return NearColor(pixel(795, 595), 0, 255, 255); }, 10)) << pixel(795, 595);
+    EXPECT_TRUE(WaitFor([&] { return NearColor(pixel(795, 595), 0, 255, 255); })) << pixel(795, 595);
 
     // A second copy tells the first and ends at once with code 0.
     const int second = Shell(env_ + "'" + smoke_.string() + "' > '" + File("out2").string() + "' 2>&1");
@@ -182,7 +179,7 @@ TEST_F(SmokeProgramX11, ShowsTakesInputHandsOverAndClosesCleanly) {
     EXPECT_TRUE(OutputHas("notified"));
 
     // A close request ends the program cleanly.
-    std::ofstream(File("close.py")) << kCloseRequestScript;
+    std::ofstream(File("close.py")) << testing_support::kCloseRequestScript;
     ASSERT_EQ(Shell("/usr/bin/python3 '" + File("close.py").string() + "' " + window), 0)
         << "sending the close request needs python3-xlib";
     ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("rc")).empty(); })) << "the program did not end";
@@ -213,9 +210,9 @@ TEST_F(SmokeProgramX11, DialogInTheWindowClosesWithTheClickedButton) {
     ASSERT_GT(no[3], 8);
 
     // The dialog is on the screen: its grey frame fill and the light face of the button.
-    EXPECT_TRUE(WaitFor([&] { return NearColor(Pixel(window, dialog[0] + 16, dialog[1] + 16), 80, 80, 80); }, 10))
+    EXPECT_TRUE(WaitFor([&] { return NearColor(Pixel(window, dialog[0] + 16, dialog[1] + 16), 80, 80, 80); }))
         << Pixel(window, dialog[0] + 16, dialog[1] + 16);
-    EXPECT_TRUE(WaitFor([&] { return NearColor(Pixel(window, no[0] + 4, no[1] + 4), 212, 212, 212); }, 10))
+    EXPECT_TRUE(WaitFor([&] { return NearColor(Pixel(window, no[0] + 4, no[1] + 4), 212, 212, 212); }))
         << Pixel(window, no[0] + 4, no[1] + 4);
 
     // A click in the middle of the button answers the dialog.
@@ -224,7 +221,7 @@ TEST_F(SmokeProgramX11, DialogInTheWindowClosesWithTheClickedButton) {
     for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
         Shell("xdotool windowfocus --sync " + window + " > /dev/null 2>&1");
         Shell("xdotool mousemove --window " + window + " " + x + " " + y + " click 1 > /dev/null 2>&1");
-        answered = OutputHas("dialog result ");
+        answered = OutputHas("dialog result ", 15);
     }
     ASSERT_TRUE(answered) << ReadAll(File("out"));
     EXPECT_NE(ReadAll(File("out")).find("button release 3007\n"), std::string::npos) << ReadAll(File("out"));

@@ -64,6 +64,18 @@ TEST_F(FileSystemTest, ResolvesRootedForms) {
     EXPECT_EQ(platform::ResolvePath("/"), "/");
 }
 
+// A path of many components keeps what cannot be found as written, after the head that can.
+// (How long the walk takes over such a path is bench_pathwalk's business.)
+TEST_F(FileSystemTest, ResolvesAPathOfSixtyThousandComponents) {
+    std::string tail, resolvedTail;
+    for (int i = 0; i < 60000; ++i) {
+        tail += i % 3 == 0 ? "./" : "Sub/";
+        if (i % 3 != 0) resolvedTail += "Sub/";
+    }
+    EXPECT_EQ(platform::ResolvePath("data\\images\\" + tail + "hero.png"), "Data/Images/" + resolvedTail + "hero.png");
+    EXPECT_EQ(platform::ResolvePath("data/../DATA/" + tail), "Data/../Data/" + resolvedTail);
+}
+
 TEST_F(FileSystemTest, PrefersTheExactNameAndPicksOneOfSeveralCaseMatches) {
     mTemp.WriteFile("Data/readme.txt", "lower");
     mTemp.WriteFile("Data/README.txt", "upper");

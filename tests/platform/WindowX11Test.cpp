@@ -47,21 +47,30 @@ bool HaveDisplay() {
     return display != nullptr && *display != 0;
 }
 
-// Pumps until a message of the kind arrives or the time is up; every message is kept.
-bool PumpUntil(EventPump& pump, uint32_t wanted, int timeoutMs, std::vector<WindowMessage>& seen) {
+// How long a wait may last on a loaded machine before what it waits for counts as never
+// coming; every wait ends as soon as it has come.
+constexpr int kPatienceMs = 60000;
+// Keys typed while another test's window has the focus go there: after this long without
+// them the focus is taken again and they are typed again.
+constexpr int kKeysRetryMs = 15000;
+
+// Pumps until `done` holds for what has come or the time is up; every message is kept.
+template <typename Done>
+bool PumpUntil(EventPump& pump, Done done, int timeoutMs, std::vector<WindowMessage>& seen) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
         WindowMessage m;
         if (pump.WaitMessage(m, 20)) {
             seen.push_back(m);
-            if (m.message == wanted) return true;
+            if (done(seen)) return true;
         }
     }
     return false;
 }
 
-void PumpFor(EventPump& pump, int ms, std::vector<WindowMessage>& seen) {
-    PumpUntil(pump, WM_NULL, ms, seen);  // the pump never sends WM_NULL
+bool PumpUntilMessage(EventPump& pump, uint32_t wanted, std::vector<WindowMessage>& seen) {
+    return PumpUntil(pump, [&](const std::vector<WindowMessage>& s) { return s.back().message == wanted; },
+                     kPatienceMs, seen);
 }
 
 class WindowX11 : public ::testing::Test {
@@ -96,7 +105,7 @@ TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
 
     std::vector<uint32_t> frame(320 * 240, 0xFF2080C0u);
     std::vector<WindowMessage> seen;
-    EXPECT_TRUE(PumpUntil(*pump, WM_PAINT, 3000, seen)) << "the window was never shown";
+    EXPECT_TRUE(PumpUntilMessage(*pump, WM_PAINT, seen)) << "the window was never shown";
     EXPECT_TRUE(window->Present(frame.data(), 320, 240, 320 * 4));
 
     window->Raise();
@@ -114,12 +123,16 @@ TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
             if (std::system(focus.c_str()) != 0) continue;
             if (std::system("xdotool key --delay 20 a Escape >/dev/null 2>&1") != 0) continue;
             seen.clear();
-            PumpFor(*pump, 1500, seen);
-            for (const WindowMessage& m : seen) {
-                sawChar |= m.message == WM_CHAR && m.wParam == 'a';
-                sawKey |= m.message == WM_KEYDOWN && m.wParam == 'A';
-                sawEscape |= m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
-            }
+            PumpUntil(
+                *pump,
+                [&](const std::vector<WindowMessage>& s) {
+                    const WindowMessage& m = s.back();
+                    sawChar |= m.message == WM_CHAR && m.wParam == 'a';
+                    sawKey |= m.message == WM_KEYDOWN && m.wParam == 'A';
+                    sawEscape |= m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE;
+                    return sawChar && sawKey && sawEscape;
+                },
+                kKeysRetryMs, seen);
         }
         EXPECT_TRUE(sawKey);
         EXPECT_TRUE(sawChar);
@@ -131,7 +144,7 @@ TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
     // A close request posted as the single-instance listener would post it.
     ASSERT_TRUE(PostWindowMessage({window->Id(), WM_CLOSE, 0, 0}));
     seen.clear();
-    ASSERT_TRUE(PumpUntil(*pump, WM_CLOSE, 3000, seen));
+    ASSERT_TRUE(PumpUntilMessage(*pump, WM_CLOSE, seen));
     EXPECT_EQ(seen.back().window, window->Id());
     window.reset();
 
@@ -146,7 +159,7 @@ TEST_F(WindowX11, OpensTakesKeysClosesAndGoesFullScreen) {
     EXPECT_EQ(window->ClientHeight(), 480);
     std::vector<uint32_t> fullFrame(640 * 480, 0xFF00FF00u);
     seen.clear();
-    PumpUntil(*pump, WM_PAINT, 2000, seen);
+    EXPECT_TRUE(PumpUntilMessage(*pump, WM_PAINT, seen));
     EXPECT_TRUE(window->Present(fullFrame.data(), 640, 480, 640 * 4));
     // The X server itself has the window as large as the desktop (the size SDL draws for),
     // even with no window manager to enlarge it.

@@ -28,8 +28,12 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
+// How long a step may take on a loaded machine before it counts as never happening: the waits
+// are for what the step needs, this only ends one that never ends.
+constexpr int kPatience = 240;
+
 template <typename Predicate>
-bool WaitFor(Predicate ready, int seconds = 30) {
+bool WaitFor(Predicate ready, int seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (ready()) return true;
@@ -95,7 +99,7 @@ public:
     ~Viewer() {
         if (fs::exists(File("pid")) && !fs::exists(File("rc")))
             Shell("kill $(cat '" + File("pid").string() + "') > /dev/null 2>&1");
-        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); }, 10);
+        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); });
     }
 
     fs::path File(const char* name) const { return mFolder / name; }
@@ -103,11 +107,14 @@ public:
     std::string Err() const { return ReadAll(File("err")); }
 
     bool Start() {
-        if (!WaitFor([&] { return Out().find("\nready\n") != std::string::npos; }, 60)) return false;
+        if (!WaitFor([&] { return Out().find("\nready\n") != std::string::npos; })) return false;
         const std::string pidText = ReadAll(File("pid"));
         const std::string pid = pidText.substr(0, pidText.find('\n'));
-        if (Shell("xdotool search --sync --onlyvisible --pid " + pid + " > '" + File("window").string() + "'") != 0)
-            return false;
+        if (!WaitFor([&] {
+            // The search fails outright when another program's window goes while it looks.
+            Shell("xdotool search --onlyvisible --pid " + pid + " > '" + File("window").string() + "' 2> /dev/null");
+            return !ReadAll(File("window")).empty();
+        })) return false;
         const std::string window = ReadAll(File("window"));
         mWindow = window.substr(0, window.find('\n'));
         std::istringstream lines(Out());

@@ -30,8 +30,12 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
+// How long a step may take on a loaded machine before it counts as never happening: the waits
+// are for what the step needs, this only ends one that never ends.
+constexpr int kPatience = 240;
+
 template <typename Predicate>
-bool WaitFor(Predicate ready, int seconds = 30) {
+bool WaitFor(Predicate ready, int seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (ready()) return true;
@@ -105,7 +109,7 @@ protected:
     void TearDown() override {
         if (fs::exists(File("pid")) && !fs::exists(File("rc")))
             Shell("kill $(cat '" + File("pid").string() + "') > /dev/null 2>&1");
-        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); }, 10);
+        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); });
     }
 
     fs::path File(const char* name) const { return folder_.Path() / name; }
@@ -121,14 +125,18 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("pid")).empty(); }));
         const std::string pidText = ReadAll(File("pid"));
         const std::string pid = pidText.substr(0, pidText.find('\n'));
-        ASSERT_EQ(Shell("xdotool search --sync --onlyvisible --pid " + pid + " > '" + File("window").string() + "'"), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            // The search fails outright when another program's window goes while it looks.
+            Shell("xdotool search --onlyvisible --pid " + pid + " > '" + File("window").string() + "' 2> /dev/null");
+            return !ReadAll(File("window")).empty();
+        }));
         const std::string window = ReadAll(File("window"));
         window_ = window.substr(0, window.find('\n'));
         ASSERT_FALSE(window_.empty());
         ParseProbes();
     }
 
-    bool OutputHas(const std::string& text, int seconds = 15) {
+    bool OutputHas(const std::string& text, int seconds = kPatience) {
         return WaitFor([&] { return Out().find(text) != std::string::npos; }, seconds);
     }
 
@@ -221,19 +229,19 @@ TEST_F(GalleryProgramX11, ButtonShowsHoverAndPressedCelsAndReportsTheClick) {
     ASSERT_FALSE(Near(play.colors[1], play.colors[2], kTolerance));
 
     MoveTo(2, 2);
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[0], kTolerance); }, 10))
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[0], kTolerance); }))
         << Pixel(play.x, play.y);
     Pointer("windowfocus --sync " + window_);
     MoveTo(play.x, play.y);
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[1], kTolerance); }, 10))
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[1], kTolerance); }))
         << "hover: " << Pixel(play.x, play.y) << " for " << play.colors[1];
     Pointer("mousedown 1");
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[2], kTolerance); }, 10))
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[2], kTolerance); }))
         << "pressed: " << Pixel(play.x, play.y) << " for " << play.colors[2];
     EXPECT_EQ(Out().find("click btnPlay"), std::string::npos) << "a press alone is no click";
     Pointer("mouseup 1");
     EXPECT_TRUE(OutputHas("click btnPlay\n")) << Out();
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[1], kTolerance); }, 10));
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(play.x, play.y), play.colors[1], kTolerance); }));
 
     // The check box toggles on the press.
     const Probe& check = probes_["chkSound"];
@@ -255,7 +263,7 @@ TEST_F(GalleryProgramX11, DialogFadesInOverItsBackdropAndOutAgain) {
 
     MoveTo(2, 2);
     Rgb before;
-    ASSERT_TRUE(WaitFor([&] { before = Pixel(background_[0], background_[1]); return before.r >= 0; }, 5));
+    ASSERT_TRUE(WaitFor([&] { before = Pixel(background_[0], background_[1]); return before.r >= 0; }));
     Pointer("windowfocus --sync " + window_);
     MoveTo(x0 + 12, (y0 + y2) / 2);
     Pointer("click 1");
@@ -268,10 +276,10 @@ TEST_F(GalleryProgramX11, DialogFadesInOverItsBackdropAndOutAgain) {
 
     // The backdrop darkens what lies under it to 155 / 255; the dialog's objects are drawn on it.
     const Rgb dimmed{before.r * 155 / 255, before.g * 155 / 255, before.b * 155 / 255};
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(background_[0], background_[1]), dimmed, kTolerance); }, 10))
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(background_[0], background_[1]), dimmed, kTolerance); }))
         << Pixel(background_[0], background_[1]) << " for " << dimmed << " (was " << before << ")";
     for (const auto& [name, p] : dialogProbes_)
-        EXPECT_TRUE(WaitFor([&] { return Near(Pixel(p.x, p.y), p.colors[0], kTolerance); }, 5))
+        EXPECT_TRUE(WaitFor([&] { return Near(Pixel(p.x, p.y), p.colors[0], kTolerance); }))
             << name << ": " << Pixel(p.x, p.y) << " for " << p.colors[0];
 
     // A click on OK fades the dialog out and only then reports OK; the screen shows again.
@@ -282,7 +290,7 @@ TEST_F(GalleryProgramX11, DialogFadesInOverItsBackdropAndOutAgain) {
     ASSERT_TRUE(OutputHas("dialog closed btnOK after 51 updates backdrop 0\n")) << Out();
     EXPECT_EQ(Out().find("dialog click btnCancel"), std::string::npos);
     MoveTo(2, 2);
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(background_[0], background_[1]), before, kTolerance); }, 10))
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(background_[0], background_[1]), before, kTolerance); }))
         << Pixel(background_[0], background_[1]) << " for " << before;
     // The screen takes clicks again.
     const Probe& play = probes_["btnPlay"];

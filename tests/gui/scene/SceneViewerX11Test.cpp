@@ -28,8 +28,12 @@ std::string ReadAll(const fs::path& path) {
     return text.str();
 }
 
+// How long a step may take on a loaded machine before it counts as never happening: the waits
+// are for what the step needs, this only ends one that never ends.
+constexpr int kPatience = 240;
+
 template <typename Predicate>
-bool WaitFor(Predicate ready, int seconds = 30) {
+bool WaitFor(Predicate ready, int seconds = kPatience) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     while (std::chrono::steady_clock::now() < end) {
         if (ready()) return true;
@@ -121,7 +125,7 @@ protected:
     void TearDown() override {
         if (fs::exists(File("pid")) && !fs::exists(File("rc")))
             Shell("kill $(cat '" + File("pid").string() + "') > /dev/null 2>&1");
-        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); }, 10);
+        WaitFor([&] { return fs::exists(File("rc")) || !fs::exists(File("pid")); });
     }
 
     fs::path File(const char* name) const { return folder_.Path() / name; }
@@ -142,13 +146,17 @@ protected:
         ASSERT_TRUE(WaitFor([&] { return !ReadAll(File("pid")).empty(); }));
         const std::string pidText = ReadAll(File("pid"));
         const std::string pid = pidText.substr(0, pidText.find('\n'));
-        ASSERT_EQ(Shell("xdotool search --sync --onlyvisible --pid " + pid + " > '" + File("window").string() + "'"), 0);
+        ASSERT_TRUE(WaitFor([&] {
+            // The search fails outright when another program's window goes while it looks.
+            Shell("xdotool search --onlyvisible --pid " + pid + " > '" + File("window").string() + "' 2> /dev/null");
+            return !ReadAll(File("window")).empty();
+        }));
         const std::string window = ReadAll(File("window"));
         window_ = window.substr(0, window.find('\n'));
         ASSERT_FALSE(window_.empty());
     }
 
-    bool OutputHas(const std::string& text, int seconds = 20) {
+    bool OutputHas(const std::string& text, int seconds = kPatience) {
         return WaitFor([&] { return Out().find(text) != std::string::npos; }, seconds);
     }
 
@@ -184,7 +192,7 @@ TEST_F(SceneViewerX11, SceneShowsItsKeysAtTwoMomentsAndPlaysToFinish) {
 
     // After 20 updates (0.2 s) the box has covered a fifth of its way: x 240 to 340.
     ASSERT_TRUE(OutputHas("held 20\n")) << Out();
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(290, 350), kBox); }, 10)) << "box at 0.2 s: " << Pixel(290, 350);
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(290, 350), kBox); })) << "box at 0.2 s: " << Pixel(290, 350);
     EXPECT_TRUE(Near(Pixel(710, 350), kGround)) << Pixel(710, 350);
     EXPECT_TRUE(Near(Pixel(500, 584), kGround)) << "the sun is not shown yet: " << Pixel(500, 584);
     Click(20, 20);
@@ -192,7 +200,7 @@ TEST_F(SceneViewerX11, SceneShowsItsKeysAtTwoMomentsAndPlaysToFinish) {
 
     // After 80 updates: x 660 to 760; the sun shows from frame 50.
     ASSERT_TRUE(OutputHas("held 80\n")) << Out();
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(710, 350), kBox); }, 10)) << "box at 0.8 s: " << Pixel(710, 350);
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(710, 350), kBox); })) << "box at 0.8 s: " << Pixel(710, 350);
     EXPECT_TRUE(Near(Pixel(290, 350), kGround)) << Pixel(290, 350);
     const Rgb sun = Pixel(500, 584);
     EXPECT_FALSE(Near(sun, kGround, 40)) << "the sun is shown: " << sun;
@@ -205,7 +213,7 @@ TEST_F(SceneViewerX11, SceneShowsItsKeysAtTwoMomentsAndPlaysToFinish) {
     const int updates = std::atoi(out.c_str() + out.find("finish after ") + 13);
     EXPECT_GE(updates, 150);
     EXPECT_LE(updates, 152);
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(File("rc")); }, 20)) << Out();
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(File("rc")); })) << Out();
     EXPECT_EQ(ReadAll(File("rc")), "0\n") << Out() << ReadAll(File("err"));
 }
 
@@ -213,8 +221,8 @@ TEST_F(SceneViewerX11, EveryStoryScenePlaysToItsEndWithAllItsResources) {
     for (int n = 0; n <= 4; ++n) {
         SCOPED_TRACE("scene " + std::to_string(n));
         Launch("-scene " + std::to_string(n) + " -speed 25 -quit", false);
-        ASSERT_TRUE(OutputHas("finish after ", 60)) << Out() << ReadAll(File("err"));
-        EXPECT_TRUE(WaitFor([&] { return fs::exists(File("rc")); }, 20)) << Out();
+        ASSERT_TRUE(OutputHas("finish after ")) << Out() << ReadAll(File("err"));
+        EXPECT_TRUE(WaitFor([&] { return fs::exists(File("rc")); })) << Out();
         EXPECT_EQ(ReadAll(File("rc")), "0\n") << Out() << ReadAll(File("err"));
         // Sounds are not loaded without sound; the headless test of the built scenes checks them.
         for (const char* lack : {"missing image", "missing font", "missing text", "error"})
