@@ -4,7 +4,7 @@
 // the drawing context as the game draws them, and a typical game screen (background, sprites,
 // text of an image font, present) against pixman composing the same scene with its fastest
 // glyph form.
-//   bench_device [reps [all|quads|small|screen [text]]]   (text: only the quad cases whose name holds it)
+//   bench_device [reps [all|quads|small|screen [text]]]   (text: only the quad or small cases whose name holds it)
 // One line per case with "ratio" (pixman's time / ours, above 1 is faster) and the instruction
 // set of each side. Sides are timed in turns by the thread's processor time; figures are
 // medians over the repetitions, ratios medians of per-repetition ratios.
@@ -146,8 +146,8 @@ enum class Diffuse { kWhite, kAlphaOnly, kColoured };
 
 // The instruction set our side draws with: the span rows' width and the palette lookups.
 std::string OursIsa() {
-    return std::string(platform::d3d::WideSpanRows() ? "AVX2" : "SSE2") +
-           (platform::d3d::IndexedVectors() ? "+VBMI" : "");
+    const char* rows = !platform::d3d::WideSpanRows() ? "SSE2" : platform::d3d::SpanRowsAvx512() ? "AVX2+AVX-512BW" : "AVX2";
+    return std::string(rows) + (platform::d3d::IndexedVectors() ? "+VBMI" : "");
 }
 
 #if HAVE_PIXMAN
@@ -352,7 +352,7 @@ void SmallDraws(int reps) {
         PixmanScene p(d);
 #endif
         constexpr int kCount = 256;
-        for (int k = 0; k < 2; ++k) {
+        for (int k = 0; k < 2 && std::string("small pictures").find(gOnly) != std::string::npos; ++k) {
             const int size = k == 0 ? 16 : 32;
             DDImage* picture = d.small[k].get();
             long frame = 0;
@@ -376,6 +376,7 @@ void SmallDraws(int reps) {
                 std::printf("  pixman %7.0f ns  ratio %.2f", Median(t[1]) / kCount * 1e9, MedianRatio(t[0], t[1]));
             std::printf("  isa ours %s pixman %s\n", OursIsa().c_str(), bench::PixmanIsa());
         }
+        if (std::string("glyph runs").find(gOnly) == std::string::npos) continue;
         auto ours = [&] {
             g.SetColor(kTextColour);
             for (int line = 0; line < kLines; ++line) g.DrawString(kLine, 40, 60 + line * 20);
@@ -405,7 +406,7 @@ int main(int argc, char** argv) {
     const std::string which = argc > 2 ? argv[2] : "all";
     gOnly = argc > 3 ? argv[3] : "";
     std::printf("ours: software 3D device, span rows %s, palette lookups %s (the best the processor has); ",
-                platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
+                !platform::d3d::WideSpanRows() ? "SSE2" : platform::d3d::SpanRowsAvx512() ? "AVX2 (narrow rectangles AVX-512BW)" : "AVX2",
                 platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
     std::printf("Timed by %s.\n", bench::ThreadClock::Name());

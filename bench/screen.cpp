@@ -195,7 +195,8 @@ int main(int argc, char** argv) {
     const std::string only = argc > 2 ? argv[2] : "";
     const std::string mode = argc > 3 ? argv[3] : "";
     std::printf("ours: 2D kernels %s, 3D device span rows %s, palette lookups %s (the best the processor has); ",
-                IsaName(blend::CurrentIsa()), platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
+                IsaName(blend::CurrentIsa()),
+                !platform::d3d::WideSpanRows() ? "SSE2" : platform::d3d::SpanRowsAvx512() ? "AVX2 (narrow rectangles AVX-512BW)" : "AVX2",
                 platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
     std::printf("Medians of %d interleaved repetitions of %s; ratios are medians of per-repetition ratios.\n", reps,
