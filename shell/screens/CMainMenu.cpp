@@ -21,6 +21,7 @@ constexpr const char* kHeroIni = "DATA\\IMAGES\\MENU\\HERO\\hero_menu.ini";
 }  // namespace
 
 CMainMenu::CMainMenu(const std::string& layoutName) : CBaseMenu(layoutName) {
+    DrawOnlyWhenChanged();
     UpdateWelcomeText();
     mHero.Load(kHeroIni);
 }
@@ -51,10 +52,12 @@ void CMainMenu::OpenNameDialog() {
 
 void CMainMenu::Update() {
     CBaseMenu::Update();
-    if (mNameDialogOpen) return;
-    mHero.Update();
-    gEmmiterPool.Update();
-    if (gProfiles.empty() && Host().IsScreenFadeFinished()) OpenNameDialog();
+    if (!mNameDialogOpen) {
+        mHero.Update();
+        gEmmiterPool.Update();
+        if (gProfiles.empty() && Host().IsScreenFadeFinished()) OpenNameDialog();
+    }
+    MarkIfLookChanged();
 }
 
 void CMainMenu::Draw(Graphics* g) {
