@@ -28,6 +28,9 @@
 #include "platform/Clock.h"
 #include "platform/EventPump.h"
 #include "platform/Window.h"
+#include "framework/DeveloperKeys.h"
+#include "graphics/memory/MemoryImage.h"
+#include "base/CriticalSection.h"
 #include "framework/widgets/WidgetManager.h"
 #include "gui/screens/CBaseMenu.h"
 
@@ -210,25 +213,55 @@ struct ChildReport {
     bool ok = false;
 };
 
-// The child's rest at the main menu and its close request, on a thread of its own while the main
-// thread runs the program's loop: after a short settling time, the process's processor time over
-// `seconds` of wall time, the frames drawn meanwhile, the memory, then a close request as the
-// window system sends one.
-void RestThenClose(double seconds, uint32_t window, const std::function<long()>& frames, bool breakdown) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+// Where the memory of the game's pictures lies: their own pixels (32-bit or palette), the
+// display's textures of them, the caches made for drawing, and the largest pictures.
+void PrintPictureMemory(VornAppBase& app) {
+    std::vector<ImageMemoryRow> rows;
+    {
+        CritSectGuard guard(app.DisplayLock());
+        for (MemoryImage* image : app.mMemoryImageSet) rows.push_back(DescribeImageMemory(*image));
+    }
+    int64_t bits = 0, palettized = 0, surfaces = 0, textures = 0, caches = 0;
+    for (const ImageMemoryRow& r : rows) {
+        bits += r.bits, palettized += r.palettized, surfaces += r.surface, textures += r.texture;
+        caches += r.nativeAlpha + r.rlAlpha + r.rlAdditive;
+    }
+    std::printf("memory-line   pictures: %zu; 32-bit pixels %.1f MiB, palette pixels %.1f MiB, surfaces %.1f MiB, "
+                "textures %.1f MiB, drawing caches %.1f MiB\n",
+                rows.size(), bits / 1048576.0, palettized / 1048576.0, surfaces / 1048576.0, textures / 1048576.0,
+                caches / 1048576.0);
+    std::sort(rows.begin(), rows.end(), [](const ImageMemoryRow& a, const ImageMemoryRow& b) { return a.Total() > b.Total(); });
+    for (size_t i = 0; i < rows.size() && i < 8; ++i)
+        std::printf("memory-line     %6.2f MiB %4dx%-4d %s%s\n", rows[i].Total() / 1048576.0, rows[i].width, rows[i].height,
+                    rows[i].name.empty() ? "(unnamed)" : rows[i].name.c_str(), rows[i].texture > 0 ? " (with a texture)" : "");
+}
+
+// The game at rest at the main menu for `seconds` of wall time on its own loop (after a short
+// settling time): the process's processor time meanwhile and the frames drawn; then where its
+// memory lies.
+void RestAtTheMainMenu(GameApp& app, double seconds) {
+    auto runFor = [&app](double s) {
+        const auto end = FreshClock::now() + std::chrono::duration<double>(s);
+        while (FreshClock::now() < end && app.RunLoopStep()) {
+        }
+    };
+    runFor(0.5);
     const std::clock_t cpu0 = std::clock();
     const auto wall0 = FreshClock::now();
-    const long frames0 = frames();
-    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    const long frames0 = app.mDrawCount.load();
+    runFor(seconds);
     const std::clock_t cpu1 = std::clock();
     const double wallMs = std::chrono::duration<double, std::milli>(FreshClock::now() - wall0).count();
     std::printf("rest %.3f %.3f %ld\n", 1000.0 * static_cast<double>(cpu1 - cpu0) / CLOCKS_PER_SEC, wallMs,
-                frames() - frames0);
-    if (breakdown) {
-        const bench::MemoryBreakdown b = bench::ReadMemoryBreakdown();
-        std::printf("memory %.1f\n", b.TotalKiB() / 1024.0);
-        bench::PrintMemoryBreakdown(b, "memory-line ");
-    }
+                app.mDrawCount.load() - frames0);
+    const bench::MemoryBreakdown b = bench::ReadMemoryBreakdown();
+    std::printf("memory %.1f\n", b.TotalKiB() / 1024.0);
+    bench::PrintMemoryBreakdown(b, "memory-line ");
+    PrintPictureMemory(app);
+}
+
+// A close request, as the window system sends one when the window is closed.
+void RequestClose(uint32_t window) {
     std::printf("close-requested %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
     platform::PostWindowMessage({window, platform::WM_CLOSE, 0, 0});
@@ -236,7 +269,7 @@ void RestThenClose(double seconds, uint32_t window, const std::function<long()>&
 
 // The game as a player starts it, with its real window, up to the main menu's first frame (the
 // splash's playing time left out: the menu comes as soon as the load has ended); then the game's
-// own loop at the main menu until the close request, and its own way out.
+// own loop at the main menu, a close request, and the game's own way out.
 int ChildGame(bool fullScreen, double restSeconds) {
     bench::PrepareGameBench();
     const bench::ScratchFolder scratch("bench_startup_child");
@@ -261,12 +294,14 @@ int ChildGame(bool fullScreen, double restSeconds) {
     app->DrawIfDirty();
     std::printf("first-frame %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
+    app->StartCursorThread();  // as the game's own start does
+    RestAtTheMainMenu(*app, restSeconds);
+    RequestClose(app->GetMainWindow()->Id());
     app->mInMainLoop = false;
-    std::thread rest(RestThenClose, restSeconds, app->GetMainWindow()->Id(),
-                     [app] { return static_cast<long>(app->mDrawCount.load()); }, true);
-    app->Start();  // the game's own loop and end, as its main runs them
+    app->Start();  // the game's own loop, which takes the close request, and its own end
+    if (std::getenv("VORN_EXIT_STEPS")) std::fprintf(stderr, "start returned %lld\n", static_cast<long long>(NowNs()));
     delete app;
-    rest.join();
+    if (std::getenv("VORN_EXIT_STEPS")) std::fprintf(stderr, "deleted %lld\n", static_cast<long long>(NowNs()));
     return 0;
 }
 
@@ -289,17 +324,20 @@ int ChildBare(bool fullScreen, double restSeconds) {
     window->Present(frame.data(), 1024, 768, 1024 * 4);
     std::printf("first-frame %lld\n", static_cast<long long>(NowNs()));
     std::fflush(stdout);
-    long shown = 1;
-    std::thread rest(RestThenClose, restSeconds, window->Id(), [] { return 0L; }, false);
+    const auto restEnd = FreshClock::now() + std::chrono::duration<double>(0.5 + restSeconds);
     platform::WindowMessage m;
+    bool closeRequested = false;
     while (true) {
-        if (!pump->WaitMessage(m, 1000)) continue;
-        if (m.message == platform::WM_CLOSE) break;
-        if (m.message == platform::WM_PAINT) window->Present(frame.data(), 1024, 768, 1024 * 4), ++shown;
+        if (!closeRequested && FreshClock::now() >= restEnd) {
+            RequestClose(window->Id());
+            closeRequested = true;
+        }
+        if (!pump->WaitMessage(m, 10)) continue;
+        if (m.message == platform::WM_CLOSE && closeRequested) break;
+        if (m.message == platform::WM_PAINT) window->Present(frame.data(), 1024, 768, 1024 * 4);
     }
     window.reset();
     pump.reset();
-    rest.join();
     return 0;
 }
 
