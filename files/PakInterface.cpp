@@ -50,6 +50,11 @@ bool PakInterface::MountPakArchive(const std::string& path) {
     return MountPakArchiveBytes(path, std::move(bytes));
 }
 
+void PakInterface::UnmountPakArchives() {
+    mEntries.clear();
+    mArchives.clear();
+}
+
 bool PakInterface::MountPakArchiveBytes(const std::string& path, std::vector<uint8_t> bytes) {
     if (bytes.size() > static_cast<size_t>(INT32_MAX)) return false;
     auto archive = std::make_unique<PakArchive>();

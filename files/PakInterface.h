@@ -98,6 +98,8 @@ public:
     bool MountPakArchive(const std::string& path);
     // Mounts archive bytes already in memory, under the given path.
     bool MountPakArchiveBytes(const std::string& path, std::vector<uint8_t> bytes);
+    // Every archive unmounted; no file of one may be open.
+    void UnmountPakArchives();
 
     // Entries by key (the upper-cased stored name), in key order.
     const std::map<std::string, PakEntry>& Entries() const { return mEntries; }
@@ -126,3 +128,5 @@ private:
 
 // Mounts an archive on the process's own interface (created before the program starts).
 bool MountPakArchive(const std::string& path);
+// Unmounts every archive of the process's own interface.
+void UnmountPakArchives();

@@ -9,3 +9,5 @@ PakInterface gProcessPakInterface;
 }  // namespace
 
 bool MountPakArchive(const std::string& path) { return gProcessPakInterface.MountPakArchive(path); }
+
+void UnmountPakArchives() { gProcessPakInterface.UnmountPakArchives(); }

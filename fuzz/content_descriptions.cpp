@@ -1,34 +1,47 @@
-// The content builder's other source readers on arbitrary bytes: picture and sound
-// descriptions and the text table must fail cleanly or give values inside their limits.
+// The content builder's other source readers on arbitrary bytes: picture lists, the SVG text
+// preparation, sound effect descriptions and the text table must fail cleanly or give values
+// inside their limits.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
-#include "tools/content/Pictures.h"
-#include "tools/content/Sounds.h"
+#include "tools/content/PictureManifest.h"
+#include "tools/content/SvgPrepare.h"
+#include "tools/sound/EffectScript.h"
 #include "tools/content/TextTable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     content::SourceError error;
-    std::vector<content::Picture> pictures;
-    if (content::ParsePictures(text, "fuzz.pics", &pictures, &error)) {
-        for (const content::Picture& p : pictures) {
-            if (p.width < 1 || p.height < 1 || p.width > 4096 || p.height > 4096 || p.width % p.columns != 0 ||
-                p.height % p.rows != 0)
+    std::vector<content::PictureOrder> orders;
+    if (content::ParsePictureManifest(text, "pictures.txt", "pictures", &orders, &error)) {
+        for (const content::PictureOrder& o : orders) {
+            if (o.width < 1 || o.height < 1 || o.width > content::kMaxPictureSide || o.height > content::kMaxPictureSide ||
+                o.width % o.columns != 0 || o.height % o.rows != 0)
                 std::abort();
-            for (const content::DrawStep& s : p.steps) {
-                if (s.cell > p.columns * p.rows) std::abort();
-            }
         }
     }
-    std::vector<content::Sound> sounds;
-    if (content::ParseSounds(text, "fuzz.sounds", &sounds, &error)) {
-        // Synthesis is bounded by the 600 s limit of every voice; keep the run short.
-        for (const content::Sound& s : sounds) {
-            for (const content::Voice& v : s.voices) {
-                if (!(v.start >= 0 && v.start <= 600 && v.length >= 0 && v.length <= 600)) std::abort();
+    // The same bytes as an SVG source, with a colour replaced and a part chosen.
+    content::PictureOrder order;
+    order.colours.push_back(content::PictureOrder::Colour{"#102030", "#405060", true});
+    order.parts.emplace_back("ears", "round");
+    std::string prepared, message;
+    if (content::PrepareSvgSource(text, order, &prepared, &message) && prepared.size() < text.size()) std::abort();
+    (void)content::ReferencedFiles(text);
+    std::vector<sound::Effect> effects;
+    if (sound::ParseEffects(text, "fuzz.sounds", &effects, &error)) {
+        // Rendering is bounded by the 60 s limit of every layer and note.
+        for (const sound::Effect& e : effects) {
+            if (!(e.loopSeconds >= 0 && e.loopSeconds <= 60) || (e.synth.empty() && e.notes.empty())) std::abort();
+            for (const sound::SynthLayer& l : e.synth) {
+                if (!(l.start >= 0 && l.start <= 60 && l.length > 0 && l.length <= 60) || l.partials.size() > 32)
+                    std::abort();
+                if (l.kind == sound::SynthLayer::kVoice && (l.vowels.empty() || l.vowels.size() > 16)) std::abort();
+            }
+            for (const sound::NoteLayer& n : e.notes) {
+                if (n.key < 0 || n.key > 127 || n.velocity < 1 || n.velocity > 127 || !(n.start >= 0 && n.start <= 61))
+                    std::abort();
             }
         }
     }

@@ -12,7 +12,9 @@ packages=(
   imagemagick
   libvorbisidec-dev libmpg123-dev vorbis-tools lame
   libvorbis-dev
+  abcmidi libfluidsynth-dev musescore-general-soundfont-small libebur128-dev
   libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
+  librsvg2-dev
 )
 
 if [ "${1:-}" = bench ]; then

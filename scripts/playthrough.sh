@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # playthrough.sh: plays the whole game, all forty levels, with the scripted player (a new
 # player from the first start to the high-score table, only mouse and key messages) and prints
-# one row per level, ending with the line "levels won: N of 40".
+# one row per level, ending with the line "levels won: N of 40, goals missed: K" (a level
+# counts as won when every goal of it is met; the levels that missed a goal follow K).
 # It builds what it needs first: the optimised game with its test programs in build/playthrough.
 # VORN_JOBS sets the number of parallel compile jobs (default: all cores); VORN_EPISODES plays
 # fewer episodes (1..4); VORN_FIRST_EPISODE (1..4) starts the run at that episode, with the

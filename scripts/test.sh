@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the sanitized test tree and runs every test (arguments go to
 # ctest, for example -R Window). Tests that need a window get a virtual X server of their own
-# when no display is set.
+# when no display is set. VORN_TEST_KIND=tsan builds and runs the threaded tests under
+# ThreadSanitizer instead (scripts/build.sh tsan). VORN_JOBS limits the compile jobs and the tests
+# run at once (default: all cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+kind=${VORN_TEST_KIND:-test}
+case "$kind" in
+  test|tsan) ;;
+  *) echo "unknown test kind: $kind" >&2; exit 2 ;;
+esac
 bash scripts/install-deps.sh
-bash scripts/build.sh test
+bash scripts/build.sh "$kind"
 
 xvfb_pid=
 xvfb_dir=
@@ -44,4 +51,4 @@ export DBUS_SESSION_BUS_ADDRESS=disabled:
 # Each test gets its own settings and data folders.
 export XDG_CONFIG_HOME=$(mktemp -d) XDG_DATA_HOME=$(mktemp -d) XDG_CACHE_HOME=$(mktemp -d) XDG_RUNTIME_DIR=$(mktemp -d)
 chmod 700 "$XDG_RUNTIME_DIR"
-ctest --test-dir build/test --output-on-failure -j "$(nproc)" --timeout 600 "$@"
+ctest --test-dir "build/$kind" --output-on-failure -j "${VORN_JOBS:-$(nproc)}" --timeout 600 "$@"

@@ -109,15 +109,19 @@ std::vector<int> CountDance(std::vector<cGoalProgress>& goals, int happy) {
 
 namespace {
 
+// A running goal still short of its target. Its weight may round to 0 (1 short of 1000):
+// it takes no share of the draw, but it is one of the goals drawn from.
+bool Unmet(const cGoalProgress& p) { return p.status == kGoalRunning && p.count < p.target && p.target > 0; }
+
 int Weight(const cGoalProgress& p) {
-    if (p.status != kGoalRunning || p.count >= p.target || p.target <= 0) return 0;
+    if (!Unmet(p)) return 0;
     return int((int64_t(p.target) - p.count) * 100 / p.target);
 }
 
 bool Eligible(const cGoalProgress& p, int type, int kindCount) {
     if (p.goal->type != type) return false;
     if (type == kGoalSimCustomer && kindCount >= 0 && (p.goal->index < 0 || p.goal->index >= kindCount)) return false;
-    return Weight(p) > 0;
+    return Unmet(p);
 }
 
 template <typename Pred>
@@ -149,7 +153,7 @@ cGoalProgress* PickOf(std::vector<cGoalProgress>& goals, Pred eligible, sRand& r
 }
 
 bool OrderEligible(const cGoalProgress& p, const cActionTable& actions, int low, int high) {
-    if (p.goal->type != kGoalOrder || Weight(p) <= 0) return false;
+    if (p.goal->type != kGoalOrder || !Unmet(p)) return false;
     const cGameAction* a = actions.FindActionByKind(p.goal->index);
     return a && a->level >= low && a->level <= high;
 }

@@ -180,10 +180,13 @@ Vector2 cObject::ComputeSortPoint() const {
     mSprite.GetPolygon(p);
     Vector2 sum;
     int count = 0;
+    // A point repeated by the next one (a four-cornered box closes with its last corner twice)
+    // is left out of the sum as of the count: the centre stays the box's centre.
     for (int i = 0; i < 5; ++i) {
+        if (p[i] == p[(i + 1) % 5]) continue;
         sum.x += p[i].x;
         sum.y += p[i].y;
-        if (!(p[i] == p[(i + 1) % 5])) ++count;
+        ++count;
     }
     if (count == 0) return Vector2();
     return Vector2(sum.x / static_cast<float>(count), sum.y / static_cast<float>(count));

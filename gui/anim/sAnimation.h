@@ -78,8 +78,9 @@ struct sAnimation {
     bool randomWait = false;
     float waitTime = 0.0f;
 
-    // An animation the engine can play: a rate and at least two frames on its timeline.
-    bool IsPlayable() const { return rate != 0 && keyCount >= 2; }
+    // An animation the engine can play: a rate and at least one frame on its timeline (with one,
+    // a once animation ends on its first update).
+    bool IsPlayable() const { return rate != 0 && keyCount >= 1; }
 };
 
 // Linear and cosine blends of the engine.

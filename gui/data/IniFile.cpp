@@ -37,6 +37,15 @@ std::string_view TextOf(const IniCache& cache) {
 
 bool IsCSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// "0x" or "0X" followed by a hexadecimal digit, or by a point and one.
+bool IsHexPrefix(const char* first, const char* last) {
+    if (last - first < 3 || first[0] != '0' || (first[1] != 'x' && first[1] != 'X')) return false;
+    if (IsHexDigit(first[2])) return true;
+    return first[2] == '.' && last - first >= 4 && IsHexDigit(first[3]);
+}
+
 }  // namespace
 
 IniResult IniGetString(const std::string& path, const std::string& section, const std::string& key,
@@ -89,11 +98,16 @@ float IniParseFloat(const std::string& text) {
     double number = 0.0;
     const char* first = text.data() + i;
     const char* last = text.data() + text.size();
-    const auto [end, error] = std::from_chars(first, last, number);
+    // A hexadecimal number ("0x1.8p3") as strtod reads it; from_chars wants it without its
+    // prefix. After a bare "0x" only the 0 is a number.
+    const bool hex = IsHexPrefix(first, last);
+    if (hex) first += 2;
+    const auto [end, error] =
+        hex ? std::from_chars(first, last, number, std::chars_format::hex) : std::from_chars(first, last, number);
     if (error == std::errc::result_out_of_range) {
         // As strtod: too large gives infinity, too small gives 0.
         const std::string_view digits(first, size_t(end - first));
-        const size_t exponent = digits.find_first_of("eE");
+        const size_t exponent = digits.find_first_of(hex ? "pP" : "eE");
         const bool tiny = exponent != std::string_view::npos && exponent + 1 < digits.size() &&
                           digits[exponent + 1] == '-';
         number = tiny ? 0.0 : std::numeric_limits<double>::infinity();

@@ -24,10 +24,12 @@ uint32_t RandomInt(uint32_t n) {
 }
 
 float RandomFloat(float min, float max) {
-    const double steps = (double(max) - double(min)) * 10000.0;
+    // The step count is single precision: (0.7f - 0) * 10000 rounds to 7000 steps, where a
+    // double product would give 6999 and another sequence.
+    const float steps = (max - min) * 10000.0f;
     // Also false for a not-a-number range; huge ranges would overflow the int step count.
-    if (!(steps >= 1.0)) return min;
-    const uint32_t k = steps >= 2147483647.0 ? 2147483647u : uint32_t(steps);
+    if (!(steps >= 1.0f)) return min;
+    const uint32_t k = steps >= 2147483647.0f ? 2147483647u : uint32_t(steps);
     StepLayoutSeed();
     const uint32_t grid = (gLayoutSeed % k) & 0x7fffffffu;
     return float(double(min) + double(grid) / 10000.0);

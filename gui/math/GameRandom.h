@@ -14,7 +14,8 @@ uint32_t GetRandomSeed();
 // 0 for n = 0 without a step; otherwise one step and (seed mod n) with bit 31 cleared.
 uint32_t RandomInt(uint32_t n);
 // A value in [min, max) on a grid of 0.0001; min without a step when the range holds no grid
-// step (also for a reversed or not-a-number range). The step count is clamped to 2^31 - 1.
+// step (also for a reversed or not-a-number range). The step count, (max - min) x 10000 in
+// single precision cut to an integer, is clamped to 2^31 - 1.
 float RandomFloat(float min, float max);
 
 // The world's generator: sound variants, customers, minigames.

@@ -256,4 +256,6 @@ GameApp::~GameApp() {
     SetMenuHost(nullptr);
     SetGuiServices(nullptr);
     if (gGameApp == this) gGameApp = nullptr;
+    // The archive mounted at construction goes with the application (read through nothing now).
+    UnmountPakArchives();
 }

@@ -151,13 +151,18 @@ protected:
     std::unique_ptr<GameServices> mServices;
     std::unique_ptr<GameMenuHost> mMenuHost;
     CFade* mFade = nullptr;
-    std::array<CBaseMenu*, kScreenSlotCount> mScreens{};
+    // The loading thread puts the level and the shop it built into their slots while the main
+    // thread reads the slots.
+    std::array<std::atomic<CBaseMenu*>, kScreenSlotCount> mScreens{};
     sObjList mLayoutObjects;
     GuiTransforms3D mTransforms;
     std::atomic<int32_t> mLoadingMode{LOADING_ALL};
     // The generators the loading thread draws from: the main thread's as the load starts,
     // the loader's own once it has ended (handed to the main thread with the load).
     GameRandomState mLoaderRandom;
+    // The current player's episode as the load starts, taken on the main thread: the player
+    // may be deleted while the loading thread runs.
+    int32_t mLoaderEpisode = 0;
     int32_t mMusicTrack = -1;
     // Guards the registration of the loading screen and dialog against the loading thread's
     // progress reports.

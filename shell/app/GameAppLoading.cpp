@@ -176,7 +176,10 @@ void GameApp::RestartLoadingThread() {
     StartLoadingThread();
 }
 
-void GameApp::OnLoadingThreadStarting() { mLoaderRandom = CaptureGameRandom(); }
+void GameApp::OnLoadingThreadStarting() {
+    mLoaderRandom = CaptureGameRandom();
+    mLoaderEpisode = gCurrentProfile != nullptr ? gCurrentProfile->currentEpisode : 0;
+}
 
 void GameApp::LoadingThreadBody() {
     // The load draws from its own generators, started from the main thread's at the update
@@ -223,7 +226,7 @@ void GameApp::LoadStartupResources() {
     layoutPictures.Start([this](float value) { RaiseStartupBar(value, false); });
     // So are the prototypes' pictures, ahead of the loading thread that fetches them; what it
     // never fetches is dropped when the prototypes are loaded.
-    const int32_t episode = gCurrentProfile != nullptr ? gCurrentProfile->currentEpisode : 0;
+    const int32_t episode = mLoaderEpisode;
     ImagePrefetcher protoPictures;
     protoPictures.Start([episode] { return ListStartupPictures(episode); }, kProtoPictureWorkers);
     timer.Lap("layout pictures started");

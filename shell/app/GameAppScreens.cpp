@@ -13,11 +13,11 @@ bool IsSlot(int32_t slot) { return slot >= 0 && slot < kScreenSlotCount; }
 }  // namespace
 
 CBaseMenu* GameApp::GetScreen(int32_t slot) const {
-    return IsSlot(slot) ? mScreens[static_cast<size_t>(slot)] : nullptr;
+    return IsSlot(slot) ? mScreens[static_cast<size_t>(slot)].load(std::memory_order_acquire) : nullptr;
 }
 
 void GameApp::SetScreen(int32_t slot, CBaseMenu* screen) {
-    if (IsSlot(slot)) mScreens[static_cast<size_t>(slot)] = screen;
+    if (IsSlot(slot)) mScreens[static_cast<size_t>(slot)].store(screen, std::memory_order_release);
 }
 
 bool GameApp::IsScreenFadeFinished() const { return mFade == nullptr || mFade->state == CFade::FINISHED; }
@@ -25,7 +25,7 @@ bool GameApp::IsScreenFadeFinished() const { return mFade == nullptr || mFade->s
 bool GameApp::IsScreenFadeDarkening() { return mFade != nullptr && mFade->state == CFade::FADING_OUT; }
 
 CBaseMenu* GameApp::GetRunningLevel() const {
-    CBaseMenu* level = mScreens[SCREEN_GAME];
+    CBaseMenu* level = GetScreen(SCREEN_GAME);
     // While the loading thread builds it the level is no member of the widget manager yet.
     return level != nullptr && mWidgetManager->HasWidget(level) ? level : nullptr;
 }
@@ -64,11 +64,11 @@ void GameApp::SwitchScreen(int32_t targetScreen, int32_t removeSlot) {
 }
 
 void GameApp::DeleteAllScreens() {
-    for (CBaseMenu*& screen : mScreens) {
+    for (std::atomic<CBaseMenu*>& slot : mScreens) {
+        CBaseMenu* screen = slot.exchange(nullptr);
         if (screen == nullptr) continue;
         // A screen the loading thread built may not have reached the widget manager.
         if (mWidgetManager->HasWidget(screen)) mWidgetManager->RemoveWidget(screen);
         delete screen;
-        screen = nullptr;
     }
 }

@@ -63,15 +63,17 @@ void CDialogKaraoke::Update() {
     if (!mFinished && !IsFinished()) MarkBySector(mHovered);
 }
 
-void CDialogKaraoke::MouseMove(int32_t x, int32_t y) {
-    CDialogMini::MouseMove(x, y);
+// The pointer and the presses reach the disk through the base, after the tutorial: a press a
+// hint takes (its Next button, its box) is no click on the disk, and once the game is over the
+// hints still get theirs.
+void CDialogKaraoke::OnMouseMove(int32_t x, int32_t y) {
     if (mFinished) return;
     mPointerX = x;
     mPointerY = y;
 }
 
-void CDialogKaraoke::MouseDown(int32_t x, int32_t y, int32_t clickCount) {
-    if (mFinished || IsClosing()) return;
+void CDialogKaraoke::OnMouseDown(int32_t x, int32_t y, int32_t) {
+    if (mFinished) return;
     mPointerX = x;
     mPointerY = y;
     mClicked = SectorAt(float(x), float(y));
@@ -81,7 +83,6 @@ void CDialogKaraoke::MouseDown(int32_t x, int32_t y, int32_t clickCount) {
         mHovered = mClicked;
         MarkBySector(mClicked);
     }
-    CDialogMini::MouseDown(x, y, clickCount);
 }
 
 void CDialogKaraoke::Draw(Graphics* g) {

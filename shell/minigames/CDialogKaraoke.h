@@ -20,8 +20,8 @@ public:
 
     void Update() override;
     void Draw(Graphics* g) override;
-    void MouseMove(int32_t x, int32_t y) override;
-    void MouseDown(int32_t x, int32_t y, int32_t clickCount) override;
+    void OnMouseMove(int32_t x, int32_t y) override;
+    void OnMouseDown(int32_t x, int32_t y, int32_t clickCount) override;
     bool IsFinished() override;
 
     // The sector under the point: 0..3, or kNoSector at the disk's centre or off the disk.

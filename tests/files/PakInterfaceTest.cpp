@@ -124,6 +124,32 @@ TEST(PakInterface, LaterDuplicatesWin) {
     EXPECT_EQ(ReadEntry(pak, "dir/a.txt"), "x");
 }
 
+TEST(PakInterface, UnmountedArchivesAreGoneAndTheirPathMountsAnew) {
+    PakInterface pak;
+    ASSERT_TRUE(pak.MountPakArchiveBytes("main.pak", BuildArchive({{"a.txt", "old", {}}})));
+    ASSERT_TRUE(pak.MountPakArchiveBytes("main.pak", BuildArchive({{"a.txt", "new", {}}})));
+    EXPECT_EQ(ReadEntry(pak, "a.txt"), "new");
+    pak.UnmountPakArchives();
+    EXPECT_TRUE(pak.Entries().empty());
+    EXPECT_EQ(ReadEntry(pak, "a.txt"), "<missing>");
+    // Mounting by file name again reads the file as it is now, not a copy kept from before.
+    testing_support::TempDir dir;
+    pak_test::ScopedWorkingFolder cwd(dir.Path());
+    dir.WriteFile("main.pak", [] {
+        const std::vector<uint8_t> bytes = BuildArchive({{"a.txt", "first", {}}});
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    ASSERT_TRUE(pak.MountPakArchive("main.pak"));
+    EXPECT_EQ(ReadEntry(pak, "a.txt"), "first");
+    pak.UnmountPakArchives();
+    dir.WriteFile("main.pak", [] {
+        const std::vector<uint8_t> bytes = BuildArchive({{"a.txt", "second", {}}});
+        return std::string(bytes.begin(), bytes.end());
+    }());
+    ASSERT_TRUE(pak.MountPakArchive("main.pak"));
+    EXPECT_EQ(ReadEntry(pak, "a.txt"), "second");
+}
+
 TEST(PakInterface, SeeksAreClampedToTheEntry) {
     PakInterface pak;
     ASSERT_TRUE(pak.MountPakArchiveBytes("t.pak", BuildArchive({{"e", std::string(100, 'z'), {}}})));

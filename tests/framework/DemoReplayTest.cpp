@@ -33,6 +33,11 @@ int32_t At(int x, int y) { return static_cast<int32_t>(MakeLParam(x, y)); }
 // the input its screen widget saw, focus and loads.
 class ScriptApp : public TestApp {
 public:
+    // The second load may still be starting: its thread calls this object's overrides.
+    ~ScriptApp() override {
+        Shutdown();
+        WaitForLoadingThread();
+    }
     void UpdateFrame() override {
         TestApp::UpdateFrame();
         std::string line = std::to_string(mUpdateCount) + " rand " + std::to_string(Rand() % 100000);

@@ -170,7 +170,11 @@ TEST(TcpStream, PeerThatClosesEarlyNeverRaisesSigpipe) {
 
     for (const bool reset : {false, true}) {
         SCOPED_TRACE(reset ? "reset" : "orderly close");
+        // The server closes only once the client has seen its connection made: a reset that
+        // came before would make the connection itself fail, on a slow enough machine.
         LoopbackServer server([reset](int client) {
+            char ready = 0;
+            if (recv(client, &ready, 1, 0) != 1) ADD_FAILURE() << "the client sent nothing";
             if (reset) {
                 linger abort{1, 0};
                 setsockopt(client, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
@@ -178,6 +182,8 @@ TEST(TcpStream, PeerThatClosesEarlyNeverRaisesSigpipe) {
         });
         TcpStream stream;
         ASSERT_EQ(stream.Connect("127.0.0.1", server.Port(), 5000), TcpResult::Ok);
+        size_t readySent = 0;
+        ASSERT_EQ(stream.SendAll("r", 1, readySent, 5000), TcpResult::Ok);
         char buffer[16];
         size_t received = 0;
         EXPECT_EQ(stream.Receive(buffer, sizeof buffer, received, 5000), TcpResult::PeerClosed);

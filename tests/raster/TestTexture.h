@@ -1,10 +1,13 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 #include "raster/RasterTexture.h"
 
-// A texture of given texels whose alpha flags are analysed from the pixels.
+// A texture of given texels whose alpha flags are analysed from the pixels. As the image class,
+// it scans only when its texels may have changed, so that threads drawing with an analysed
+// texture only read it; the calls are counted from any thread.
 class TestTexture : public RasterTexture {
 public:
     TestTexture(int32_t width, int32_t height, std::vector<uint32_t> texels)
@@ -12,6 +15,8 @@ public:
 
     void AnalyzeAlpha() override {
         ++analyzeCount;
+        if (!alphaStale_) return;
+        alphaStale_ = false;
         hasTransparency_ = false;
         hasPartialAlpha_ = false;
         for (uint32_t t : texels_) {
@@ -26,9 +31,12 @@ public:
     bool GetHasTransparency() const override { return hasTransparency_; }
     bool GetHasPartialAlpha() const override { return hasPartialAlpha_; }
 
-    std::vector<uint32_t>& Texels() { return texels_; }
+    std::vector<uint32_t>& Texels() {
+        alphaStale_ = true;
+        return texels_;
+    }
 
-    int analyzeCount = 0;
+    std::atomic<int> analyzeCount{0};
     bool nullBits = false;
 
 private:
@@ -37,4 +45,5 @@ private:
     std::vector<uint32_t> texels_;
     bool hasTransparency_ = false;
     bool hasPartialAlpha_ = false;
+    bool alphaStale_ = true;
 };

@@ -59,7 +59,7 @@ TEST_F(StripTest, FewerThanThreeVerticesDrawNothingButAnalyseTheTexture) {
         canvas.Draw(strip, &texture);
         EXPECT_EQ(0, canvas.Changed());
     }
-    EXPECT_EQ(3, texture.analyzeCount);
+    EXPECT_EQ(3, texture.analyzeCount.load());
 }
 
 TEST_F(StripTest, StripTrianglesKeepOneWinding) {

@@ -86,6 +86,12 @@ public:
 class HarnessGameApp : public GameApp {
 public:
     using GameApp::GameApp;
+    // The loading thread calls the overrides below and uses the members they touch: it ends
+    // before they go (GameApp's own destructor waits too late for that).
+    ~HarnessGameApp() override {
+        Shutdown();
+        WaitForLoadingThread();
+    }
 
     void ShowFatalErrorAnsi(const std::string& text) override { fatalErrors.push_back(text); }
     void ShowFatalError(const AppString& text) override { fatalErrors.push_back(std::string(text.begin(), text.end())); }

@@ -45,6 +45,8 @@ public:
     bool markDirtyEachUpdate = false;
 };
 
+// A subclass whose loading thread may still run when it goes stops that thread in its own
+// destructor: the thread calls the overrides, and each destructor level rewrites them.
 class TestApp : public VornAppBase {
 public:
     explicit TestApp(uint32_t startTick = 1000)
@@ -60,6 +62,8 @@ public:
     ~TestApp() override {
         mWidgetManager->RemoveWidget(&screen);
         Shutdown();
+        // The loading thread reads the clock and the output hook as it ends: it ends first.
+        WaitForLoadingThread();
         SetClock(nullptr);  // the manual clock goes before the base part
         platform::SetDebugOutputHook(previousOutput);
     }

@@ -18,8 +18,6 @@
 #include "tools/content/GeneratedFiles.h"
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
-#include "tools/content/Pictures.h"
-#include "tools/content/Sounds.h"
 #include "tools/content/TextTable.h"
 
 namespace content {
@@ -154,14 +152,14 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
                                                    [](const std::string&) { return uint64_t{0}; })
                                   : audio::ReadOgg(std::make_unique<audio::SoundMemorySource>(data, size), pcm);
             ASSERT_TRUE(read) << path;
-            EXPECT_EQ(pcm.rate, 22050) << path;
+            EXPECT_EQ(pcm.rate, 44100) << path;
             EXPECT_GT(pcm.Frames(), 100u) << path;
             ++sounds;
         }
     }
     EXPECT_GE(pictures, 20u);
     EXPECT_GE(sounds, 38u);  // the named sounds and the music tracks
-    // A TGA keeps the painted pixels exactly: the water mask is clear at its corner, white inside.
+    // A TGA keeps the drawn pixels exactly: the water mask is clear at its corner, white inside.
     const BuiltFile& mask = files.at("data/images/gallery/water_mask.tga");
     const std::unique_ptr<ImageLib::Image> tga = ImageLib::DecodeTGA(mask.bytes.data(), mask.bytes.size());
     ASSERT_NE(tga, nullptr);
@@ -169,84 +167,8 @@ TEST(ContentBuild, TheGameReadsEveryBuiltPictureAndSound) {
     EXPECT_EQ(tga->GetBits()[32 * 128 + 64], 0xFFFFFFFFu);
 }
 
-TEST(ContentBuild, ReadersNameFileAndLine) {
-    struct Case {
-        std::string text;
-        bool picture;  // else a sound
-        int line;
-        const char* message;
-    };
-    const Case cases[] = {
-        {"  each fill red\n", true, 1, "must follow"},
-        {"picture a.png 10\n", true, 1, "WIDTHxHEIGHT"},
-        {"picture a.png 10x10 cells 3x1\n", true, 1, "divide the size"},
-        {"picture a.png 10x10\n  each blob 1 2 3 4\n", true, 2, "unknown drawing"},
-        {"picture a.png 10x10\n  each rect 1 2 3\n", true, 2, "coordinate"},
-        {"picture a.png 10x10\n  each fill #12345\n", true, 2, "colour"},
-        {"picture a.png 10x10\n  cell 2 fill red\n", true, 2, "fewer cells"},
-        {"picture a.png 10x10\n  each label \"x\" size 2\n", true, 2, "4 to 200"},
-        {"picture a.png 10x10\n  each rect 0 0 5 5 sparkle\n", true, 2, "unknown word"},
-        {"sound a.wav\n", false, 1, "no voices"},
-        {"sound a.wav\n  tone hum 440 at 0 for 1\n", false, 2, "WAVE"},
-        {"sound a.wav\n  tone sine H4 at 0 for 1\n", false, 2, "frequency"},
-        {"sound a.wav\n  tone sine 440 at 0\n", false, 2, "at START for LENGTH"},
-        {"sound a.wav\n  noise at 0 for 999\n", false, 2, "0 to 600"},
-        {"sound a.wav\n  notes sine at 0 step 0.1 : C4 X9\n", false, 2, "not a note"},
-        {"sound a.wav rate 100\n", false, 1, "8000 to 48000"},
-    };
-    for (const Case& c : cases) {
-        SourceError error;
-        std::vector<Picture> pictures;
-        std::vector<Sound> sounds;
-        const bool ok = c.picture ? ParsePictures(c.text, "f.pics", &pictures, &error)
-                                  : ParseSounds(c.text, "f.sounds", &sounds, &error);
-        EXPECT_FALSE(ok) << c.text;
-        EXPECT_EQ(error.line, c.line) << c.text << " -> " << error.Text();
-        EXPECT_NE(error.message.find(c.message), std::string::npos) << c.text << " -> " << error.Text();
-    }
-}
-
-TEST(ContentBuild, PicturesAreDrawnWhereTheirDescriptionSays) {
-    std::vector<Picture> pictures;
+TEST(ContentBuild, TextTablesHaveTheirFileForm) {
     SourceError error;
-    ASSERT_TRUE(ParsePictures("picture a.png 20x10 cells 2x1\n"
-                              "  each rect 2 2 -2 -2 fill #ff0000 outline #0000ff 1\n"
-                              "  cell 2 rect 0 0 50% 100% fill #00ff00\n",
-                              "f.pics", &pictures, &error))
-        << error.Text();
-    std::vector<uint32_t> pixels;
-    ASSERT_TRUE(PaintPicture(pictures[0], &pixels, &error));
-    auto at = [&](int x, int y) { return pixels[size_t(y) * 20 + size_t(x)]; };
-    EXPECT_EQ(at(0, 0), 0u);                // outside every shape: transparent
-    EXPECT_EQ(at(2, 2), 0xFF0000FFu);       // the outline
-    EXPECT_EQ(at(5, 5), 0xFFFF0000u);       // the fill
-    EXPECT_EQ(at(7, 7), 0xFF0000FFu);       // the outline's far side (right edge - 2 - 1)
-    EXPECT_EQ(at(8, 8), 0u);
-    EXPECT_EQ(at(10, 5), 0xFF00FF00u);      // cell 2 is drawn in its own coordinates
-    EXPECT_EQ(at(14, 5), 0xFF00FF00u);
-    EXPECT_EQ(at(15, 5), 0xFFFF0000u);
-}
-
-TEST(ContentBuild, SoundsAndTextTablesHaveTheirFileForms) {
-    std::vector<Sound> sounds;
-    SourceError error;
-    ASSERT_TRUE(ParseSounds("sound a.wav rate 8000\n  tone sine A4 at 0 for 0.5\n  notes square at 0.5 step 0.25 : C4 - E4\n"
-                            "sound b.ogg\n  noise at 0 for 0.2\n",
-                            "f.sounds", &sounds, &error))
-        << error.Text();
-    ASSERT_EQ(sounds[0].voices.size(), 3u);  // the rest makes no voice
-    EXPECT_FLOAT_EQ(sounds[0].voices[2].start, 1.0f);
-    const std::vector<int16_t> samples = SynthesizeSound(sounds[0]);
-    EXPECT_EQ(samples.size(), 10000u);  // 1.25 s at 8000 Hz
-    std::vector<uint8_t> wav, ogg;
-    std::string message;
-    ASSERT_TRUE(EncodeSound(sounds[0], samples, &wav, &message));
-    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
-    EXPECT_EQ(wav.size(), 44u + 20000u);
-    EXPECT_EQ(wav[24] | wav[25] << 8, 8000);
-    ASSERT_TRUE(EncodeSound(sounds[1], SynthesizeSound(sounds[1]), &ogg, &message)) << message;
-    EXPECT_EQ(std::string(ogg.begin(), ogg.begin() + 4), "OggS");
-
     std::vector<uint8_t> utf16;
     ASSERT_TRUE(CompileTextTable("k\tЖ\\n\xF0\x9F\x98\x80\n", "t.txt", &utf16, &error));
     const std::vector<uint8_t> expected = {0xFF, 0xFE, 'k', 0, '\t', 0, 0x16, 0x04, '\\', 0, 'n', 0,

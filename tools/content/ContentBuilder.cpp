@@ -13,8 +13,7 @@
 #include "files/PakWriter.h"
 #include "tools/content/LayoutBinary.h"
 #include "tools/content/LayoutText.h"
-#include "tools/content/Pictures.h"
-#include "tools/content/Sounds.h"
+#include "tools/content/SvgPictures.h"
 #include "tools/content/TextTable.h"
 
 namespace fs = std::filesystem;
@@ -110,57 +109,19 @@ bool BuildTexts(const fs::path& root, BuiltSet* files, BuildCounts* counts, Sour
     return true;
 }
 
-bool BuildPictures(const fs::path& root, const std::string& scratch, BuiltSet* files, BuildCounts* counts,
+bool BuildPictures(const fs::path& root, const PictureBuildOptions& options, BuiltSet* files, BuildCounts* counts,
                    SourceError* error) {
-    for (const fs::path& file : ListFiles(root / "pictures", ".pics")) {
-        const std::string name = Relative(file, root);
-        std::string text;
-        std::vector<Picture> pictures;
-        if (!ReadWholeFile(file.string(), &text)) {
-            *error = SourceError{name, 0, "cannot be read"};
-            return false;
-        }
-        if (!ParsePictures(text, name, &pictures, error)) return false;
-        for (const Picture& picture : pictures) {
-            std::vector<uint32_t> pixels;
-            if (!PaintPicture(picture, &pixels, error)) return false;
-            BuiltFile out;
-            out.source = name;
-            out.columns = picture.columns;
-            out.rows = picture.rows;
-            std::string message;
-            if (!EncodePicture(picture.path, picture.width, picture.height, pixels, &out.bytes, scratch, &message)) {
-                *error = SourceError{name, picture.sourceLine, message};
-                return false;
-            }
-            if (!Add(files, picture.path, std::move(out), error, picture.sourceLine)) return false;
-            ++counts->pictures;
-        }
-    }
-    return true;
-}
-
-bool BuildSounds(const fs::path& root, BuiltSet* files, BuildCounts* counts, SourceError* error) {
-    for (const fs::path& file : ListFiles(root / "sounds", ".sounds")) {
-        const std::string name = Relative(file, root);
-        std::string text;
-        std::vector<Sound> sounds;
-        if (!ReadWholeFile(file.string(), &text)) {
-            *error = SourceError{name, 0, "cannot be read"};
-            return false;
-        }
-        if (!ParseSounds(text, name, &sounds, error)) return false;
-        for (const Sound& sound : sounds) {
-            BuiltFile out;
-            out.source = name;
-            std::string message;
-            if (!EncodeSound(sound, SynthesizeSound(sound), &out.bytes, &message)) {
-                *error = SourceError{name, sound.sourceLine, message};
-                return false;
-            }
-            if (!Add(files, sound.path, std::move(out), error, sound.sourceLine)) return false;
-            ++counts->sounds;
-        }
+    std::vector<RenderedPicture> pictures;
+    if (!RenderPictures(root.string(), options, &pictures, error)) return false;
+    for (RenderedPicture& picture : pictures) {
+        BuiltFile out;
+        out.source = picture.source;
+        out.columns = picture.columns;
+        out.rows = picture.rows;
+        out.bytes = std::move(picture.bytes);
+        if (!Add(files, picture.path, std::move(out), error, picture.line)) return false;
+        ++counts->pictures;
+        if (!picture.cached) ++counts->picturesDrawn;
     }
     return true;
 }
@@ -235,6 +196,13 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 bool BuildContent(const std::string& contentFolder, const std::string& scratchFolder, BuiltSet* files,
                   BuildCounts* counts, SourceError* error) {
+    PictureBuildOptions options;
+    options.scratchFolder = scratchFolder;
+    return BuildContent(contentFolder, options, files, counts, error);
+}
+
+bool BuildContent(const std::string& contentFolder, const PictureBuildOptions& options, BuiltSet* files,
+                  BuildCounts* counts, SourceError* error) {
     const fs::path root(contentFolder);
     std::error_code ec;
     if (!fs::is_directory(root, ec)) {
@@ -244,7 +212,7 @@ bool BuildContent(const std::string& contentFolder, const std::string& scratchFo
     files->clear();
     *counts = BuildCounts{};
     return BuildLayouts(root, files, counts, error) && BuildTexts(root, files, counts, error) &&
-           BuildPictures(root, scratchFolder, files, counts, error) && BuildSounds(root, files, counts, error) &&
+           BuildPictures(root, options, files, counts, error) &&
            CopyPlainFiles(root, files, counts, error) && BuildEffects(root, files, error) &&
            BuildWorldMaps(contentFolder, files, error);
 }

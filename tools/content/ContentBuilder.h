@@ -3,10 +3,10 @@
 //   layouts/*.txt            layouts, compiled together into data/data.dtm
 //   layouts/images.txt       the image table, also in data/data.dtm
 //   text/*.txt               text tables (UTF-8), to data/NAME in UTF-16LE with the mark
-//   pictures/**.pics         picture descriptions (Pictures.h), drawn to the paths they name
-//   sounds/**.sounds         sound descriptions (Sounds.h), synthesised to the paths they name
+//   pictures/**/pictures.txt picture lists (PictureManifest.h): SVG sources rendered to the paths named
 //   data/**                  plain files, copied as they stand to data/**
-// Every output path is data-relative with '/' separators ("data/data.dtm").
+// The sounds (sounds/**) are rendered by their own build steps (tools/vorn_sound) and join the
+// data as generated files. Every output path is data-relative with '/' separators ("data/data.dtm").
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/content/LayoutModel.h"
+#include "tools/content/SvgPictures.h"
 #include "tools/content/ReferenceCheck.h"
 
 namespace content {
@@ -29,9 +30,14 @@ using BuiltSet = std::map<std::string, BuiltFile>;  // by output path, sorted
 
 struct BuildCounts {
     size_t layouts = 0, pictures = 0, sounds = 0, texts = 0, copies = 0;
+    size_t picturesDrawn = 0;  // of the pictures, those not taken from the cache
 };
 
-// Builds everything in memory. scratchFolder is a folder the image writers may use.
+// Builds everything in memory; the options say where the picture writers may write and where
+// rendered pictures are kept between builds.
+bool BuildContent(const std::string& contentFolder, const PictureBuildOptions& options, BuiltSet* files,
+                  BuildCounts* counts, SourceError* error);
+// The same with no pictures kept; scratchFolder is a folder the image writers may use.
 bool BuildContent(const std::string& contentFolder, const std::string& scratchFolder, BuiltSet* files,
                   BuildCounts* counts, SourceError* error);
 

@@ -37,7 +37,8 @@ bool AddGeneratedFiles(const std::string& folder, BuiltSet* files, BuildCounts* 
             *error = SourceError{file.generic_string(), 0, "\"" + path + "\" is already made from " + it->second.source};
             return false;
         }
-        ++counts->copies;
+        const std::string ext = file.extension().string();
+        ++(ext == ".wav" || ext == ".ogg" ? counts->sounds : counts->copies);
     }
     return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Files other build steps made for the data (the image fonts font_strip renders): a folder
+// Files other build steps made for the data (the image fonts font_strip renders, the sounds
+// vorn_sound renders): a folder
 // laid out like the data folder, whose data/** files join the built set as they stand.
 #include <string>
 

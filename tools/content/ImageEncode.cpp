@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "graphics/imagefiles/ImageLib.h"
-#include "tools/content/Pictures.h"
+#include "tools/content/PictureFiles.h"
 
 namespace content {
 namespace {
@@ -43,7 +43,7 @@ void EncodeTga(int width, int height, const std::vector<uint32_t>& pixels, std::
 }  // namespace
 
 bool EncodePicture(const std::string& path, int width, int height, const std::vector<uint32_t>& pixels,
-                   std::vector<uint8_t>* bytes, const std::string& scratchFolder, std::string* error) {
+                   std::vector<uint8_t>* bytes, const std::string& scratchFile, std::string* error) {
     const std::string ext = LowerExtension(path);
     if (ext == ".tga") {
         EncodeTga(width, height, pixels, bytes);
@@ -61,7 +61,7 @@ bool EncodePicture(const std::string& path, int width, int height, const std::ve
     }
     std::copy(pixels.begin(), pixels.end(), image.GetBits());
     // The writers write files; the bytes are read back from a scratch file.
-    const std::string scratch = (std::filesystem::path(scratchFolder) / ("picture" + ext)).string();
+    const std::string scratch = scratchFile + ext;
     if (!(png ? ImageLib::WritePNG(scratch, image) : ImageLib::WriteJPEG(scratch, image))) {
         *error = "the image writer failed on " + scratch;
         return false;

@@ -11,6 +11,7 @@
 #include "gui/layout/LayoutFile.h"
 #include "gui/tables/ImageTable.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -33,7 +34,8 @@ public:
 TEST(BuiltEffectsData, PresetsAndGlowsHaveTheirPictures) {
     PictureLoader services;
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
-    ASSERT_TRUE(MountPakArchive("main.pak"));
+    testing_support::OwnPakInterface pak;  // the archive goes with the test
+    ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
     ASSERT_TRUE(OpenDataContainer()) << LastLayoutError();
     InitParticleWaveTables();
     CreateParticlePresets();
@@ -55,7 +57,8 @@ TEST(BuiltEffectsData, PresetsAndGlowsHaveTheirPictures) {
 
 TEST(BuiltEffectsData, TheImageFontGivesLettersWithGlyphs) {
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
-    ASSERT_TRUE(MountPakArchive("main.pak"));
+    testing_support::OwnPakInterface pak;  // the archive goes with the test
+    ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
     ImageFont font(kNoApp, "data/fonts/blue_bold.txt");
     ASSERT_TRUE(font.IsLoaded());
     cTextEffect effect;

@@ -173,6 +173,60 @@ TEST(GoalProgressTest, NeedsAndWeightedPicks) {
     EXPECT_EQ(PickGoalOfType(goals, kGoalSimCustomer, rand, 2), &goals[0]);
 }
 
+// A running goal whose weight rounds to 0 (1 short of 1000) is still one of the goals drawn
+// from: with another beside it the pick draws from the world's generator (r = 0 picks it, as
+// the first goal whose running sum reaches r), and alone it is returned without a draw.
+TEST(GoalProgressTest, AGoalOfWeightZeroIsStillDrawnFrom) {
+    struct Case {
+        const char* what;
+        bool halfRunning;       // goal 1: weight 50 (5 of 10), else met
+        bool secondWeightZero;  // goal 2: another of weight 0, else met
+        uint32_t seed;
+        int picked;             // index into the goals
+        uint32_t seedAfter;     // the generator after the pick
+    };
+    const Case cases[] = {
+        {"r = 0 picks the goal of weight 0", true, false, 42, 0, 11519557u},
+        {"r = 11 passes it", true, false, 12345, 1, 2644521496u},
+        {"alone, no draw", false, false, 42, 0, 42u},
+        {"two of weight 0: a draw of 0", false, true, 42, 0, 11519557u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cLevelTask task = TaskWith({Goal(kGoalSimCustomer, 1000, 0, 0, 0), Goal(kGoalSimCustomer, 10, 0, 0, 1),
+                                    Goal(kGoalSimCustomer, 1000, 0, 0, 1)});
+        auto goals = BuildGoalProgress(task);
+        goals[0].count = 999;
+        goals[1].count = 5;
+        goals[2].count = 999;
+        if (!c.halfRunning) goals[1].status = kGoalDone;
+        if (!c.secondWeightZero) goals[2].status = kGoalDone;
+        EXPECT_EQ(GoalNeed(goals, kGoalSimCustomer, 2), c.halfRunning ? 70 : 0);
+        sRand rand;
+        rand.Seed(c.seed);
+        EXPECT_EQ(PickGoalOfType(goals, kGoalSimCustomer, rand, 2), &goals[size_t(c.picked)]);
+        EXPECT_EQ(rand.seed, c.seedAfter);
+    }
+
+    // The order goals' pick draws the same way.
+    cActionTable actions;
+    for (int kind : {2, 5}) {
+        cGameAction a;
+        a.name = "wish" + std::to_string(kind);
+        a.kind = kind;
+        a.level = 1;
+        actions.Add(a);
+    }
+    cLevelTask orders = TaskWith({Goal(kGoalOrder, 1000, 0, 0, 2), Goal(kGoalOrder, 10, 0, 0, 5)});
+    auto goals = BuildGoalProgress(orders);
+    goals[0].count = 999;
+    goals[1].count = 5;
+    sRand rand;
+    rand.Seed(12345);
+    EXPECT_EQ(PickOrderGoalAction(goals, actions, 1, 1, rand), actions.Actions()[1].get());
+    EXPECT_EQ(rand.seed, 2644521496u);
+}
+
 TEST(GoalProgressTest, OrderGoalsFollowTheirActionLevels) {
     cActionTable actions;
     cGameAction book;

@@ -111,19 +111,36 @@ TEST(cObjectTest, MovingAnOwnerMovesTheSubtreeAndSortKeysOnlyOnceLinked) {
     child->Detach();
 }
 
+// The sort point is the mean of the polygon points that differ from the next one (p4 is
+// compared with p0): a repeated point counts once, in the sum as in the count.
 TEST(cObjectTest, SortPointComesFromTheSpritePolygon) {
     Tree tree;
     RecordingObject* plain = tree.Make("plain");
     EXPECT_EQ(plain->GetSortOffset(), Vector2(0, 0));  // no definition: (0, 0)
-    cAnimDef& def = plain->GetAnimDef();
-    def.boxPos = {-20, -10};
-    def.boxSize = {40, 10};
-    // p0..p4 = (-20,-10), (-20,0), (20,0), (20,-10), (20,-10): p3 equals p4, so four distinct.
-    plain->GetSprite().SetAnimSet(&def);
-    plain->GetSprite().Play(0, true, false, true, true, 0);
-    const Vector2 point = plain->ComputeSortPoint();
-    EXPECT_FLOAT_EQ(point.x, (-20.0f - 20.0f + 20.0f + 20.0f + 20.0f) / 4.0f);
-    EXPECT_FLOAT_EQ(point.y, (-10.0f + 0.0f + 0.0f - 10.0f - 10.0f) / 4.0f);
+    struct Case {
+        const char* what;
+        Int16Pair boxPos, boxSize;
+        Vector2 fifthOffset, expected;
+    };
+    // p0..p4 = (l, t), (l, b), (r, b), (r, t), (r, t) + the fifth point's offset.
+    const Case cases[] = {
+        {"a box: p3 repeated by p4", {-20, -10}, {40, 10}, {0, 0}, {0, -5}},
+        {"five distinct points", {-20, -10}, {40, 10}, {0, -10}, {4, -8}},
+        {"a line: p1 and p3 repeated", {5, -10}, {0, 10}, {0, 0}, {5, -5}},
+        {"one point: none counted", {7, 3}, {0, 0}, {0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cAnimDef& def = plain->GetAnimDef();
+        def.boxPos = c.boxPos;
+        def.boxSize = c.boxSize;
+        def.polygon[4] = c.fifthOffset;
+        plain->GetSprite().SetAnimSet(&def);
+        plain->GetSprite().Play(0, true, false, true, true, 0);
+        const Vector2 point = plain->ComputeSortPoint();
+        EXPECT_FLOAT_EQ(point.x, c.expected.x);
+        EXPECT_FLOAT_EQ(point.y, c.expected.y);
+    }
 }
 
 }  // namespace

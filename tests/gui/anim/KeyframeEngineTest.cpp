@@ -157,7 +157,7 @@ TEST(KeyframeEngineTest, WithoutAKeyframeAtFrameZeroTheAnimationNeverStarts) {
 }
 
 TEST(KeyframeEngineTest, ARateOrKeyCountOfZeroLeavesTheObjectIdle) {
-    for (auto [keys, rate] : {std::pair<uint32_t, uint32_t>{3, 0}, {0, 10}, {1, 10}}) {
+    for (auto [keys, rate] : {std::pair<uint32_t, uint32_t>{3, 0}, {0, 10}, {0, 0}}) {
         sAnimation a = ThreeKeys(kAnimOnce);
         a.keyCount = keys;
         a.rate = rate;
@@ -166,6 +166,36 @@ TEST(KeyframeEngineTest, ARateOrKeyCountOfZeroLeavesTheObjectIdle) {
         for (int step = 1; step <= 50; ++step) t.object.Update(step);
         EXPECT_TRUE(t.listener.ends.empty()) << keys << " " << rate;
         EXPECT_FALSE(t.object.IsAnimating()) << keys << " " << rate;
+    }
+}
+
+// One key: the cycle lasts 0 and the last frame is the first. Once mode ends on the first
+// update and reports it; loop and ping-pong keep running on their single pose.
+TEST(KeyframeEngineTest, AnAnimationOfOneKeyStarts) {
+    struct Case {
+        int32_t mode;
+        size_t ends;  // OnAnimationEnd reports after 50 updates
+        bool running;
+    };
+    for (const Case c : {Case{kAnimOnce, 1, false}, Case{kAnimLoop, 0, true}, Case{kAnimPingPong, 0, true}}) {
+        sAnimation a;
+        a.name = "still";
+        a.keyCount = 1;
+        a.rate = 10;
+        a.mode = c.mode;
+        a.keyframes = {Key(0, "t(10,0)")};
+        Animated t(a);
+        t.object.PlayAnimation("still");
+        EXPECT_TRUE(t.object.IsAnimating()) << c.mode;
+        t.object.Update(1);
+        EXPECT_EQ(t.listener.ends.size(), c.ends) << c.mode;
+        for (int step = 2; step <= 50; ++step) t.object.Update(step);
+        ASSERT_EQ(t.listener.ends.size(), c.ends) << c.mode;
+        if (c.ends == 1) {
+            EXPECT_EQ(t.listener.ends[0], (std::pair<std::string, std::string>{"sprTest", "still"}));
+        }
+        EXPECT_EQ(t.object.IsAnimating(), c.running) << c.mode;
+        EXPECT_EQ(t.object.GetFrame(), 0) << c.mode;
     }
 }
 

@@ -133,6 +133,10 @@ TEST_F(IniFileTest, NumberConversionsAsTheCRuntime) {
     const Case cases[] = {
         {"12abc", 12, 12.0f}, {"+7", 7, 7.0f},      {" \v-3.75", -3, -3.75f}, {".5", 0, 0.5f},
         {"-", 0, 0.0f},       {"--1", 0, 0.0f},     {"1e3", 1, 1000.0f},      {"-2147483649", -2147483647 - 1, -2147483649.0f},
+        // Hexadecimal numbers, as strtod reads them (atoi stops at the x); a bare prefix is 0.
+        {"0x10", 0, 16.0f},   {"0X1p4", 0, 16.0f},  {"-0x.8", 0, -0.5f},      {"0x1.8P-1z", 0, 0.75f},
+        {"0xAbc", 0, 2748.0f}, {"0x", 0, 0.0f},     {"0xg", 0, 0.0f},         {"0x.p1", 0, 0.0f},
+        {"0x1p-2000", 0, 0.0f}, {"0x1p999", 0, INFINITY}, {" inf", 0, INFINITY}, {"-Infinity", 0, -INFINITY},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(IniParseInt(c.text), c.integer) << c.text;

@@ -12,6 +12,7 @@
 #include "gui/tables/ImageTable.h"
 #include "gui/tables/TextTable.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -21,8 +22,9 @@ namespace {
 struct BuiltData : ::testing::Test {
     FakeGuiServices services;
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
+    testing_support::OwnPakInterface pak;  // the archive goes with the test
     BuiltData() {
-        EXPECT_TRUE(MountPakArchive("main.pak"));
+        EXPECT_TRUE((*pak).MountPakArchive("main.pak"));
         EXPECT_TRUE(OpenDataContainer()) << LastLayoutError();
     }
     ~BuiltData() override {

@@ -50,6 +50,25 @@ TEST_F(GameRandomTest, RandomFloatStaysOnItsGridBelowMax) {
     }
 }
 
+// The step count (max - min) x 10000 is formed in single precision: for these ranges it is one
+// more than the exact product (7000, not 6999, for 0 to 0.7), which gives other values. After
+// seed 1 the seed is 512406072 (see above).
+TEST_F(GameRandomTest, RandomFloatCountsItsStepsInSinglePrecision) {
+    struct Case {
+        float min, max, expected;
+    };
+    const Case cases[] = {
+        {0.0f, 0.7f, 0.6072f},  // 512406072 mod 7000 = 6072 (mod 6999 would give 0.2283)
+        {0.3f, 1.0f, 0.9072f},  // 0.7f - 0.3f still counts 7000 steps
+        {0.0f, 0.9f, 0.0072f},  // 512406072 mod 9000 = 72 (mod 8999 would give 0.3012)
+        {0.0f, 0.5f, 0.1072f},  // exact in both: 5000 steps
+    };
+    for (const Case& c : cases) {
+        SeedRandom(1);
+        EXPECT_FLOAT_EQ(RandomFloat(c.min, c.max), c.expected) << c.min << " " << c.max;
+    }
+}
+
 TEST_F(GameRandomTest, RandomFloatWithoutAGridStepReturnsMinAndKeepsTheSeed) {
     struct Case {
         float min, max;

@@ -12,6 +12,7 @@
 #include "gui/particles/CEmmiterPool.h"
 #include "gui/tables/ImageTable.h"
 #include "tests/support/FakeGuiServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -31,7 +32,8 @@ public:
 TEST(BuiltEffects, EveryEffectLoadsAndTogetherTheyUseEveryShapeAndFlag) {
     PictureLoader services;
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
-    ASSERT_TRUE(MountPakArchive("main.pak"));
+    testing_support::OwnPakInterface pak;  // the archive goes with the test
+    ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
     ASSERT_TRUE(OpenDataContainer()) << LastLayoutError();
     const std::vector<std::string> names = FindDataFiles("data\\effect\\*.eff");
     ASSERT_FALSE(names.empty());

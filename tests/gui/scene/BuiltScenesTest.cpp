@@ -16,6 +16,7 @@
 #include "gui/scene/SceneText.h"
 #include "gui/tables/TextTable.h"
 #include "tests/support/FakeSceneServices.h"
+#include "tests/support/OwnPakInterface.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
@@ -85,7 +86,8 @@ private:
 
 TEST(BuiltScenes, EverySceneFindsItsResourcesAndPlaysToItsEnd) {
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
-    ASSERT_TRUE(MountPakArchive("main.pak"));
+    testing_support::OwnPakInterface pak;  // the archive goes with the test
+    ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
     ASSERT_TRUE(LoadTextTable());
     const std::string manifest = ReadDataFile("data/data.xml");
     ASSERT_FALSE(manifest.empty());

@@ -76,6 +76,36 @@ TEST(PlayThrough, AnArrivingPlayerHasWonTheEarlierEpisodes) {
     EXPECT_FALSE(play_through::CreateArrivingProfile(u"Later", 1)) << "the name is taken";
 }
 
+// The closing line counts a level as won only when every goal of it is met (the game lets a
+// player go on with one goal level of three) and says how many goals were missed, and where.
+TEST(PlayThroughTable, TheLastLineCountsLevelsWithEveryGoalMet) {
+    auto row = [](int level, bool reached, int met, int count) {
+        play_through::LevelRow r;
+        r.level = level;
+        r.outcome.reachedResult = reached;
+        r.outcome.won = met > 0;
+        r.outcome.goalsMet = met;
+        r.outcome.goalCount = count;
+        return r;
+    };
+    struct Case {
+        std::vector<play_through::LevelRow> rows;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{row(0, true, 3, 3), row(1, true, 2, 2)}, "levels won: 2 of 10, goals missed: 0"},
+        {{row(0, true, 3, 3), row(1, true, 2, 3)}, "levels won: 1 of 10, goals missed: 1 (1-2)"},
+        {{row(0, true, 1, 3), row(1, true, 0, 2), row(2, true, 1, 1)},
+         "levels won: 1 of 10, goals missed: 4 (1-1, 1-2)"},
+        {{row(0, false, 0, 2)}, "levels won: 0 of 10, goals missed: 2 (1-1)"},
+    };
+    for (const Case& c : cases) {
+        play_through::Result result;
+        result.rows = c.rows;
+        EXPECT_EQ(play_through::TableFooter(result, 10), c.line);
+    }
+}
+
 TEST(PlayThrough, ANewPlayerWinsEveryLevelWithItsGoalsMet) {
     const int episodes = EnvNumber("VORN_PLAYTHROUGH_EPISODES", 1, 1, 4);
     const int first = EnvNumber("VORN_PLAYTHROUGH_FIRST_EPISODE", 1, 1, episodes) - 1;

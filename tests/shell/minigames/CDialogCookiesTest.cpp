@@ -53,7 +53,7 @@ TEST_F(CookiesTest, APerfectGameStacksTheCookiesAndEarnsTheFullTip) {
 
     ClickShape(*d, wanted[0]);
     ClickShape(*d, wanted[1]);
-    EXPECT_EQ(d->GetCuts().size(), 2u);
+    ASSERT_EQ(d->GetCuts().size(), 2u);
     // A hole where the click was.
     EXPECT_EQ(d->GetCuts()[0].x, int32_t(Cutter(*d, wanted[0]).homeX));
     Run(*d, 30);

@@ -45,7 +45,7 @@ int GoodScore(const cLevelTask& task) {
     return std::max(ScoreGoal(task), task.cap0 / 2);
 }
 
-bool CreateArrivingProfile(const std::u16string& name, int episode) {
+bool CreateArrivingProfile(const std::u16string& name, int episode, int level) {
     if (!CreateProfile(name)) return false;
     sProfile& profile = *gCurrentProfile;
     // The restaurant's and the shop's hints were read in the first episode; each board's own
@@ -57,7 +57,8 @@ bool CreateArrivingProfile(const std::u16string& name, int episode) {
     }
     if (LevelTasks().empty()) LoadLevelTasks(LevelTasks());
     episode = std::clamp(episode, 0, kEpisodeCount - 1);
-    while (profile.currentEpisode < episode) {
+    level = std::clamp(level, 0, 9);
+    while (profile.currentEpisode < episode || (profile.currentEpisode == episode && profile.currentLevel < level)) {
         const int e = profile.currentEpisode, l = profile.currentLevel;
         BuyRecommended(profile, e, l);
         ApplyLevelResult(profile, 3, GoodScore(LevelTasks()[size_t(LevelTaskIndex(e, l))]));

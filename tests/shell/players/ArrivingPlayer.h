@@ -16,9 +16,9 @@ namespace play_through {
 int GoodScore(const cLevelTask& task);
 
 // Creates the named profile (false when the name is taken), makes it current and plays it
-// forward to the first level of `episode` (0..3); saves the profiles. Tutorial hints of the
+// forward to `level` (0..9) of `episode` (0..3); saves the profiles. Tutorial hints of the
 // restaurant and the shop count as read (the first episode shows them), a board's first hint
 // stays to be read.
-bool CreateArrivingProfile(const std::u16string& name, int episode);
+bool CreateArrivingProfile(const std::u16string& name, int episode, int level = 0);
 
 }  // namespace play_through

@@ -91,6 +91,11 @@ LevelOutcome LevelPlayer::Play() {
     const int32_t start = mGame.app->mUpdateCount;
     int sinceLook = 0;
     while (mGame.app->mUpdateCount - start < mOptions.maxUpdates) {
+        if (mOptions.beforeDecision) mOptions.beforeDecision();
+        if (mOptions.stop && mOptions.stop()) {
+            outcome.failure = "stopped";
+            break;
+        }
         cGame* level = Level();
         if (level == nullptr) {
             outcome.failure = "no level screen";

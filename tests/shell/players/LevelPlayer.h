@@ -9,6 +9,7 @@
 //   level_player::LevelPlayer player(game);
 //   level_player::LevelOutcome outcome = player.Play();   // until the result dialog
 //   player.LeaveResult();                                 // its button: on to the map
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -63,6 +64,11 @@ public:
         // Looks for something to click every this many updates.
         int lookEvery = 10;
         int maxUpdates = 200000;
+        // Called between updates before each of the player's decisions; it may click and
+        // step the game itself (a camera that photographs the level does).
+        std::function<void()> beforeDecision;
+        // The player leaves the level as it stands (failure "stopped") once this returns true.
+        std::function<bool()> stop;
     };
 
     explicit LevelPlayer(testing_support::GameHarness& game) : LevelPlayer(game, Options()) {}

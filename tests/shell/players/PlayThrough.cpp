@@ -40,6 +40,8 @@ public:
         while (mResult.failure.empty() && !mDone) {
             if (menuUpdates++ > kMenuUpdateLimit) return Fail("stuck in the menus");
             if (mGame.app->mShutdown) return Fail("the game shut down");
+            if (mOptions.beforeDecision) mOptions.beforeDecision();
+            if (mOptions.finished && mOptions.finished()) break;
             if (!Advance()) mGame.Step(1);
         }
         return mResult;
@@ -197,10 +199,13 @@ private:
         row.attempts = ++mAttempts[key];
         level_player::LevelPlayer::Options playerOptions;
         playerOptions.maxUpdates = mOptions.maxLevelUpdates;
+        playerOptions.beforeDecision = mOptions.beforeDecision;
+        playerOptions.stop = mOptions.finished;
         level_player::LevelPlayer player(mGame, playerOptions);
         const auto start = std::chrono::steady_clock::now();
         row.outcome = player.Play();
         row.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (mOptions.finished && mOptions.finished()) return true;  // the run ends inside the level
         if (!row.outcome.reachedResult) {
             Fail("level " + std::to_string(key.first + 1) + "-" + std::to_string(key.second + 1) + ": " +
                  row.outcome.failure);
@@ -248,9 +253,19 @@ private:
 
 }  // namespace
 
+namespace {
+
+bool EveryGoalMet(const LevelRow& row) {
+    return row.outcome.reachedResult && row.outcome.goalsMet == row.outcome.goalCount;
+}
+
+std::string LevelName(const LevelRow& row) { return std::to_string(row.episode + 1) + "-" + std::to_string(row.level + 1); }
+
+}  // namespace
+
 int Result::LevelsWon() const {
     int won = 0;
-    for (const LevelRow& row : rows) won += row.outcome.won ? 1 : 0;
+    for (const LevelRow& row : rows) won += EveryGoalMet(row) ? 1 : 0;
     return won;
 }
 
@@ -287,7 +302,16 @@ std::string BoardsPlayed(const Result& result) {
 }
 
 std::string TableFooter(const Result& result, int levelCount) {
-    return "levels won: " + std::to_string(result.LevelsWon()) + " of " + std::to_string(levelCount);
+    int missed = 0;
+    std::string where;
+    for (const LevelRow& row : result.rows) {
+        if (EveryGoalMet(row)) continue;
+        const level_player::LevelOutcome& o = row.outcome;
+        missed += o.reachedResult ? o.goalCount - o.goalsMet : o.goalCount;
+        where += (where.empty() ? " (" : ", ") + LevelName(row);
+    }
+    return "levels won: " + std::to_string(result.LevelsWon()) + " of " + std::to_string(levelCount) +
+           ", goals missed: " + std::to_string(missed) + (where.empty() ? "" : where + ")");
 }
 
 }  // namespace play_through

@@ -37,6 +37,11 @@ struct Options {
     int maxLevelUpdates = 200000;
     // Called with each finished level's row (the table grows while the run goes on).
     std::function<void(const LevelRow&)> onRow;
+    // Called between updates before each decision of the run and of the level player; it may
+    // click and step the game itself (the screen tour photographs what it meets).
+    std::function<void()> beforeDecision;
+    // The run ends as soon as this returns true (checked before each decision).
+    std::function<bool()> finished;
 };
 
 struct Result {
@@ -48,12 +53,14 @@ struct Result {
     bool sawShop = false;
     bool reachedHighScores = false;  // the final slide led to the high-score table
     std::string failure;  // why the run stopped before its end, empty otherwise
+    // Levels whose every goal was met.
     int LevelsWon() const;
 };
 
 Result Run(testing_support::GameHarness& game, const Options& options);
 
-// The table: a header, one row per level, and the closing line "levels won: N of M".
+// The table: a header, one row per level, and the closing line "levels won: N of M, goals
+// missed: K (the levels that missed them)", a level counting as won when every goal is met.
 std::string TableHeader();
 std::string TableRow(const LevelRow& row);
 std::string TableFooter(const Result& result, int levelCount);

@@ -1,0 +1,2 @@
+// The seeds of fuzz_layout_file.
+#include "fuzz/seeds/layout_file.cpp"
