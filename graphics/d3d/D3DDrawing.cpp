@@ -119,8 +119,11 @@ void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect,
     }
     const uint32_t c = color.ToArgb();
     // At a whole-pixel position each piece is a rectangle of texels one a pixel.
-    const int32_t ix = static_cast<int32_t>(x), iy = static_cast<int32_t>(y);
-    if (x == static_cast<float>(ix) && y == static_cast<float>(iy) && std::abs(ix) < (1 << 21) && std::abs(iy) < (1 << 21)) {
+    // (The range is tested before the conversion: a position out of int's range, or not a
+    // number, does not convert.)
+    const bool near = std::abs(x) < 2097152.0f && std::abs(y) < 2097152.0f;
+    const int32_t ix = near ? static_cast<int32_t>(x) : 0, iy = near ? static_cast<int32_t>(y) : 0;
+    if (near && x == static_cast<float>(ix) && y == static_cast<float>(iy)) {
         ForEachTexelPiece(*set, srcRect, [&](const TexturePiece& piece, D3DTexelRect r) {
             if (CheckD3DResult(mD3DDevice->SetTexture(0, piece.texture), "SetTexture gTexture")) return;
             if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
