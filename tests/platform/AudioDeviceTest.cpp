@@ -46,11 +46,18 @@ TEST(AudioDevice, DiskDriverFileHoldsTheSoundPlayed) {
         voice->SetPan(10000);  // right only: the left samples stay 0
         auto device = platform::AudioDevice::Open(mixer);
         if (!device) _exit(77);
+        // On a loaded machine the driver may write much silence before the voice starts:
+        // wait for 64 KiB written after it started.
+        auto written = [&] {
+            std::error_code ec;
+            const auto size = std::filesystem::file_size(path, ec);
+            return ec ? std::uintmax_t{0} : size;
+        };
+        const std::uintmax_t before = written();
         voice->Play(true);
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (std::chrono::steady_clock::now() < deadline) {
-            std::error_code ec;
-            if (std::filesystem::file_size(path, ec) > 64 * 1024 && !ec) break;
+            if (written() > before + 64 * 1024) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         device.reset();
