@@ -152,6 +152,10 @@ inline std::vector<uint32_t> Premultiply(const std::vector<uint32_t>& in) {
     return out;
 }
 
+// The instruction set pixman's side runs: it picks its own code at run time from what it was
+// built with (Debian's 0.42 has SSE2 and SSSE3 paths, none wider).
+inline const char* PixmanIsa() { return HAVE_PIXMAN ? "SSE2/SSSE3" : "none"; }
+
 // What each side runs: pixman picks its own code at run time from what it was built with
 // (Debian's 0.42 has SSE2 and SSSE3 paths, none wider).
 inline void PrintPixmanIsa() {

@@ -1,11 +1,13 @@
 // The software 3D device as the frame path: textured quads (bilinear, blended, with a white,
 // alpha-only or coloured diffuse) against pixman's fast paths for the same maths, one-to-one
-// texel copies against pixman's untransformed OVER, and a typical game screen (background,
-// sprites, text of an image font, present) against pixman composing the same scene.
-//   bench_device [reps [quads|screen [text]]]   (text: only the quad cases whose name holds it)
-// One line per case with "ratio" (pixman's time / ours, above 1 is faster). Sides are timed in
-// turns by the thread's processor time; figures are medians over the repetitions, ratios
-// medians of per-repetition ratios.
+// texel copies against pixman's untransformed OVER, small pictures and glyph runs drawn through
+// the drawing context as the game draws them, and a typical game screen (background, sprites,
+// text of an image font, present) against pixman composing the same scene with its fastest
+// glyph form.
+//   bench_device [reps [all|quads|small|screen [text]]]   (text: only the quad or small cases whose name holds it)
+// One line per case with "ratio" (pixman's time / ours, above 1 is faster) and the instruction
+// set of each side. Sides are timed in turns by the thread's processor time; figures are
+// medians over the repetitions, ratios medians of per-repetition ratios.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -32,6 +34,7 @@
 #include "platform/DebugOutput.h"
 
 #include "bench/BenchSupport.h"
+#include "bench/ScreenScene.h"
 
 using namespace platform;
 
@@ -42,6 +45,16 @@ using bench::Interleave;
 using bench::Median;
 using bench::MedianRatio;
 using bench::Premultiply;
+using bench::GameDisplay;
+using bench::kGlyphW;
+using bench::kLine;
+using bench::kLines;
+using bench::kTextColour;
+using bench::SpriteX;
+using bench::SpriteY;
+#if HAVE_PIXMAN
+using bench::PixmanScene;
+#endif
 
 struct Quad {
     float x, y, z, rhw;
@@ -131,10 +144,16 @@ struct DeviceRig {
 
 enum class Diffuse { kWhite, kAlphaOnly, kColoured };
 
+// The instruction set our side draws with: the span rows' width and the palette lookups.
+std::string OursIsa() {
+    const char* rows = !platform::d3d::WideSpanRows() ? "SSE2" : platform::d3d::SpanRowsAvx512() ? "AVX2+AVX-512BW" : "AVX2";
+    return std::string(rows) + (platform::d3d::IndexedVectors() ? "+VBMI" : "");
+}
+
 #if HAVE_PIXMAN
 // pixman's solid mask for a diffuse colour 0xAARRGGBB: none for white, the alpha alone (its
 // OVER 8888 x n path) for an alpha-only colour, and the colour premultiplied by its alpha as
-// a component-alpha mask otherwise.
+// a component-alpha mask otherwise (used to tint the source into a scratch picture).
 pixman_image_t* MaskFor(Diffuse diffuse, uint32_t argb) {
     if (diffuse == Diffuse::kWhite) return nullptr;
     const uint32_t a = argb >> 24;
@@ -192,8 +211,24 @@ void QuadCase(const char* name, std::vector<uint32_t> texels, int w, int h, int 
         pixman_transform_init_translate(&t, pixman_double_to_fixed(-fx), pixman_double_to_fixed(-fy));
         pixman_image_set_transform(s, &t);
     }
+    // A coloured diffuse gives the same picture on pixman's side in two steps: the sampled
+    // source times the colour (SRC through the component-alpha mask) into a scratch picture,
+    // then that over the frame.
+    std::vector<uint32_t> scratchBits;
+    pixman_image_t* scratch = nullptr;
+    if (diffuse == Diffuse::kColoured) {
+        scratchBits.assign(static_cast<size_t>(w) * h, 0);
+        scratch = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, scratchBits.data(), w * 4);
+    }
     theirs = [&] {
-        for (int i = 0; i < count; ++i) pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, X(i), Y(i), w, h);
+        for (int i = 0; i < count; ++i) {
+            if (scratch != nullptr) {
+                pixman_image_composite32(PIXMAN_OP_SRC, s, mask, scratch, 0, 0, 0, 0, 0, 0, w, h);
+                pixman_image_composite32(PIXMAN_OP_OVER, scratch, nullptr, d, 0, 0, 0, 0, X(i), Y(i), w, h);
+            } else {
+                pixman_image_composite32(PIXMAN_OP_OVER, s, mask, d, 0, 0, 0, 0, X(i), Y(i), w, h);
+            }
+        }
     };
 #endif
     const bool wide = platform::d3d::WideSpanRows(), indexed = platform::d3d::IndexedVectors();
@@ -210,8 +245,9 @@ void QuadCase(const char* name, std::vector<uint32_t> texels, int w, int h, int 
     if (theirs)
         std::printf("  pixman %8.1f Mpx/s  ratio %.2f  sse2-ratio %.2f", px / Median(t[1]) / 1e6, MedianRatio(t[0], t[1]),
                     MedianRatio(t[2], t[1]));
-    std::printf("\n");
+    std::printf("  isa ours %s (sse2-ratio: SSE2) pixman %s\n", OursIsa().c_str(), bench::PixmanIsa());
 #if HAVE_PIXMAN
+    if (scratch) pixman_image_unref(scratch);
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(s);
     pixman_image_unref(d);
@@ -220,115 +256,31 @@ void QuadCase(const char* name, std::vector<uint32_t> texels, int w, int h, int 
 
 // ---- The typical screen ----
 
-constexpr int kGlyphW = 11, kGlyphH = 16, kGlyphs = 26;
-
-// A strip of 26 glyphs drawn with antialiased strokes (each letter its own set of bars, bowls
-// and diagonals): mostly transparent, opaque cores, translucent edges, as a font's glyphs are.
-std::vector<uint32_t> MakeGlyphStrip() {
-    std::vector<uint32_t> p(static_cast<size_t>(kGlyphW) * kGlyphs * kGlyphH, 0);
-    for (int g = 0; g < kGlyphs; ++g) {
-        struct Seg { double x0, y0, x1, y1; };
-        std::vector<Seg> segs;
-        if (g % 2 == 0) segs.push_back({2, 3, 2, 13});                    // stem
-        if (g % 3 == 0) segs.push_back({2, 3, 8, 3});                     // top bar
-        if (g % 3 == 1) segs.push_back({2, 13, 8, 13});                   // base
-        if (g % 4 == 1) segs.push_back({2, 13, 8, 3});                    // diagonal
-        if (g % 5 == 2) segs.push_back({8, 3, 8, 13});                    // right stem
-        if (g % 2 == 1) segs.push_back({2, 8, 8, 8});                     // middle
-        for (int y = 0; y < kGlyphH; ++y)
-            for (int x = 0; x < kGlyphW; ++x) {
-                double best = 1e9;
-                for (const Seg& s : segs) {
-                    const double dx = s.x1 - s.x0, dy = s.y1 - s.y0, len2 = dx * dx + dy * dy;
-                    double t = len2 > 0 ? ((x - s.x0) * dx + (y - s.y0) * dy) / len2 : 0;
-                    t = std::clamp(t, 0.0, 1.0);
-                    best = std::min(best, std::hypot(x - s.x0 - t * dx, y - s.y0 - t * dy));
-                }
-                if (g % 3 == 2) best = std::min(best, std::fabs(std::hypot(x - 5.0, y - 10.0) - 3.0));  // bowl
-                const double cover = std::clamp(1.6 - best, 0.0, 1.0);
-                p[static_cast<size_t>(y) * kGlyphW * kGlyphs + g * kGlyphW + x] =
-                    static_cast<uint32_t>(cover * 255 + 0.5) << 24 | 0xFFFFFF;
-            }
-    }
-    return p;
-}
-
-std::string TempPath(const std::string& name) {
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp != nullptr ? tmp : "/tmp") + "/vorn-bench-" +
-           std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "-" + name;
-}
-
-// A PNG of the pixels loaded back through the application, as the game loads its pictures.
-std::unique_ptr<DDImage> LoadAsGame(VornAppBase& app, const std::vector<uint32_t>& pixels, int w, int h) {
-    ImageLib::Image file;
-    file.Create(w, h);
-    std::memcpy(file.GetBits(), pixels.data(), pixels.size() * 4);
-    const std::string path = TempPath("image.png");
-    ImageLib::WritePNG(path, file);
-    std::unique_ptr<DDImage> image(app.GetImage(path, false));
-    std::remove(path.c_str());
-    return image;
-}
 
 struct Split {
     double background = 0, sprites = 0, text = 0, present = 0;
     double Total() const { return background + sprites + text + present; }
 };
 
-constexpr int kLines = 24;
-const char16_t* const kLine = u"the quick brown fox jumps over lazy dogs";
-
-// With `paletteGlyphs` the font's picture is kept as palette indices, as the game's font loader
-// keeps every layer picture it reads; otherwise its glyphs are 32-bit textures.
+// The typical screen: background, sprites, 792 glyphs, present.
 void GameScreen(int reps, bool paletteGlyphs) {
-    HeadlessPresenter window(1024, 768);  // outlives the application's display
-    VornAppBase app;
-    app.mWidth = 1024;
-    app.mHeight = 768;
-    app.mAuto3D = true;
-    auto* display = new DDInterface(&app);  // the application object deletes it
-    app.mDDInterface = display;
-    if (display->Init(&window, true) != 0 || !display->mIs3D) {
-        std::printf("game screen: 3D did not start: %s\n", display->mErrorString.c_str());
-        return;
-    }
-    const std::vector<uint32_t> backgroundPixels = bench::MakeOpaque(1024, 768), spritePixels = bench::MakeSprite(64, 64);
-    const std::vector<uint32_t> glyphPixels = MakeGlyphStrip();
-    auto background = LoadAsGame(app, backgroundPixels, 1024, 768);
-    auto sprite = LoadAsGame(app, spritePixels, 64, 64);
-    auto glyphs = LoadAsGame(app, glyphPixels, kGlyphW * kGlyphs, kGlyphH);
-    std::string widths = "4 13\n";
-    for (int g = 0; g < kGlyphs; ++g) widths += std::string(1, static_cast<char>('a' + g)) + " " + std::to_string(kGlyphW) + "\n";
-    const std::string widthPath = TempPath("widths.txt");
-    if (FILE* f = std::fopen(widthPath.c_str(), "w")) {
-        std::fputs(widths.c_str(), f);
-        std::fclose(f);
-    }
-    if (glyphs && paletteGlyphs) glyphs->ConvertToPalette();
-    ImageFont font(glyphs.get(), widthPath);
-    std::remove(widthPath.c_str());
-    if (!background || !sprite || !glyphs || !font.IsLoaded()) {
-        std::printf("game screen: images or font did not load\n");
-        return;
-    }
-    DDImage& screen = *display->GetScreenImage();
-    Graphics g(&screen);
-    g.SetFont(&font);
-    const RgbaColor textColour(255, 240, 200);
+    GameDisplay d(paletteGlyphs);
+    if (!d.ok) return;
+    Graphics g(&d.Screen());
+    g.SetFont(d.font.get());
     long frame = 0;
     int sprites = 60;
     Split split;
     auto ours = [&] {
         const auto t0 = Clock::now();
-        g.DrawImage(background.get(), 0, 0);
+        g.DrawImage(d.background.get(), 0, 0);
         const auto t1 = Clock::now();
-        for (int i = 0; i < sprites; ++i) g.DrawImage(sprite.get(), static_cast<int>((i * 97 + frame) % 960), (i * 61) % 704);
+        for (int i = 0; i < sprites; ++i) g.DrawImage(d.sprite.get(), SpriteX(i, frame, 64), SpriteY(i, 64));
         const auto t2 = Clock::now();
-        g.SetColor(textColour);
+        g.SetColor(kTextColour);
         for (int line = 0; line < kLines; ++line) g.DrawString(kLine, 40, 60 + line * 20);
         const auto t3 = Clock::now();
-        display->Redraw(nullptr);
+        d.display->Redraw(nullptr);
         const auto t4 = Clock::now();
         split.background += std::chrono::duration<double>(t1 - t0).count();
         split.sprites += std::chrono::duration<double>(t2 - t1).count();
@@ -338,32 +290,18 @@ void GameScreen(int reps, bool paletteGlyphs) {
     };
     std::function<void()> theirs;
 #if HAVE_PIXMAN
-    // The same scene: background copied, sprites and glyphs (tinted, a component-alpha solid
-    // mask) composited over, the frame copied out as the present.
-    std::vector<uint32_t> pBackground = backgroundPixels, pSprite = Premultiply(spritePixels),
-                          pGlyphs = Premultiply(glyphPixels), frameBits(1024 * 768), shown(1024 * 768);
-    pixman_image_t* pb = pixman_image_create_bits(PIXMAN_x8r8g8b8, 1024, 768, pBackground.data(), 1024 * 4);
-    pixman_image_t* ps = pixman_image_create_bits(PIXMAN_a8r8g8b8, 64, 64, pSprite.data(), 64 * 4);
-    pixman_image_t* pg = pixman_image_create_bits(PIXMAN_a8r8g8b8, kGlyphW * kGlyphs, kGlyphH, pGlyphs.data(),
-                                                  kGlyphW * kGlyphs * 4);
-    pixman_image_t* pf = pixman_image_create_bits(PIXMAN_x8r8g8b8, 1024, 768, frameBits.data(), 1024 * 4);
-    pixman_image_t* pw = pixman_image_create_bits(PIXMAN_x8r8g8b8, 1024, 768, shown.data(), 1024 * 4);
-    const pixman_color_t tint{255 * 257, 240 * 257, 200 * 257, 0xFFFF};
-    pixman_image_t* mask = pixman_image_create_solid_fill(&tint);
-    pixman_image_set_component_alpha(mask, 1);
-    const std::u16string line = kLine;
+    // The same scene: background copied, sprites and glyphs composited over, the frame copied
+    // out as the present.
+    PixmanScene p(d);
     theirs = [&] {
-        pixman_image_composite32(PIXMAN_OP_SRC, pb, nullptr, pf, 0, 0, 0, 0, 0, 0, 1024, 768);
+        pixman_image_composite32(PIXMAN_OP_SRC, p.pb, nullptr, p.pf, 0, 0, 0, 0, 0, 0, 1024, 768);
         for (int i = 0; i < sprites; ++i)
-            pixman_image_composite32(PIXMAN_OP_OVER, ps, nullptr, pf, 0, 0, 0, 0, static_cast<int>((i * 97 + frame) % 960),
-                                     (i * 61) % 704, 64, 64);
-        for (int l = 0; l < kLines; ++l)
-            for (size_t c = 0; c < line.size(); ++c)
-                if (line[c] != u' ')
-                    pixman_image_composite32(PIXMAN_OP_OVER, pg, mask, pf, (line[c] - u'a') * kGlyphW, 0, 0, 0,
-                                             40 + static_cast<int>(c) * kGlyphW, 60 + l * 20 - 13, kGlyphW, kGlyphH);
-        pixman_image_composite32(PIXMAN_OP_SRC, pf, nullptr, pw, 0, 0, 0, 0, 0, 0, 1024, 768);
+            pixman_image_composite32(PIXMAN_OP_OVER, p.ps, nullptr, p.pf, 0, 0, 0, 0, SpriteX(i, frame, 64),
+                                     SpriteY(i, 64), 64, 64);
+        p.Text();
+        pixman_image_composite32(PIXMAN_OP_SRC, p.pf, nullptr, p.pw, 0, 0, 0, 0, 0, 0, 1024, 768);
     };
+    std::printf("game screen, pixman's text: %s\n", p.TextForm());
 #endif
     for (int count : {30, 60, 120, 240}) {
         sprites = count;
@@ -390,18 +328,72 @@ void GameScreen(int reps, bool paletteGlyphs) {
         std::printf("game screen %3d sprites, %d %s glyphs: %6.0f frames/s", count, kLines * 33,
                     paletteGlyphs ? "palette" : "32-bit", 1.0 / Median(oursSeconds));
         if (theirs) std::printf("  pixman %6.0f frames/s  ratio %.2f", 1.0 / Median(theirSeconds), Median(ratios));
-        std::printf("  ms: background %.3f sprites %.3f text %.3f present %.3f\n", Median(parts[0]) * 1e3,
-                    Median(parts[1]) * 1e3, Median(parts[2]) * 1e3, Median(parts[3]) * 1e3);
+        std::printf("  ms: background %.3f sprites %.3f text %.3f present %.3f  isa ours %s pixman %s\n",
+                    Median(parts[0]) * 1e3, Median(parts[1]) * 1e3, Median(parts[2]) * 1e3, Median(parts[3]) * 1e3,
+                    OursIsa().c_str(), bench::PixmanIsa());
     }
-#if HAVE_PIXMAN
-    pixman_image_unref(mask);
-    pixman_image_unref(pb);
-    pixman_image_unref(ps);
-    pixman_image_unref(pg);
-    pixman_image_unref(pf);
-    pixman_image_unref(pw);
-#endif
     g.SetFont(nullptr);
+}
+
+// Small pictures (16 x 16 and 32 x 32 sprites, 32-bit and palette) drawn one call each through
+// the drawing context onto the 3D screen, as the game draws icons, against pixman compositing
+// each one over; and the typical screen's text alone, 792 glyphs in 24 runs, against pixman's
+// fastest glyph form.
+void SmallDraws(int reps) {
+    for (bool palette : {false, true}) {
+        GameDisplay d(palette);
+        if (!d.ok) return;
+        if (palette)
+            for (auto& s : d.small) s->ConvertToPalette();
+        Graphics g(&d.Screen());
+        g.SetFont(d.font.get());
+        g.DrawImage(d.background.get(), 0, 0);
+#if HAVE_PIXMAN
+        PixmanScene p(d);
+#endif
+        constexpr int kCount = 256;
+        for (int k = 0; k < 2 && std::string("small pictures").find(gOnly) != std::string::npos; ++k) {
+            const int size = k == 0 ? 16 : 32;
+            DDImage* picture = d.small[k].get();
+            long frame = 0;
+            auto ours = [&] {
+                for (int i = 0; i < kCount; ++i) g.DrawImage(picture, SpriteX(i, frame, size), SpriteY(i, size));
+                d.display->mD3DInterface->Flush();
+                ++frame;
+            };
+            std::function<void()> theirs;
+#if HAVE_PIXMAN
+            theirs = [&] {
+                for (int i = 0; i < kCount; ++i)
+                    pixman_image_composite32(PIXMAN_OP_OVER, p.psmall[k], nullptr, p.pf, 0, 0, 0, 0,
+                                             SpriteX(i, frame, size), SpriteY(i, size), size, size);
+            };
+#endif
+            const auto t = Interleave({ours, theirs}, reps, 0.05);
+            std::printf("small pictures %2dx%-2d %-7s x%d: %7.0f ns a picture", size, size, palette ? "palette" : "32-bit",
+                        kCount, Median(t[0]) / kCount * 1e9);
+            if (theirs)
+                std::printf("  pixman %7.0f ns  ratio %.2f", Median(t[1]) / kCount * 1e9, MedianRatio(t[0], t[1]));
+            std::printf("  isa ours %s pixman %s\n", OursIsa().c_str(), bench::PixmanIsa());
+        }
+        if (std::string("glyph runs").find(gOnly) == std::string::npos) continue;
+        auto ours = [&] {
+            g.SetColor(kTextColour);
+            for (int line = 0; line < kLines; ++line) g.DrawString(kLine, 40, 60 + line * 20);
+            d.display->mD3DInterface->Flush();
+        };
+        std::function<void()> theirs;
+#if HAVE_PIXMAN
+        theirs = [&] { p.Text(); };
+#endif
+        const auto t = Interleave({ours, theirs}, reps, 0.05);
+        std::printf("glyph runs, %d %s glyphs: %7.3f ms", kLines * 33, palette ? "palette" : "32-bit",
+                    Median(t[0]) * 1e3);
+        if (theirs)
+            std::printf("  pixman %7.3f ms (%s)  ratio %.2f", Median(t[1]) * 1e3, p.TextForm(), MedianRatio(t[0], t[1]));
+        std::printf("  isa ours %s pixman %s\n", OursIsa().c_str(), bench::PixmanIsa());
+        g.SetFont(nullptr);
+    }
 }
 
 }  // namespace
@@ -414,11 +406,11 @@ int main(int argc, char** argv) {
     const std::string which = argc > 2 ? argv[2] : "all";
     gOnly = argc > 3 ? argv[3] : "";
     std::printf("ours: software 3D device, span rows %s, palette lookups %s (the best the processor has); ",
-                platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
+                !platform::d3d::WideSpanRows() ? "SSE2" : platform::d3d::SpanRowsAvx512() ? "AVX2 (narrow rectangles AVX-512BW)" : "AVX2",
                 platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
     std::printf("Timed by %s.\n", bench::ThreadClock::Name());
-    if (which != "screen") {
+    if (which == "all" || which == "quads") {
         const auto sprite128 = bench::MakeSprite(128, 128), clear128 = bench::MakeTranslucent(128, 128);
         const auto sprite256 = bench::MakeSprite(256, 256), clear256 = bench::MakeTranslucent(256, 256);
         const struct {
@@ -426,7 +418,7 @@ int main(int argc, char** argv) {
             const char* label;
         } diffuses[] = {{Diffuse::kWhite, "white, pixman OVER"},
                         {Diffuse::kAlphaOnly, "alpha A0, pixman OVER solid mask"},
-                        {Diffuse::kColoured, "E0FFC0A0, pixman OVER CA mask"}};
+                        {Diffuse::kColoured, "E0FFC0A0, pixman SRC x CA tint, OVER"}};
         for (const auto& d : diffuses) {
             QuadCase((std::string("bilinear 128 sprite x40, ") + d.label).c_str(), sprite128, 128, 128, 40, d.diffuse,
                      false, reps);
@@ -441,7 +433,8 @@ int main(int argc, char** argv) {
         QuadCase("background 1024x768 bilinear, coloured", bench::MakeOpaque(1024, 768), 1024, 768, 1,
                  Diffuse::kColoured, false, reps);
     }
-    if (which != "quads") {
+    if (which == "all" || which == "small") SmallDraws(reps);
+    if (which == "all" || which == "screen") {
         GameScreen(reps, true);
         GameScreen(reps, false);
     }

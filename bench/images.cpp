@@ -78,10 +78,19 @@ void Run(Case which, const char* name, const Size& size, int rounds) {
     pixman_op_t op = PIXMAN_OP_OVER;
     if (which == Case::kOpaque) op = PIXMAN_OP_SRC;
     if (which == Case::kAdditive) op = PIXMAN_OP_ADD;
+    // The tint on pixman's side too: each channel of the source times the tint's, its alpha times
+    // the tint's alpha, then over. pixman has no one operation for that (a component-alpha mask
+    // would also weight the destination per channel, a different picture), so its fastest form
+    // is two: the source times the premultiplied tint (a component-alpha solid mask, SRC) into
+    // a scratch picture, then that over the destination.
+    std::vector<uint32_t> tintedBits;
+    pixman_image_t* tinted = nullptr;
     if (which == Case::kTinted) {
-        // The solid mask scales the source by the tint's alpha (pixman's OVER 8888 x n fast path).
-        const pixman_color_t tint = {200 * 257, 150 * 257, 100 * 257, 200 * 257};
+        const pixman_color_t tint = {200 * 200 / 255 * 257, 150 * 200 / 255 * 257, 100 * 200 / 255 * 257, 200 * 257};
         mask = pixman_image_create_solid_fill(&tint);
+        pixman_image_set_component_alpha(mask, 1);
+        tintedBits.assign(static_cast<size_t>(sw) * sh, 0);
+        tinted = Wrap(tintedBits, sw, sh);
     }
     if (stretched || smooth) {
         pixman_transform_t t;
@@ -90,7 +99,13 @@ void Run(Case which, const char* name, const Size& size, int rounds) {
         pixman_image_set_transform(ps, &t);
         pixman_image_set_filter(ps, smooth ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
-    theirs = [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, 0, 0, w, h); };
+    if (tinted != nullptr)
+        theirs = [&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, ps, mask, tinted, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_composite32(PIXMAN_OP_OVER, tinted, nullptr, pd, 0, 0, 0, 0, 0, 0, w, h);
+        };
+    else
+        theirs = [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, 0, 0, w, h); };
 #endif
     // Ours with the best kernels, pixman, ours limited to SSE2, in turns.
     const blend::Isa best = blend::CurrentIsa();
@@ -105,13 +120,15 @@ void Run(Case which, const char* name, const Size& size, int rounds) {
         blend::UseIsa(best);
     }
 #if HAVE_PIXMAN
+    if (tinted) pixman_image_unref(tinted);
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
 #endif
     if (!ratios.empty())
-        std::printf("%-11s %-10s %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f   sse2-ratio %5.2f\n", name,
-                    size.name, Median(oursRates), Median(theirRates), Median(ratios), Median(sse2Ratios));
+        std::printf("%-11s %-10s %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f   sse2-ratio %5.2f   isa ours %s pixman %s\n",
+                    name, size.name, Median(oursRates), Median(theirRates), Median(ratios), Median(sse2Ratios),
+                    best == blend::Isa::kAvx2 ? "AVX2" : best == blend::Isa::kSse2 ? "SSE2" : "scalar", bench::PixmanIsa());
     else
         std::printf("%-10s %-10s %9.1f Mpx/s   (pixman not linked)\n", name, size.name,
                     Median(oursRates));
@@ -132,7 +149,7 @@ int main(int argc, char** argv) {
         {Case::kAlpha, "alpha", "OVER a8r8g8b8, premultiplied outside the loop"},
         {Case::kTranslucent, "translucent", "OVER a8r8g8b8 of a sprite whose every pixel is translucent"},
         {Case::kAdditive, "additive", "ADD a8r8g8b8, premultiplied outside the loop"},
-        {Case::kTinted, "tinted", "OVER a8r8g8b8 with a solid mask of the tint colour"},
+        {Case::kTinted, "tinted", "SRC with a component-alpha mask of the tint into a scratch picture, then OVER"},
         {Case::kStretched, "stretched", "OVER a8r8g8b8, nearest filter, scaled 2x (fast stretch)"},
         {Case::kSmooth, "smooth", "OVER a8r8g8b8, bilinear filter, scaled 1.5x (the default stretch)"},
     };

@@ -1,9 +1,10 @@
 // A busy level of the built data (episode 0's first level: the restaurant, the waiter, the cook,
 // twelve customers of the level's kinds coming in, queueing, being seated and wishing, score
-// popups, items flying to the goal panel with their spark trails and glows) updated and drawn
-// headless at 1024 x 768 on one core, in frames per second. The anchor of the same run is one
-// full-window picture drawn through the same path. After the comparison it prints how a frame
-// splits: the level's update, its drawing, and the main parts of the drawing timed one by one.
+// popups, items flying to the goal panel with their spark trails and glows) updated, drawn and
+// presented headless at 1024 x 768 on one core, in frames per second. The anchor of the same run
+// is one full-window picture drawn and presented through the same path. After the comparison it
+// prints how a frame splits: the level's update, its drawing, its present, and the main parts of
+// the drawing timed one by one.
 //   bench_level [rounds]
 #include <algorithm>
 #include <cmath>
@@ -153,7 +154,7 @@ void PrintFrameSplit(cGame& game, BusyLevel& busy, DDInterface& display, int fra
         {"particles", [&](Graphics& g) { game.particles->Draw(&g); }, {}},
         {"glows", [&](Graphics& g) { game.glows->Draw(&g); }, {}},
     };
-    std::vector<double> update, draw;
+    std::vector<double> update, draw, present;
     for (int f = 0; f < frames; ++f) {
         const double t0 = CpuNow();
         busy.Step();
@@ -164,8 +165,11 @@ void PrintFrameSplit(cGame& game, BusyLevel& busy, DDInterface& display, int fra
             display.mD3DInterface->Flush();
         }
         const double t2 = CpuNow();
+        display.Redraw(nullptr);
+        const double t3 = CpuNow();
         update.push_back(t1 - t0);
         draw.push_back(t2 - t1);
+        present.push_back(t3 - t2);
         for (Part& p : parts) {
             Graphics g(display.GetScreenImage());
             const double a = CpuNow();
@@ -174,10 +178,11 @@ void PrintFrameSplit(cGame& game, BusyLevel& busy, DDInterface& display, int fra
             p.seconds.push_back(CpuNow() - a);
         }
     }
-    const double u = bench::Median(update), d = bench::Median(draw), frame = u + d;
-    std::printf("where a frame goes (processor time, medians of %d frames, share of update + draw):\n", frames);
+    const double u = bench::Median(update), d = bench::Median(draw), p = bench::Median(present), frame = u + d + p;
+    std::printf("where a frame goes (processor time, medians of %d frames, share of update + draw + present):\n", frames);
     std::printf("  update                      %7.3f ms  %5.1f %%\n", u * 1e3, 100 * u / frame);
     std::printf("  draw                        %7.3f ms  %5.1f %%\n", d * 1e3, 100 * d / frame);
+    std::printf("  present                     %7.3f ms  %5.1f %%\n", p * 1e3, 100 * p / frame);
     double parted = 0;
     for (const Part& p : parts) {
         const double s = bench::Median(p.seconds);
@@ -228,19 +233,26 @@ int main(int argc, char** argv) {
         BusyLevel busy(game);
         // The restaurant fills: up to a minute of the level's time.
         for (int i = 0; i < 6000 && (busy.LiveCustomers() < kCustomers || busy.SeatedCustomers() < 4); ++i) busy.Step();
+        // A frame as the game makes one: the update, the drawing and the present (the frame shown
+        // in the window, here the headless presenter's copy of it).
         auto frame = [&] {
             busy.Step();
             Graphics g(display.GetScreenImage());
             game.Draw(&g);
-            display.mD3DInterface->Flush();
+            display.Redraw(nullptr);
         };
-        const bench::Comparison times = bench::CompareInTurns(frame, bench::FullWindowPicture(display), rounds);
-        std::printf("busy level: %.0f frames/s\n", 1.0 / times.sideSeconds);
+        bench::FullWindowPicture picture(display);
+        auto anchor = [&] {
+            picture();
+            display.Redraw(nullptr);
+        };
+        const bench::Comparison times = bench::CompareInTurns(frame, anchor, rounds);
+        std::printf("busy level: %.0f frames/s including the present (goal: 500 or more)\n", 1.0 / times.sideSeconds);
         std::printf("  %d customers (%d seated), %zu popups, %d flying items, %d particles\n", busy.LiveCustomers(),
                     busy.SeatedCustomers(), game.popups.size(), game.FlyObjectCount(), game.particles->LiveCount());
         std::printf("  floor layer copied %lld times, drawn %lld times\n", static_cast<long long>(game.floorLayer.Copies()),
                     static_cast<long long>(game.floorLayer.Draws()));
-        std::printf("  one full-window picture %8.0f frames/s\n", 1.0 / times.anchorSeconds);
+        std::printf("  one full-window picture and present %8.0f frames/s\n", 1.0 / times.anchorSeconds);
         std::printf("  ratio level / picture   %8.2f\n", times.ratio);
         PrintFrameSplit(game, busy, display, 200);
     }

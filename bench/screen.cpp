@@ -6,6 +6,7 @@
 // One line per case: "<case> <mode>: ... ratio R" (ours against pixman, above 1 is faster), then
 // "memcpy-ratio" for copies and "sse2-ratio" with the kernels limited to SSE2.
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,9 +16,11 @@
 #include <vector>
 
 #include "graphics/memory/BlendKernels.h"
+#include "raster/TriangleStrip.h"
 #include "graphics/display/DDImage.h"
 #include "graphics/display/DDInterface.h"
 #include "graphics/context/Graphics.h"
+#include "graphics/context/Matrix3.h"
 #include "graphics/imagefiles/ImageLib.h"
 #include "framework/VornAppBase.h"
 #include "platform/DebugOutput.h"
@@ -69,13 +72,17 @@ std::unique_ptr<DDImage> LoadAsGame(VornAppBase& app, const std::vector<uint32_t
     return image;
 }
 
-enum class Kind { kOpaque, kSprite, kTranslucent, kSmooth, kFullScreen };
+enum class Kind { kOpaque, kSprite, kTranslucent, kSmooth, kFullScreen, kMatrix, kMatrixBilinear };
 
 struct Case {
     Kind kind;
     const char* name;
     int w, h;
 };
+
+const char* IsaName(blend::Isa isa) {
+    return isa == blend::Isa::kAvx2 ? "AVX2" : isa == blend::Isa::kSse2 ? "SSE2" : "scalar";
+}
 
 void Run(Display& d, const Case& c, bool threeD, int reps) {
     const bool opaque = c.kind == Kind::kOpaque || c.kind == Kind::kFullScreen;
@@ -90,11 +97,24 @@ void Run(Display& d, const Case& c, bool threeD, int reps) {
     DDImage* screen = d.display->GetScreenImage();
     Graphics g(screen);
     const bool smooth = c.kind == Kind::kSmooth;
+    const bool matrix = c.kind == Kind::kMatrix || c.kind == Kind::kMatrixBilinear;
+    const bool bilinear = c.kind == Kind::kMatrixBilinear;
+    g.SetBilinear(bilinear);
     const int dw = smooth ? c.w * 3 / 2 : c.w, dh = smooth ? c.h * 3 / 2 : c.h;
     const int x = c.kind == Kind::kFullScreen ? 0 : 200, y = c.kind == Kind::kFullScreen ? 0 : 100;
+    const int centre = matrix ? 128 : 0;
+    // The matrix case: the picture turned by 0.3 radians and enlarged 1.5 times about its centre,
+    // placed with its centre at (x, y) + 128, sampled as the game's 2D mode samples (nearest texel), or
+    // bilinearly as a context set to filter does.
+    constexpr double kAngle = 0.3, kScale = 1.5;
+    Matrix3 turn;
+    turn.Scale(static_cast<float>(kScale), static_cast<float>(kScale));
+    turn.Rotate(static_cast<float>(kAngle));
     auto ours = [&] {
         if (smooth)
             g.DrawImageStretched(image.get(), x, y, dw, dh);
+        else if (matrix)
+            g.DrawImageMatrix(image.get(), turn, static_cast<float>(x + centre), static_cast<float>(y + centre));
         else
             g.DrawImage(image.get(), x, y);
     };
@@ -112,8 +132,25 @@ void Run(Display& d, const Case& c, bool threeD, int reps) {
         pixman_image_set_transform(ps, &t);
         pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
     }
+    int ax = x, ay = y, aw = dw, ah = dh;
+    if (matrix) {
+        // Destination to source: about the destination centre, turned back and reduced, to the
+        // picture's centre; the area drawn is the turned picture's bounding box.
+        const double half = std::ceil(std::hypot(c.w, c.h) * kScale / 2) + 1;
+        ax = x + centre - static_cast<int>(half), ay = y + centre - static_cast<int>(half);
+        aw = ah = 2 * static_cast<int>(half);
+        pixman_f_transform_t f;
+        pixman_f_transform_init_translate(&f, -(x + centre - ax) + 0.0, -(y + centre - ay) + 0.0);
+        pixman_f_transform_rotate(&f, nullptr, std::cos(-kAngle), std::sin(-kAngle));
+        pixman_f_transform_scale(&f, nullptr, 1 / kScale, 1 / kScale);
+        pixman_f_transform_translate(&f, nullptr, c.w / 2.0, c.h / 2.0);
+        pixman_transform_t t;
+        pixman_transform_from_pixman_f_transform(&t, &f);
+        pixman_image_set_transform(ps, &t);
+        pixman_image_set_filter(ps, bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
     const pixman_op_t op = opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
-    theirs = [&] { pixman_image_composite32(op, ps, nullptr, pd, 0, 0, 0, 0, x, y, dw, dh); };
+    theirs = [&] { pixman_image_composite32(op, ps, nullptr, pd, 0, 0, 0, 0, ax, ay, aw, ah); };
 #endif
     if (opaque)
         copy = [&] {
@@ -141,7 +178,7 @@ void Run(Display& d, const Case& c, bool threeD, int reps) {
     if (theirs) std::printf("  ratio %.2f", MedianRatio(s[0], s[1]));
     if (copy) std::printf("  memcpy-ratio %.2f", MedianRatio(s[0], s[2]));
     if (theirs) std::printf("  sse2-ratio %.2f", MedianRatio(s[3], s[1]));
-    std::printf("\n");
+    std::printf("  isa ours %s (sse2-ratio: SSE2) pixman %s\n", IsaName(best), bench::PixmanIsa());
 #if HAVE_PIXMAN
     pixman_image_unref(ps);
     pixman_image_unref(pd);
@@ -149,19 +186,17 @@ void Run(Display& d, const Case& c, bool threeD, int reps) {
     if (!threeD) screen->UnlockSurface();
 }
 
-const char* IsaName(blend::Isa isa) {
-    return isa == blend::Isa::kAvx2 ? "AVX2" : isa == blend::Isa::kSse2 ? "SSE2" : "scalar";
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    InitSpanFunctionTable();  // the 2D rasterizer's span loops, as the game sets them up
     const int reps = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     const std::string only = argc > 2 ? argv[2] : "";
     const std::string mode = argc > 3 ? argv[3] : "";
     std::printf("ours: 2D kernels %s, 3D device span rows %s, palette lookups %s (the best the processor has); ",
-                IsaName(blend::CurrentIsa()), platform::d3d::WideSpanRows() ? "AVX2" : "SSE2",
+                IsaName(blend::CurrentIsa()),
+                !platform::d3d::WideSpanRows() ? "SSE2" : platform::d3d::SpanRowsAvx512() ? "AVX2 (narrow rectangles AVX-512BW)" : "AVX2",
                 platform::d3d::IndexedVectors() ? "AVX-512 VBMI" : "one entry at a time");
     bench::PrintPixmanIsa();
     std::printf("Medians of %d interleaved repetitions of %s; ratios are medians of per-repetition ratios.\n", reps,
@@ -173,6 +208,9 @@ int main(int argc, char** argv) {
         {Kind::kTranslucent, "translucent-256", 256, 256},
         {Kind::kSmooth, "smooth-stretch-1.5x", 256, 256},
         {Kind::kFullScreen, "fullscreen-copy", 1024, 768},
+        {Kind::kMatrix, "matrix-turned-1.5x", 128, 128},  // DrawImageMatrix, nearest as in 2D
+        {Kind::kMatrixBilinear, "matrix-bilinear-1.5x", 128, 128},
+        {Kind::kMatrix, "matrix-turned-32", 32, 32},  // a particle's size
     };
     for (bool threeD : {false, true}) {
         if (!mode.empty() && mode != (threeD ? "3d" : "2d")) continue;

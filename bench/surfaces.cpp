@@ -94,12 +94,17 @@ void Run(Screen& screen, Case which, const char* name, int size) {
     pixman_image_t* mask = nullptr;
     pixman_op_t op = which == Case::kAdditive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     int dx = 0, dy = 0;
+    // The tint on pixman's side gives the same picture in two steps (one component-alpha OVER
+    // would weight the destination per channel, another picture): the source times the
+    // premultiplied tint into a scratch picture (SRC, component-alpha solid mask), then over.
+    std::vector<uint32_t> tintedBits;
+    pixman_image_t* tinted = nullptr;
     if (which == Case::kTinted) {
-        // Per-channel mask: the source is multiplied by the tint premultiplied by its alpha,
-        // as ours is (the destination keeps a weight per channel there, one weight here).
         const pixman_color_t tint = {157 * 257, 118 * 257, 78 * 257, 200 * 257};
         mask = pixman_image_create_solid_fill(&tint);
         pixman_image_set_component_alpha(mask, 1);
+        tintedBits.assign(static_cast<size_t>(sw) * sh, 0);
+        tinted = pixman_image_create_bits(PIXMAN_a8r8g8b8, sw, sh, tintedBits.data(), sw * 4);
     }
     if (which == Case::kFaded) {
         const pixman_color_t half = {128 * 257, 128 * 257, 128 * 257, 128 * 257};
@@ -123,7 +128,13 @@ void Run(Screen& screen, Case which, const char* name, int size) {
         pixman_image_set_filter(ps, PIXMAN_FILTER_BILINEAR, nullptr, 0);
         dx = dy = 100;
     }
-    theirsOp = [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, dx, dy, w, h); };
+    if (tinted != nullptr)
+        theirsOp = [&] {
+            pixman_image_composite32(PIXMAN_OP_SRC, ps, mask, tinted, 0, 0, 0, 0, 0, 0, sw, sh);
+            pixman_image_composite32(PIXMAN_OP_OVER, tinted, nullptr, pd, 0, 0, 0, 0, dx, dy, w, h);
+        };
+    else
+        theirsOp = [&] { pixman_image_composite32(op, ps, mask, pd, 0, 0, 0, 0, dx, dy, w, h); };
 #endif
     // Short turns of ours and theirs, alternating, so that both see the same load of a shared
     // machine; medians of the turns.
@@ -139,14 +150,16 @@ void Run(Screen& screen, Case which, const char* name, int size) {
         blend::UseIsa(best);
     }
 #if HAVE_PIXMAN
+    if (tinted) pixman_image_unref(tinted);
     if (mask) pixman_image_unref(mask);
     pixman_image_unref(ps);
     pixman_image_unref(pd);
 #endif
     target->UnlockSurface();
     if (theirsOp)
-        std::printf("%-11s %4dx%-4d %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f   sse2-ratio %5.2f\n", name, size,
-                    size, Median(ours), Median(theirs), Median(ratios), Median(sse2Ratios));
+        std::printf("%-11s %4dx%-4d %9.1f Mpx/s   pixman %9.1f Mpx/s   ratio %5.2f   sse2-ratio %5.2f   isa ours %s pixman %s\n",
+                    name, size, size, Median(ours), Median(theirs), Median(ratios), Median(sse2Ratios),
+                    best == blend::Isa::kAvx2 ? "AVX2" : best == blend::Isa::kSse2 ? "SSE2" : "scalar", bench::PixmanIsa());
     else
         std::printf("%-10s %4dx%-4d %9.1f Mpx/s   (pixman not linked)\n", name, size, size, Median(ours));
 }
@@ -209,6 +222,39 @@ void PresentChild(const char* label) {
     }
 }
 
+// The window's own present of a 1024 x 768 frame at one to one (a window of the frame's size)
+// and scaled, letterboxed, into a full-screen window on the desktop, timed in turns in this
+// process: the scaled present against the one-to-one present.
+void ScaledPresentChild() {
+    std::string error;
+    auto pump = platform::CreateEventPump(&error);
+    platform::WindowOptions options;
+    options.width = 1024;
+    options.height = 768;
+    auto window = pump ? platform::CreateAppWindow(options, &error) : nullptr;
+    options.fullScreen = true;
+    auto full = window ? platform::CreateAppWindow(options, &error) : nullptr;
+    if (!window || !full) {
+        std::printf("present scaled: no windows (%s)\n", error.c_str());
+        return;
+    }
+    platform::WindowMessage m;
+    while (pump->PollMessage(m)) {
+    }
+    const std::vector<uint32_t> frame = bench::MakeOpaque(1024, 768);
+    const auto t = bench::Interleave({[&] { window->Present(frame.data(), 1024, 768, 4096); },
+                                      [&] { full->Present(frame.data(), 1024, 768, 4096); }},
+                                     9, 0.05);
+    int dw = 0, dh = 0;
+    const platform::ScreenRect work = platform::GetWorkArea();
+    dw = work.width, dh = work.height;
+    std::printf("present 1024x768 one to one %7.3f ms, scaled into a full-screen window on a %dx%d desktop %7.3f ms: "
+                "ratio %.2f (scaled / one to one; goal 2.00 or less)\n",
+                Median(t[0]) * 1e3, dw, dh, Median(t[1]) * 1e3, bench::MedianRatio(t[0], t[1]));
+    while (pump->PollMessage(m)) {
+    }
+}
+
 // The present both ways, each in a fresh process so that start-up and memory are its own:
 // SDL's window surface through a GPU texture, and the plain window surface. Without an X
 // display the dummy driver (no GPU path at all) stands in.
@@ -235,6 +281,13 @@ void MeasurePresent(const char* self) {
     }
     if (ms[0] > 0 && ms[1] > 0)
         std::printf("present 1024x768 surface against texture: ratio %.2f (texture ms / surface ms)\n", ms[1] / ms[0]);
+    const std::string command = std::string(x11 ? "" : "SDL_VIDEODRIVER=dummy ") + "'" + self + "' present-scaled-child";
+    std::fflush(stdout);
+    if (FILE* child = popen(command.c_str(), "r")) {
+        char line[512];
+        while (std::fgets(line, sizeof line, child)) std::fputs(line, stdout);
+        pclose(child);
+    }
 }
 
 }  // namespace
@@ -243,6 +296,10 @@ void MeasurePresent(const char* self) {
 int main(int argc, char** argv) {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::string only = argc > 1 ? argv[1] : "";
+    if (only == "present-scaled-child") {
+        ScaledPresentChild();
+        return 0;
+    }
     if (only == "present-child") {
         PresentChild(argc > 2 ? argv[2] : "default");
         return 0;
@@ -267,7 +324,7 @@ int main(int argc, char** argv) {
                 "  blend      straight alpha over            pixman OVER a8r8g8b8\n"
                 "  translucent every pixel translucent      pixman OVER a8r8g8b8\n"
                 "  additive   additive mode                  pixman ADD\n"
-                "  tinted     colour (200,150,100,200)       pixman OVER, solid component-alpha mask\n"
+                "  tinted     colour (200,150,100,200)       pixman SRC x component-alpha tint to a scratch, OVER\n"
                 "  faded      colour (255,255,255,128)       pixman OVER, solid mask of alpha 128\n"
                 "  stretched  half-size source, 2x nearest   pixman OVER, scale transform, NEAREST\n"
                 "  rotated    0.3 rad about the centre       pixman OVER, affine transform, BILINEAR\n"

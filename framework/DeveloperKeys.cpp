@@ -74,7 +74,8 @@ ImageMemoryRow DescribeImageMemory(MemoryImage& image) {
     if (image.mBits) row.bits = 4 * n;
     if (image.IsPalettized()) row.palettized = n + 1024;
     if (auto* surfaceImage = dynamic_cast<DDImage*>(&image)) {
-        if (platform::DisplaySurface* surface = surfaceImage->GetSurface()) {
+        // The surface it has, if any: describing a picture must not make one.
+        if (platform::DisplaySurface* surface = surfaceImage->mSurface.get()) {
             platform::DDSurfaceDesc desc;
             if (surface->GetSurfaceDesc(&desc) == platform::DD_OK) {
                 row.surface = static_cast<int64_t>(desc.pitch) * desc.height;

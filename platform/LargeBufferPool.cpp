@@ -103,6 +103,11 @@ size_t LargeBufferPool::MappingCount() const {
     return mMappings.size();
 }
 
+std::vector<std::pair<uintptr_t, size_t>> LargeBufferPool::Mappings() const {
+    std::lock_guard<std::mutex> guard(mLock);
+    return {mMappings.begin(), mMappings.end()};
+}
+
 size_t LargeBufferPool::FreeBytes() const {
     std::lock_guard<std::mutex> guard(mLock);
     size_t total = 0;

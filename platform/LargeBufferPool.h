@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace platform {
 
@@ -36,6 +37,8 @@ public:
 
     // What the pool holds now (for tests and measurements).
     size_t MappingCount() const;
+    // The mappings, as (start address, length) pairs.
+    std::vector<std::pair<uintptr_t, size_t>> Mappings() const;
     size_t FreeBytes() const;
     size_t LargestFreeBlock() const;
 

@@ -155,6 +155,12 @@ struct D3DRect {
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 
+// A rectangle of the first stage's texture drawn one texel a pixel: width x height texels from
+// texel (u, v), the first of them at pixel (x, y).
+struct D3DTexelRect {
+    int32_t x = 0, y = 0, u = 0, v = 0, width = 0, height = 0;
+};
+
 // What the device can do: the texture sizes it takes and its texture capabilities.
 struct D3DDeviceDesc {
     uint32_t textureCaps = 0;  // D3DPTEXTURECAPS_*
@@ -210,6 +216,15 @@ public:
         }
         return D3D_OK;
     }
+
+    // Rectangles of the first stage's texture (of textureWidth x textureHeight texels) drawn one
+    // texel a pixel in one diffuse colour: what DrawQuadStrips draws for their quads in the
+    // format XYZRHW | DIFFUSE | SPECULAR | TEX1 (z 0, rhw 1, specular 0), the corners half a
+    // pixel up and left of the pixels (x - 0.5 .. x + width - 0.5), at texture coordinates
+    // u / textureWidth .. (u + width) / textureWidth, likewise down. A device may draw them
+    // without building the quads.
+    virtual HResult DrawTexelRects(const D3DTexelRect* rects, uint32_t count, uint32_t diffuse, int32_t textureWidth,
+                                   int32_t textureHeight, uint32_t flags);
 
     // The caller's next draws store a value in every pixel of [left, right) x [top, bottom) of
     // the render target before anything reads it: a device may let the target drop what it

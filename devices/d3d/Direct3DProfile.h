@@ -49,6 +49,9 @@ struct Direct3DProfile {
 
 Direct3DProfile GetDirect3DProfile();
 void SetDirect3DProfile(const Direct3DProfile& profile);
+// Changes whenever the profile is set or reset: a reader that keeps a copy (the device, draw
+// after draw) takes it again only when this has changed.
+uint64_t Direct3DProfileGeneration();
 // Makes the call fail with `result` after `skip` more successful calls of it (once).
 void FailDirect3DCall(Direct3DCall call, HResult result, int skip = 0);
 // Default profile and no pending failures.

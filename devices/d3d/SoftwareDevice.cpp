@@ -6,54 +6,13 @@
 #include <cstring>
 #include <vector>
 
+#include "devices/d3d/DeviceFormats.h"
 #include "devices/d3d/Direct3DProfile.h"
 #include "devices/d3d/PixelMath.h"
 #include "devices/d3d/SoftwareRaster.h"
 
 namespace platform::d3d {
 namespace {
-
-DDPixelFormat TextureFormatOf(uint32_t type) {
-    switch (type) {
-        case kTextureFormatA8R8G8B8: return {DDPF_RGB | DDPF_ALPHAPIXELS, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000};
-        case kTextureFormatA4R4G4B4: return {DDPF_RGB | DDPF_ALPHAPIXELS, 16, 0xF00, 0xF0, 0xF, 0xF000};
-        case kTextureFormatR5G6B5: return {DDPF_RGB, 16, 0xF800, 0x7E0, 0x1F, 0};
-        default: return {DDPF_RGB | DDPF_PALETTEINDEXED8, 8, 0, 0, 0, 0};
-    }
-}
-
-bool TexelFormatOf(const DDPixelFormat& f, TexelFormat& out) {
-    if (f == TextureFormatOf(kTextureFormatA8R8G8B8)) out = kTexel8888;
-    else if (f == TextureFormatOf(kTextureFormatA4R4G4B4)) out = kTexel4444;
-    else if (f == TextureFormatOf(kTextureFormatR5G6B5)) out = kTexel565;
-    else if ((f.flags & DDPF_PALETTEINDEXED8) && f.rgbBitCount == 8) out = kTexelP8;
-    else return false;
-    return true;
-}
-
-bool TargetViewOf(const DDSurfaceDesc& desc, TargetView& view) {
-    const DDPixelFormat& f = desc.pixelFormat;
-    if (f.rgbBitCount != 16 && f.rgbBitCount != 24 && f.rgbBitCount != 32) return false;
-    view.pixels = static_cast<uint8_t*>(desc.surface);
-    view.width = static_cast<int32_t>(desc.width);
-    view.height = static_cast<int32_t>(desc.height);
-    view.pitch = desc.pitch;
-    view.bytes = static_cast<int32_t>(f.rgbBitCount / 8);
-    view.xrgb32 = f.rgbBitCount == 32 && f.redMask == 0xFF0000 && f.greenMask == 0xFF00 && f.blueMask == 0xFF;
-    const uint32_t masks[3] = {f.redMask, f.greenMask, f.blueMask};
-    for (int c = 0; c < 3; ++c) {
-        uint32_t m = masks[c];
-        int32_t shift = 0, bits = 0;
-        if (m != 0) {
-            shift = std::countr_zero(m);
-            bits = std::countr_one(m >> shift);
-        }
-        view.mask[c] = masks[c];
-        view.shift[c] = shift;
-        view.bits[c] = bits;
-    }
-    return true;
-}
 
 // Locks a surface for the length of one call.
 class SurfaceLock {
@@ -441,6 +400,15 @@ HResult SoftwareDevice::DrawQuadStrips(uint32_t fvf, const void* vertices, uint3
     return Draw(D3DPT_TRIANGLESTRIP, fvf, vertices, 4 * quads, quads);
 }
 
+const Direct3DProfile& SoftwareDevice::Profile() {
+    const uint64_t generation = Direct3DProfileGeneration();
+    if (generation != mProfileGeneration) {
+        mProfile = GetDirect3DProfile();
+        mProfileGeneration = generation;
+    }
+    return mProfile;
+}
+
 HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, uint32_t count, uint32_t strips) {
     if (type < D3DPT_LINELIST || type > D3DPT_TRIANGLEFAN) return D3DERR_INVALIDPRIMITIVETYPE;
     const bool pretransformed = (fvf & 0xE) == D3DFVF_XYZRHW;
@@ -450,6 +418,10 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     if (vertices == nullptr && count > 0) return DDERR_INVALIDPARAMS;
     if (!mInScene) return D3DERR_SCENE_NOT_IN_SCENE;
     if (count == 0) return D3D_OK;
+    if (HResult copied = D3D_OK;
+        (strips > 0 || (type == D3DPT_TRIANGLESTRIP && count == 4)) &&
+        DrawTexelCopies(type, fvf, vertices, count, strips > 0 ? strips : 1, copied))
+        return copied;
 
     DrawLocks locks;
     // The state is the device's and every field is set here: a draw clears no large object.
@@ -499,7 +471,7 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
             g.texture.pitch = d.pitch;
             if (g.texture.format == kTexelP8) {
                 const auto& palette = mTextures[s]->GetPalette();
-                const bool alpha = GetDirect3DProfile().alphaPalette;
+                const bool alpha = Profile().alphaPalette;
                 for (int i = 0; i < 256; ++i) {
                     const uint32_t e = palette ? palette->Entries()[i] : 0;
                     palettes[s][i] = alpha ? e : (e | 0xFF000000u);
@@ -592,7 +564,7 @@ HResult SoftwareDevice::Draw(uint32_t type, uint32_t fvf, const void* vertices, 
     WidenedTextureKey widenedKey;
     st.skipTransparent = true;
     if (st.stage[0].hasTexture) {
-        const Direct3DProfile profile = GetDirect3DProfile();
+        const Direct3DProfile& profile = Profile();
         const auto& palette = mTextures[0]->GetPalette();
         widenedKey = {mTextures[0]->ContentStamp(), palette ? palette->ContentStamp() : 0,
                       st.stage[0].texture.format == kTexelP8 && profile.alphaPalette, recolour};

@@ -92,9 +92,22 @@ bool HasAvx2() {
 #endif
 }
 
+bool HasAvx512() {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    __builtin_cpu_init();
+    return kSpanRowsAvx512 != nullptr && HasAvx2() && __builtin_cpu_supports("avx512f") &&
+           __builtin_cpu_supports("avx512bw");
+#else
+    return false;
+#endif
+}
+
 const SpanRowKernels* Narrow() { return kSpanRowsSse2 != nullptr ? kSpanRowsSse2 : &kScalar; }
 
-std::atomic<const SpanRowKernels*> gActive{HasAvx2() ? kSpanRowsAvx2 : Narrow()};
+std::atomic<bool> gUseAvx512{true};
+const SpanRowKernels* Wide() { return gUseAvx512.load() && HasAvx512() ? kSpanRowsAvx512 : kSpanRowsAvx2; }
+
+std::atomic<const SpanRowKernels*> gActive{HasAvx2() ? Wide() : Narrow()};
 
 }  // namespace
 
@@ -102,10 +115,22 @@ const SpanRowKernels& ActiveSpanRows() { return *gActive.load(std::memory_order_
 
 bool UseWideSpanRows(bool wide) {
     if (wide && !HasAvx2()) return false;
-    gActive.store(wide ? kSpanRowsAvx2 : Narrow());
+    gActive.store(wide ? Wide() : Narrow());
     return true;
 }
 
-bool WideSpanRows() { return gActive.load() == kSpanRowsAvx2; }
+bool WideSpanRows() {
+    const SpanRowKernels* active = gActive.load();
+    return active == kSpanRowsAvx2 || (active != nullptr && active == kSpanRowsAvx512);
+}
+
+bool UseSpanRowsAvx512(bool on) {
+    if (on && !HasAvx512()) return false;
+    gUseAvx512.store(on);
+    if (WideSpanRows()) gActive.store(Wide());
+    return true;
+}
+
+bool SpanRowsAvx512() { return gActive.load() == kSpanRowsAvx512 && kSpanRowsAvx512 != nullptr; }
 
 }  // namespace platform::d3d

@@ -45,13 +45,19 @@ struct SpanRowKernels {
 enum SpanRowMode { kRowCopy, kRowOver, kRowTintedOver };
 
 const SpanRowKernels& ActiveSpanRows();
-// Chooses the 256-bit kernels (when the processor has AVX2) or the 128-bit ones; false, and no
-// change, when the wide ones are asked for and missing. Benchmarks compare both.
+// Chooses the 256-bit kernels (when the processor has AVX2; with AVX-512 too, rectangles of
+// narrow rows in 512-bit vectors) or the 128-bit ones; false, and no change, when the wide
+// ones are asked for and missing. Benchmarks compare both.
 bool UseWideSpanRows(bool wide);
 bool WideSpanRows();
+// Among the wide kernels, whether the AVX-512 rectangles are used (where the processor has
+// AVX-512); false, and no change, when asked for and missing. Tests compare both.
+bool UseSpanRowsAvx512(bool on);
+bool SpanRowsAvx512();
 
 // The kernel tables of each width (null where not built or not supported).
 extern const SpanRowKernels* const kSpanRowsSse2;
 extern const SpanRowKernels* const kSpanRowsAvx2;
+extern const SpanRowKernels* const kSpanRowsAvx512;
 
 }  // namespace platform::d3d

@@ -103,7 +103,12 @@ SPAN_TARGET __attribute__((always_inline)) inline void OverBlock(uint32_t* dst, 
                                                                  typename V::R weights, typename V::R alpha) {
     using R = typename V::R;
     R s = V::Load(src);
-    if constexpr (kTinted) s = Modulate<V>(s, weights);
+    if constexpr (kTinted) {
+        // Texels of alpha 0 stay clear whatever the tint: such a block (most of a glyph's) is
+        // left before the modulation.
+        if (V::All(V::Cmpeq32(V::And(s, alpha), V::Zero()))) return;
+        s = Modulate<V>(s, weights);
+    }
     const R sa = V::And(s, alpha);
     const R opaque = V::Cmpeq32(sa, alpha);
     if (V::All(opaque)) {
@@ -129,11 +134,12 @@ SPAN_TARGET __attribute__((always_inline)) inline typename V::R OverValue(typena
     return V::Select(opaque, s, V::Select(clear, d, mixed));
 }
 
+// weights: TintWeights<V>(tint), made once by a caller that draws many rows.
 template <class V, bool kTinted>
-SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, const uint32_t* src, int32_t n,
-                                                               uint32_t tint) {
+SPAN_TARGET __attribute__((always_inline)) inline void OverRowWeighted(uint32_t* dst, const uint32_t* src, int32_t n,
+                                                                       uint32_t tint, typename V::R weights) {
     using R = typename V::R;
-    const R weights = TintWeights<V>(tint), alpha = V::Set32(kAlpha);
+    const R alpha = V::Set32(kAlpha);
     int32_t k = 0;
     // A row longer than a vector but not a whole number of them ends with a vector that
     // overlaps the one before it, worked out from the pixels as they were before the row was
@@ -161,13 +167,16 @@ SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, co
     }
     for (; k + V::kPixels <= n; k += V::kPixels) OverBlock<V, kTinted>(dst + k, src + k, weights, alpha);
     if (overlapTail) {
-        V::Store(dst + n - V::kPixels, OverValue<V, kTinted>(sTail, dTail, weights, alpha));
+        // A clear tail leaves every pixel as it is now (those it overlaps included); otherwise
+        // the overlapped pixels get again what the block before gave them.
+        if (!V::All(V::Cmpeq32(V::And(sTail, alpha), V::Zero())))
+            V::Store(dst + n - V::kPixels, OverValue<V, kTinted>(sTail, dTail, weights, alpha));
         return;
     }
     if constexpr (V::kPixels > 4) {
         // Four or more left (a glyph's row often ends so): the narrower vectors take them.
         if (n - k >= 4) {
-            OverRow<V128, kTinted>(dst + k, src + k, n - k, tint);
+            OverRowWeighted<V128, kTinted>(dst + k, src + k, n - k, tint, TintWeights<V128>(tint));
             return;
         }
     }
@@ -197,6 +206,12 @@ SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, co
         else if (a != 0)
             dst[k] = BlendAlpha(p, dst[k]);
     }
+}
+
+template <class V, bool kTinted>
+SPAN_TARGET __attribute__((always_inline)) inline void OverRow(uint32_t* dst, const uint32_t* src, int32_t n,
+                                                               uint32_t tint) {
+    OverRowWeighted<V, kTinted>(dst, src, n, tint, TintWeights<V>(tint));
 }
 
 template <class V>
@@ -277,15 +292,16 @@ SPAN_TARGET void Rect(uint32_t* dst, int32_t dstPitch, const uint32_t* src, int3
                       uint32_t tint, int32_t mode) {
     auto* d = reinterpret_cast<uint8_t*>(dst);
     const auto* s = reinterpret_cast<const uint8_t*>(src);
-    for (int32_t r = 0; r < rows; ++r, d += dstPitch, s += srcPitch) {
-        auto* o = reinterpret_cast<uint32_t*>(d);
-        const auto* in = reinterpret_cast<const uint32_t*>(s);
-        if (mode == kRowCopy)
-            CopyRow<V>(o, in, n, tint);
-        else if (mode == kRowOver)
-            OverRow<V, false>(o, in, n, tint);
-        else
-            OverRow<V, true>(o, in, n, tint);
+    const typename V::R weights = TintWeights<V>(tint);
+    if (mode == kRowCopy) {
+        for (int32_t r = 0; r < rows; ++r, d += dstPitch, s += srcPitch)
+            CopyRow<V>(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n, tint);
+    } else if (mode == kRowOver) {
+        for (int32_t r = 0; r < rows; ++r, d += dstPitch, s += srcPitch)
+            OverRowWeighted<V, false>(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n, tint, weights);
+    } else {
+        for (int32_t r = 0; r < rows; ++r, d += dstPitch, s += srcPitch)
+            OverRowWeighted<V, true>(reinterpret_cast<uint32_t*>(d), reinterpret_cast<const uint32_t*>(s), n, tint, weights);
     }
 }
 

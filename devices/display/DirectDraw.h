@@ -101,6 +101,9 @@ public:
 
     // Locks the whole surface (rect must be null): fills pointer, pitch, size and format.
     HResult Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t flags);
+    // The same lock for a caller that only needs the pixels (a draw of the 3D device): the
+    // pointer alone, the size, pitch and format being the surface's own (below).
+    HResult LockPixels(uint32_t flags, uint8_t*& pixels);
     HResult Unlock(const DDRect* rect);
     HResult GetSurfaceDesc(DDSurfaceDesc* desc) const;
     HResult SetColorKey(uint32_t flags, const DDColorKey* key);
@@ -118,6 +121,8 @@ public:
 
     int Width() const { return mWidth; }
     int Height() const { return mHeight; }
+    int Pitch() const { return mPitch; }
+    const DDPixelFormat& Format() const { return mFormat; }
     bool IsLocked() const { return mLocked.load(); }
     // Changes whenever the pixels may have changed: at the end of every lock that is not
     // DDLOCK_READONLY and with every blit into the surface.
@@ -128,6 +133,8 @@ private:
     DisplaySurface() = default;
     bool IsFrontBuffer() const { return (mCaps & DDSCAPS_PRIMARYSURFACE) != 0; }
     HResult BltLocked(DDRect dest, DisplaySurface& source, DDRect src, uint32_t flags);
+    // What both locks do, under the device mutex.
+    HResult LockLocked(uint32_t flags);
 
     // A whole-surface copy into a window's front buffer is left pending: the front shows the
     // source's pixels, and the copy is made only when the front is read, or before the source

@@ -38,19 +38,32 @@ DisplaySurface::~DisplaySurface() {
     ReleaseMirror(false);
 }
 
+HResult DisplaySurface::LockLocked(uint32_t flags) {
+    if (mLocked.load()) return DDERR_SURFACEBUSY;
+    TakeMirroredPixels();
+    if (!(flags & DDLOCK_READONLY)) ReleaseMirror((flags & DDLOCK_DISCARDCONTENTS) != 0);
+    mReadOnlyLock = (flags & DDLOCK_READONLY) != 0;
+    mLocked.store(true, std::memory_order_release);  // the mutex orders it; no full barrier
+    return DD_OK;
+}
+
 HResult DisplaySurface::Lock(const DDRect* rect, DDSurfaceDesc* desc, uint32_t flags) {
     if (desc == nullptr) return DDERR_INVALIDPARAMS;
     if (rect != nullptr) return DDERR_UNSUPPORTED;  // only whole surfaces are locked
     if (const HResult fault = TakeInjectedFailure(DisplayCall::Lock); Failed(fault)) return fault;
     std::lock_guard<std::mutex> guard(mDevice->mutex);
-    if (mLocked.load()) return DDERR_SURFACEBUSY;
-    TakeMirroredPixels();
-    if (!(flags & DDLOCK_READONLY)) ReleaseMirror((flags & DDLOCK_DISCARDCONTENTS) != 0);
+    if (const HResult locked = LockLocked(flags); Failed(locked)) return locked;
     GetSurfaceDesc(desc);
     desc->flags |= DDSD_LPSURFACE;
     desc->surface = mPixels.data();
-    mReadOnlyLock = (flags & DDLOCK_READONLY) != 0;
-    mLocked.store(true, std::memory_order_release);  // the mutex orders it; no full barrier
+    return DD_OK;
+}
+
+HResult DisplaySurface::LockPixels(uint32_t flags, uint8_t*& pixels) {
+    if (const HResult fault = TakeInjectedFailure(DisplayCall::Lock); Failed(fault)) return fault;
+    std::lock_guard<std::mutex> guard(mDevice->mutex);
+    if (const HResult locked = LockLocked(flags); Failed(locked)) return locked;
+    pixels = mPixels.data();
     return DD_OK;
 }
 

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -62,15 +63,21 @@ void Graphics::DrawImageParts(Image* image, const BlitPart* parts, int32_t count
         for (int32_t i = 0; i < count; ++i) DrawImagePart(image, parts[i].x, parts[i].y, parts[i].src);
         return;
     }
-    // The parts clipped as DrawImagePart clips them.
+    // The parts clipped as DrawImagePart clips them (the intersection written out: a run of
+    // glyphs clips hundreds of parts).
     thread_local std::vector<BlitPart> clipped;
     clipped.clear();
+    const int64_t clipRight = int64_t{mClipRect.x} + mClipRect.width, clipBottom = int64_t{mClipRect.y} + mClipRect.height;
     for (int32_t i = 0; i < count; ++i) {
         const IntRect& src = parts[i].src;
         if (!ValidSource(image, src)) continue;
         const int32_t tx = TransX(parts[i].x), ty = TransY(parts[i].y);
-        const IntRect c = IntRect(tx, ty, src.width, src.height).Intersection(mClipRect);
-        if (c.width <= 0 || c.height <= 0) continue;
+        const int64_t left = std::max<int64_t>(tx, mClipRect.x), top = std::max<int64_t>(ty, mClipRect.y);
+        const int64_t right = std::min<int64_t>(int64_t{tx} + src.width, clipRight);
+        const int64_t bottom = std::min<int64_t>(int64_t{ty} + src.height, clipBottom);
+        if (right <= left || bottom <= top) continue;
+        const IntRect c(static_cast<int32_t>(left), static_cast<int32_t>(top), static_cast<int32_t>(right - left),
+                        static_cast<int32_t>(bottom - top));
         clipped.push_back({c.x, c.y, IntRect(src.x + c.x - tx, src.y + c.y - ty, c.width, c.height)});
     }
     if (!clipped.empty())

@@ -1,6 +1,7 @@
 // Blits, untextured primitives and the second-texture and wrapped blits of the renderer.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "graphics/d3d/D3DInterface.h"
@@ -21,11 +22,6 @@ TLVertex Screen(float x, float y, uint32_t color, float u, float v) {
     TLVertex t;
     t.x = x, t.y = y, t.color = color, t.u = u, t.v = v;
     return t;
-}
-
-// The same in place: the vertex's other fields keep their defaults.
-void Place(TLVertex& t, float x, float y, uint32_t color, float u, float v) {
-    t.x = x, t.y = y, t.color = color, t.u = u, t.v = v;
 }
 
 // The untextured operations draw in the vertex-colour modes.
@@ -54,6 +50,25 @@ void ForEachPiece(TexturePieceSet& set, const IntRect& src, F&& draw) {
             draw(part);
             x += part.width;
             bandHeight = part.height;
+        }
+        y += bandHeight;
+    }
+}
+
+// The same walk in whole texels: each piece with the part's offset from the source rectangle's
+// top-left, the texel of the piece it starts at, and its size.
+template <class F>
+void ForEachTexelPiece(TexturePieceSet& set, const IntRect& src, F&& draw) {
+    const int32_t right = src.x + src.width, bottom = src.y + src.height;
+    for (int32_t y = src.y; y < bottom;) {
+        int32_t bandHeight = 0;
+        for (int32_t x = src.x; x < right;) {
+            int32_t width = right - x, height = bottom - y, left = 0, top = 0;
+            const TexturePiece& piece = set.GetPieceTexelsAt(y, x, width, height, left, top);
+            if (width <= 0 || height <= 0) return;
+            draw(piece, D3DTexelRect{x - src.x, y - src.y, left, top, width, height});
+            x += width;
+            bandHeight = height;
         }
         y += bandHeight;
     }
@@ -103,6 +118,21 @@ void D3DInterface::Blit(Image* source, float x, float y, const IntRect& srcRect,
                                       centre(top + srcRect.height));
     }
     const uint32_t c = color.ToArgb();
+    // At a whole-pixel position each piece is a rectangle of texels one a pixel.
+    // (The range is tested before the conversion: a position out of int's range, or not a
+    // number, does not convert.)
+    const bool near = std::abs(x) < 2097152.0f && std::abs(y) < 2097152.0f;
+    const int32_t ix = near ? static_cast<int32_t>(x) : 0, iy = near ? static_cast<int32_t>(y) : 0;
+    if (near && x == static_cast<float>(ix) && y == static_cast<float>(iy)) {
+        ForEachTexelPiece(*set, srcRect, [&](const TexturePiece& piece, D3DTexelRect r) {
+            if (CheckD3DResult(mD3DDevice->SetTexture(0, piece.texture), "SetTexture gTexture")) return;
+            if (CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) return;
+            r.x += ix, r.y += iy;
+            CheckD3DResult(mD3DDevice->DrawTexelRects(&r, 1, c, piece.width, piece.height, D3DDP_WAIT),
+                           "DrawPrimitive (Tri) 1");
+        });
+        return;
+    }
     ForEachPiece(*set, srcRect, [&](const PiecePart& p) {
         const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
         const TLVertex quad[4] = {Screen(left, top, c, p.u0, p.v0), Screen(left, top + p.height, c, p.u0, p.v1),
@@ -125,44 +155,50 @@ void D3DInterface::BlitParts(Image* source, const BlitPart* parts, int32_t count
     CopyIfOpaque(*set, color, drawMode);
     const auto& image = *static_cast<MemoryImage*>(source);
     const uint32_t c = color.ToArgb();
-    thread_local std::vector<TLVertex> quads;
-    quads.clear();
-    const DisplaySurfacePtr* current = nullptr;
+    thread_local std::vector<D3DTexelRect> rects;
+    rects.clear();
+    const TexturePiece* current = nullptr;
     bool failed = false;
-    // The quads gathered for the current texture, drawn before the texture changes.
+    // The rectangles gathered for the current texture, drawn before the texture changes.
     auto flush = [&] {
-        if (!quads.empty() && !failed)
-            CheckD3DResult(mD3DDevice->DrawQuadStrips(kTLVertexFormat, quads.data(), static_cast<uint32_t>(quads.size() / 4),
-                                                      D3DDP_WAIT),
+        if (!rects.empty() && !failed)
+            CheckD3DResult(mD3DDevice->DrawTexelRects(rects.data(), static_cast<uint32_t>(rects.size()), c, current->width,
+                                                      current->height, D3DDP_WAIT),
                            "DrawPrimitive (Tri) 1");
-        quads.clear();
+        rects.clear();
     };
+    if (set->mTexPieceCols == 1 && set->mTexPieceRows == 1 && !set->mPieces.empty()) {
+        // One texture holds the whole picture (a font's glyphs): each part is its rectangle.
+        const TexturePiece& piece = set->mPieces.front();
+        if (CheckD3DResult(mD3DDevice->SetTexture(0, piece.texture), "SetTexture gTexture") ||
+            CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0"))
+            return;
+        current = &piece;
+        for (int32_t i = 0; i < count; ++i) {
+            const BlitPart& part = parts[i];
+            if (!SourceInside(part.src, image)) continue;
+            rects.push_back({part.x, part.y, part.src.x, part.src.y, std::min(part.src.width, piece.width - part.src.x),
+                             std::min(part.src.height, piece.height - part.src.y)});
+        }
+        flush();
+        return;
+    }
     for (int32_t i = 0; i < count && !failed; ++i) {
         const BlitPart& part = parts[i];
         if (!SourceInside(part.src, image)) continue;
-        const float x = static_cast<float>(part.x), y = static_cast<float>(part.y);
-        ForEachPiece(*set, part.src, [&](const PiecePart& p) {
+        ForEachTexelPiece(*set, part.src, [&](const TexturePiece& piece, D3DTexelRect r) {
             if (failed) return;
-            if (quads.empty() || p.texture != current) {
+            if (rects.empty() || &piece != current) {
                 flush();
-                current = p.texture;
-                if (CheckD3DResult(mD3DDevice->SetTexture(0, *p.texture),
-                                   "SetTexture gTexture") ||
+                current = &piece;
+                if (CheckD3DResult(mD3DDevice->SetTexture(0, piece.texture), "SetTexture gTexture") ||
                     CheckD3DResult(mD3DDevice->SetTexture(1, nullptr), "SetTexture2 0")) {
                     failed = true;
                     return;
                 }
             }
-            const float left = x - kHalf + p.ox, top = y - kHalf + p.oy;
-            // Written field by field where they stay: a vertex built aside and copied in reads
-            // back stores not yet done, which stalls far longer than the stores take.
-            const size_t at = quads.size();
-            quads.resize(at + 4);
-            TLVertex* q = quads.data() + at;
-            Place(q[0], left, top, c, p.u0, p.v0);
-            Place(q[1], left, top + p.height, c, p.u0, p.v1);
-            Place(q[2], left + p.width, top, c, p.u1, p.v0);
-            Place(q[3], left + p.width, top + p.height, c, p.u1, p.v1);
+            r.x += part.x, r.y += part.y;
+            rects.push_back(r);
         });
     }
     flush();

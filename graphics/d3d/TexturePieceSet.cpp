@@ -256,6 +256,18 @@ const DisplaySurfacePtr& TexturePieceSet::GetPieceAt(int32_t y, int32_t x, int32
     return piece.texture;
 }
 
+const TexturePiece& TexturePieceSet::GetPieceTexelsAt(int32_t y, int32_t x, int32_t& width, int32_t& height,
+                                                     int32_t& left, int32_t& top) {
+    const bool single = mTexPieceCols == 1 && mTexPieceRows == 1;
+    const int32_t column = single ? 0 : x / mTexPieceWidth, row = single ? 0 : y / mTexPieceHeight;
+    const TexturePiece& piece = mPieces[static_cast<size_t>(row) * mTexPieceCols + column];
+    left = single ? x : x % mTexPieceWidth;
+    top = single ? y : y % mTexPieceHeight;
+    width = std::min(piece.width, left + width) - left;
+    height = std::min(piece.height, top + height) - top;
+    return piece;
+}
+
 DisplaySurfacePtr CreateTextureSurface(DirectDraw& directDraw, Direct3DDevice* device, int32_t width,
                                        int32_t height, int32_t type) {
     if (CheckD3DResult(device->SetTexture(0, nullptr), "SetTexture NULL")) return nullptr;

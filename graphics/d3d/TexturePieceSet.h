@@ -47,6 +47,9 @@ public:
     // area to draw and go out as the part of the piece it covers, with its texture coordinates.
     const platform::DisplaySurfacePtr& GetPieceAt(int32_t y, int32_t x, int32_t& width, int32_t& height,
                                                   float& uMin, float& vMin, float& uMax, float& vMax);
+    // The same in whole texels: the point's texel in the piece (left, top).
+    const TexturePiece& GetPieceTexelsAt(int32_t y, int32_t x, int32_t& width, int32_t& height, int32_t& left,
+                                         int32_t& top);
     const TexturePiece& PieceAt(int32_t column, int32_t row) const {
         return mPieces[static_cast<size_t>(row) * mTexPieceCols + column];
     }

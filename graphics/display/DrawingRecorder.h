@@ -2,7 +2,11 @@
 // A picture that draws nothing and keeps a record of the drawing sent to it, enough to tell
 // whether a later drawing is the same one: the operations with all their arguments, and the
 // pictures they read. Filled rectangles and textured triangles are recorded (a world's layers
-// draw with nothing else); any other operation leaves the record incomplete.
+// draw with nothing else); any other operation leaves the record incomplete, unless every
+// operation is asked for: then each is recorded with its arguments and, for each picture it
+// reads, the picture's identity and change count (so that the record alone tells two drawings
+// apart), and only operations whose reads cannot be told (spans with coverage, pictures that
+// are not memory pictures) leave it incomplete.
 #include <cstdint>
 #include <vector>
 
@@ -14,8 +18,9 @@ class DrawingRecorder : public Image {
 public:
     DrawingRecorder() = default;
 
-    // Starts a new record for a target of this size.
-    void Restart(int32_t width, int32_t height);
+    // Starts a new record for a target of this size; with everyOperation, every operation is
+    // recorded as said above.
+    void Restart(int32_t width, int32_t height, bool everyOperation = false);
     // Every operation since the restart was recorded.
     bool Complete() const { return mComplete; }
     // The first operation filled the whole picture with an opaque colour in the normal mode, so
@@ -72,10 +77,17 @@ private:
     template <class T>
     void Append(const T& value);
     void AppendBytes(const void* data, size_t size);
+    void AppendRect(const IntRect& r);
+    // The picture an operation reads, in every-operation records with its identity and
+    // change count; false (and the record incomplete) for a picture that is not a memory picture.
+    bool AppendSource(Image* source);
+    // Starts an operation recorded only in every-operation records; false when it is not.
+    bool Begin(uint8_t operation);
     void Unrecorded() { mComplete = false; }
 
     std::vector<uint8_t> mOperations;
     std::vector<MemoryImage*> mSources;
     bool mComplete = true;
     bool mStartsOpaque = false;
+    bool mEveryOperation = false;
 };

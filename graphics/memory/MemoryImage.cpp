@@ -1,6 +1,7 @@
 #include "graphics/memory/MemoryImage.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -35,6 +36,11 @@ platform::LargeArray<uint32_t> MemoryImage::AllocateBits(int32_t width, int32_t 
 size_t MemoryImage::PixelCount() const {
     if (mWidth <= 0 || mHeight <= 0) return 0;
     return static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight);
+}
+
+uint64_t MemoryImage::NextIdentity() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
 }
 
 MemoryImage::MemoryImage() { Init(gGraphicsHost); }

@@ -108,6 +108,9 @@ public:
     bool GetHasPartialAlpha() const override { return HasAlpha; }
 
     bool IsPalettized() const { return mColorTable != nullptr && mColorIndices != nullptr; }
+    // A number no other picture of the process ever had (a copy takes its own): with the change
+    // count it tells two pictures, or two states of one, apart wherever it sits in memory.
+    uint64_t Identity() const { return mIdentity; }
     size_t PixelCount() const;
 
     // Software kernels; the entry operations above choose among them.
@@ -128,6 +131,8 @@ public:
     static platform::LargeArray<uint32_t> AllocateBits(int32_t width, int32_t height);
 
 private:
+    uint64_t mIdentity = NextIdentity();
+    static uint64_t NextIdentity();
     void Init(GraphicsHost* app);
     void FreePalette();
     void ScanAlpha(const uint32_t* pixels, size_t count);

@@ -32,11 +32,25 @@ bool NeedsScaling(const FontLayerDef& layer, int32_t pointSize, double scale) {
 ActiveFontLayer::ActiveFontLayer(const FontLayerDef* layer) : mLayer(layer) {}
 
 ActiveFontLayer::ActiveFontLayer(const ActiveFontLayer& other)
-    : mLayer(other.mLayer), mScaledRects(other.mScaledRects) {
+    : mLayer(other.mLayer), mScaledRects(other.mScaledRects), mFirstGlyphs(other.mFirstGlyphs) {
     if (other.mScaledImage) mScaledImage = std::make_unique<MemoryImage>(*other.mScaledImage);
 }
 
 ActiveFontLayer::~ActiveFontLayer() = default;
+
+void ActiveFontLayer::FillGlyphTable() {
+    mFirstGlyphs.assign(256, Glyph());
+    for (char16_t c = 0; c < 256; ++c) {
+        Glyph& g = mFirstGlyphs[c];
+        g.data = &mLayer->GetCharData(c);
+        g.rect = GetGlyphRect(c);
+    }
+}
+
+ActiveFontLayer::Glyph ActiveFontLayer::GlyphOf(char16_t mapped) const {
+    if (mapped < mFirstGlyphs.size()) return mFirstGlyphs[mapped];
+    return Glyph{&mLayer->GetCharData(mapped), GetGlyphRect(mapped)};
+}
 
 Image* ActiveFontLayer::GetImage() const {
     if (mScaledImage) return mScaledImage.get();
@@ -75,7 +89,8 @@ ImageFont::ImageFont(const ImageFont& other)
       mPointSize(other.mPointSize),
       mTagVector(other.mTagVector),
       mActiveListValid(other.mActiveListValid),
-      mScale(other.mScale) {
+      mScale(other.mScale),
+      mFirstMapped(other.mFirstMapped) {
     mFontData->Retain();
     // Stale layers are not copied: the copy builds its own on first use.
     if (!mActiveListValid) return;
@@ -92,7 +107,7 @@ Font* ImageFont::Duplicate() { return new ImageFont(*this); }
 
 bool ImageFont::IsLoaded() const { return mFontData->IsLoaded(); }
 
-char16_t ImageFont::MapChar(char16_t c) const { return mFontData->MapChar(c); }
+char16_t ImageFont::MapCharInData(char16_t c) const { return mFontData->MapChar(c); }
 
 double ImageFont::LayerFactor(const FontLayerDef& layer) const {
     if (layer.mPointSize == 0) return mScale;
@@ -165,7 +180,10 @@ void ImageFont::RebuildActiveLayers() {
         mAscentPadding = first ? padding : std::min(mAscentPadding, padding);
         mLineSpacingOffset = first ? lineOffset : std::max(mLineSpacingOffset, lineOffset);
         first = false;
+        mActiveLayerList.back().FillGlyphTable();
     }
+    mFirstMapped.resize(256);
+    for (char16_t c = 0; c < 256; ++c) mFirstMapped[c] = mFontData->MapChar(c);
 }
 
 void ImageFont::Prepare() {

@@ -14,6 +14,7 @@
 
 class FontData;
 class FontLayerDef;
+struct FontCharData;
 class Image;
 class MemoryImage;
 class GraphicsHost;
@@ -38,11 +39,22 @@ public:
     // The glyph's rectangle in GetImage() for a mapped character; empty when the layer lacks it.
     IntRect GetGlyphRect(char16_t mapped) const;
 
+    // A character's glyph data and rectangle, looked up once for the first 256 characters when
+    // the layer is made active (drawing asks for them glyph by glyph).
+    struct Glyph {
+        const FontCharData* data = nullptr;
+        IntRect rect;
+    };
+    Glyph GlyphOf(char16_t mapped) const;
+
 private:
     friend class ImageFont;
+    void FillGlyphTable();
+
     const FontLayerDef* mLayer;
     std::unique_ptr<MemoryImage> mScaledImage;
     std::map<char16_t, IntRect> mScaledRects;  // only for a scaled layer
+    std::vector<Glyph> mFirstGlyphs;           // characters 0..255, once filled
 };
 
 class ImageFont : public Font {
@@ -89,7 +101,9 @@ public:
     bool IsLoaded() const;
     const FontData* GetFontData() const { return mFontData; }
     double GetScale() const { return mScale; }
-    char16_t MapChar(char16_t c) const;
+    char16_t MapChar(char16_t c) const {
+        return c < mFirstMapped.size() ? mFirstMapped[c] : MapCharInData(c);
+    }
     const std::vector<ActiveFontLayer>& GetActiveLayers() const { return mActiveLayerList; }
     // The glyph rectangle of a mapped character in active layer `index`, and the image it is
     // cut from; false (empty rectangle, null image) for an index out of range.
@@ -100,6 +114,7 @@ public:
 
 private:
     void BuildScaledLayer(ActiveFontLayer& active, double factor);
+    char16_t MapCharInData(char16_t c) const;
 
     FontData* mFontData;
     GraphicsHost* mApp;
@@ -108,4 +123,6 @@ private:
     bool mActiveListValid = false;
     std::vector<ActiveFontLayer> mActiveLayerList;
     double mScale = 1.0;
+    // MapChar of the characters 0..255, filled with the active layers.
+    std::vector<char16_t> mFirstMapped;
 };

@@ -28,11 +28,14 @@ constexpr size_t kGlyphPoolSize = 4096;
 constexpr size_t kBucketCount = 256;
 
 // The glyph pool, the buckets and the lock that guards them, made before the program starts.
+// Only the buckets between usedFirst and usedLast hold glyphs (of the last string drawn); the
+// others are always empty.
 struct GlyphQueue {
     CriticalSection lock;
     std::array<GlyphDrawCommand, kGlyphPoolSize> pool;
     std::array<GlyphDrawCommand*, kBucketCount> first{};
     std::array<GlyphDrawCommand*, kBucketCount> last{};
+    size_t usedFirst = kBucketCount, usedLast = 0;
     std::vector<BlitPart> parts;  // a run of glyphs drawn in one call
 };
 
@@ -67,8 +70,8 @@ void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::u16st
                              std::vector<IntRect>* glyphRects, int32_t* widthOut) {
     GlyphQueue& queue = gGlyphQueue;
     CritSectGuard hold(queue.lock);
-    queue.first.fill(nullptr);
-    queue.last.fill(nullptr);
+    for (size_t b = queue.usedFirst; b <= queue.usedLast && b < kBucketCount; ++b) queue.first[b] = queue.last[b] = nullptr;
+    queue.usedFirst = kBucketCount, queue.usedLast = 0;
     if (glyphRects != nullptr) glyphRects->clear();
     if (!mFontData->IsLoaded()) {
         if (widthOut != nullptr) *widthOut = 0;
@@ -78,16 +81,39 @@ void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::u16st
     const bool wasTinting = g->GetTintImages();
     g->SetTintImages(true);
 
+    // What each layer draws its glyphs with, the same for every character.
+    struct LayerDraw {
+        const ActiveFontLayer* active;
+        double factor;
+        RgbaColor color;
+        Image* image;
+    };
+    thread_local std::vector<LayerDraw> layers;
+    layers.clear();
+    for (const ActiveFontLayer& active : mActiveLayerList) {
+        const FontLayerDef& layer = *active.GetLayerDef();
+        const RgbaColor& mult = layer.mColorMult;
+        const RgbaColor& add = layer.mColorAdd;
+        layers.push_back({&active, LayerFactor(layer),
+                          RgbaColor(LayerChannel(color.red, mult.red, add.red), LayerChannel(color.green, mult.green, add.green),
+                                    LayerChannel(color.blue, mult.blue, add.blue),
+                                    LayerChannel(color.alpha, mult.alpha, add.alpha)),
+                          active.GetImage()});
+    }
+
     int64_t pen = x;
     size_t used = 0;
+    char16_t next = text.empty() ? 0 : MapChar(text[0]);
     for (size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = mFontData->MapChar(text[i]);
-        const char16_t n = i + 1 < text.size() ? mFontData->MapChar(text[i + 1]) : 0;
+        const char16_t c = next;
+        next = i + 1 < text.size() ? MapChar(text[i + 1]) : 0;
+        const char16_t n = next;
         int64_t end = pen;
-        for (const ActiveFontLayer& active : mActiveLayerList) {
-            const FontLayerDef& layer = *active.GetLayerDef();
-            const FontCharData& glyph = layer.GetCharData(c);
-            const double factor = LayerFactor(layer);
+        for (const LayerDraw& drawn : layers) {
+            const FontLayerDef& layer = *drawn.active->GetLayerDef();
+            const ActiveFontLayer::Glyph found = drawn.active->GlyphOf(c);
+            const FontCharData& glyph = *found.data;
+            const double factor = drawn.factor;
             int64_t x0, y0, advance, kerning = 0;
             if (factor == 1.0) {
                 x0 = int64_t{layer.mOffsetX} + glyph.offsetX + pen;
@@ -100,20 +126,14 @@ void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::u16st
                 advance = TruncToInt(factor * glyph.width);
                 if (n != 0) kerning = TruncToInt((static_cast<double>(glyph.GetKerning(n)) + layer.mSpacing) * factor);
             }
-            const RgbaColor& mult = layer.mColorMult;
-            const RgbaColor& add = layer.mColorAdd;
-            const RgbaColor glyphColor(LayerChannel(color.red, mult.red, add.red),
-                                       LayerChannel(color.green, mult.green, add.green),
-                                       LayerChannel(color.blue, mult.blue, add.blue),
-                                       LayerChannel(color.alpha, mult.alpha, add.alpha));
             if (used == kGlyphPoolSize) break;  // the rest of this character's layers are dropped
             GlyphDrawCommand& command = queue.pool[used++];
-            command.image = active.GetImage();
+            command.image = drawn.image;
             command.x = ClampToInt(x0);
             command.y = ClampToInt(y0);
-            command.srcRect = active.GetGlyphRect(c);
+            command.srcRect = found.rect;
             command.drawMode = layer.mDrawMode;
-            command.color = glyphColor;
+            command.color = drawn.color;
             command.next = nullptr;
             const size_t bucket = static_cast<size_t>(std::clamp<int64_t>(int64_t{glyph.order} + layer.mBaseOrder + 128, 0, 255));
             if (queue.last[bucket] != nullptr) {
@@ -122,6 +142,8 @@ void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::u16st
                 queue.first[bucket] = &command;
             }
             queue.last[bucket] = &command;
+            queue.usedFirst = std::min(queue.usedFirst, bucket);
+            queue.usedLast = std::max(queue.usedLast, bucket);
             if (glyphRects != nullptr) {
                 glyphRects->emplace_back(command.x, command.y, command.srcRect.width, command.srcRect.height);
             }
@@ -147,7 +169,7 @@ void ImageFont::DrawStringEx(Graphics* g, int32_t x, int32_t y, const std::u16st
         parts.clear();
         runFirst = nullptr;
     };
-    for (size_t bucket = 0; bucket < kBucketCount; ++bucket) {
+    for (size_t bucket = queue.usedFirst; bucket <= queue.usedLast && bucket < kBucketCount; ++bucket) {
         for (GlyphDrawCommand* command = queue.first[bucket]; command != nullptr; command = command->next) {
             if (command->image == nullptr) continue;
             const int32_t mode = command->drawMode != -1 ? command->drawMode : oldMode;

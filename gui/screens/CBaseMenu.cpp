@@ -37,8 +37,47 @@ void CBaseMenu::Update() {
         for (size_t i = 0; i < mObjects.size(); ++i) mObjects[i]->MouseMove(x, y);
     }
     // Half the frames suffice while no screen fade runs.
-    if ((mUpdateCount & 1) != 0 && !Services().IsScreenFadeRunning()) return;
+    const bool fading = Services().IsScreenFadeRunning();
+    if ((mUpdateCount & 1) != 0 && !fading) return;
+    // A fade draws over the screen as it was, so the screen is drawn under every step of it.
+    // A resting screen decides once all it draws has moved (MarkIfLookChanged).
+    if (mWatchLook && !mDirty && !fading) {
+        mLookDue = true;
+        return;
+    }
     MarkDirty();
+}
+
+void CBaseMenu::MarkIfLookChanged() {
+    if (!mLookDue) return;
+    mLookDue = false;
+    if (mDirty || !WouldDrawTheSame()) MarkDirty();
+}
+
+bool CBaseMenu::WouldDrawTheSame() {
+    mRecordingLook = true;
+    const bool same = mLook.WouldDrawTheSame([this](Graphics& g) {
+        ModalFlags flags = mLookFlags;
+        Widget::DrawAll(flags, &g);
+    });
+    mRecordingLook = false;
+    return same;
+}
+
+void CBaseMenu::DrawAll(ModalFlags& modalFlags, Graphics* g) {
+    if (!mWatchLook || mRecordingLook) {
+        Widget::DrawAll(modalFlags, g);
+        return;
+    }
+    const Graphics before(*g);
+    mLookFlags = modalFlags;
+    Widget::DrawAll(modalFlags, g);
+    mRecordingLook = true;
+    mLook.Drawn(before, [this](Graphics& recording) {
+        ModalFlags flags = mLookFlags;
+        Widget::DrawAll(flags, &recording);
+    });
+    mRecordingLook = false;
 }
 
 void CBaseMenu::Draw(Graphics* g) {

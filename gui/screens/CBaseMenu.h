@@ -7,6 +7,8 @@
 #include <string>
 
 #include "framework/widgets/Widget.h"
+#include "framework/widgets/WidgetFlags.h"
+#include "graphics/display/DrawingWatch.h"
 #include "gui/objects/sListener.h"
 #include "gui/objects/sObj.h"
 
@@ -19,6 +21,7 @@ public:
     void OnRemovedFromManager(WidgetManager* manager) override;
     void Update() override;
     void Draw(Graphics* g) override;
+    void DrawAll(ModalFlags& modalFlags, Graphics* g) override;
     void KeyChar(char16_t character) override;
     void KeyDown(int32_t key) override;
     void KeyUp(int32_t key) override;
@@ -42,7 +45,24 @@ public:
     sObj* FindObject(const std::string& name) const;
 
 protected:
+    // A screen that rests (a menu waiting for the player) is drawn again only when it would
+    // draw something else: between frames its drawing is recorded and held against what it
+    // drew last (DrawingWatch.h), instead of being drawn every second update.
+    // Such a screen calls MarkIfLookChanged at the end of its Update, once everything it
+    // draws (its objects and whatever else it updates after them) has moved.
+    void DrawOnlyWhenChanged() { mWatchLook = true; }
+    void MarkIfLookChanged();
+
     sObjList mObjects;
     bool mPaused = false;
     std::string mLayoutName;
+
+private:
+    bool WouldDrawTheSame();
+
+    DrawingWatch mLook;
+    ModalFlags mLookFlags;
+    bool mWatchLook = false;
+    bool mRecordingLook = false;
+    bool mLookDue = false;  // this update may mark the screen: MarkIfLookChanged decides
 };

@@ -173,12 +173,17 @@ bool SettingsStore::Write(const std::string& key, const std::string& name, uint3
     // A file that exists but cannot be read is left alone rather than overwritten.
     if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) return false;
     SettingValue* value = FindValue(values, normalKey, name);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    // The same value already on the disk: nothing to replace (the settings written at exit are
+    // mostly unchanged, and each replacement syncs the file and its folder).
+    if (value && value->type == type && value->data.size() == size &&
+        (size == 0 || std::equal(bytes, bytes + size, value->data.begin())))
+        return true;
     if (!value) {
         values.push_back(SettingValue{normalKey, name, 0, {}});
         value = &values.back();
     }
     value->type = type;
-    const auto* bytes = static_cast<const uint8_t*>(data);
     value->data.assign(bytes, bytes + size);
     return SaveValues(mFolder, mPath, mFileSizeLimit, values);
 }

@@ -224,7 +224,10 @@ void SdlEventTranslator::TranslateWindow(const SDL_WindowEvent& event, std::dequ
         case SDL_WINDOWEVENT_MOVED:
             out.push_back(Message(id, WM_MOVE, 0, MakeLParam(event.data1, event.data2)));
             break;
-        case SDL_WINDOWEVENT_EXPOSED: out.push_back(Message(id, WM_PAINT, 0, 0)); break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            if (window) window->NoteExposed();
+            out.push_back(Message(id, WM_PAINT, 0, 0));
+            break;
         case SDL_WINDOWEVENT_ENTER:
             if (window) window->NotePointerOver(true);
             break;

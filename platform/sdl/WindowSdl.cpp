@@ -158,22 +158,38 @@ bool SdlWindow::Present(const uint32_t* pixels, int width, int height, int pitch
     if (pixels == nullptr || width <= 0 || height <= 0 || pitch < width * 4) return false;
     SDL_Surface* target = SDL_GetWindowSurface(mWindow);
     if (target == nullptr) return false;
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
-                                                            pitch, SDL_PIXELFORMAT_ARGB8888);
-    if (frame == nullptr) return false;
-    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
     SDL_Rect dest = PictureRect();
-    bool ok;
-    if (dest.x != 0 || dest.y != 0 || dest.w != target->w || dest.h != target->h) {
-        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    // The bars around a picture that does not cover the window are drawn once for each window
+    // surface and picture area, and the window then only shows the picture's area again.
+    const bool bars = dest.x != 0 || dest.y != 0 || dest.w != target->w || dest.h != target->h;
+    const bool fresh = target != mBarsSurface || target->w != mBarsWidth || target->h != mBarsHeight ||
+                       dest.x != mBarsArea.x || dest.y != mBarsArea.y || dest.w != mBarsArea.w || dest.h != mBarsArea.h;
+    if (bars && fresh) SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    bool ok = false;
+    const Uint32 format = target->format->format;
+    if ((format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) && dest.x >= 0 && dest.y >= 0 &&
+        dest.x + dest.w <= target->w && dest.y + dest.h <= target->h && (SDL_MUSTLOCK(target) == 0 || SDL_LockSurface(target) == 0)) {
+        // The frame's own format, or the same without alpha: our copy, with the window system's
+        // sampling where it scales (FrameScaler.h).
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + static_cast<size_t>(dest.y) * target->pitch) + dest.x;
+        mScaler.Draw(pixels, width, height, static_cast<size_t>(pitch), out, dest.w, dest.h, static_cast<size_t>(target->pitch),
+                     format == SDL_PIXELFORMAT_RGB888);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        ok = true;
+    } else if (SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(pixels), width, height, 32,
+                                                                      pitch, SDL_PIXELFORMAT_ARGB8888)) {
+        SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+        if (dest.w == width && dest.h == height)
+            ok = SDL_BlitSurface(frame, nullptr, target, &dest) == 0;
+        else
+            ok = SDL_BlitScaled(frame, nullptr, target, &dest) == 0;
+        SDL_FreeSurface(frame);
     }
-    if (dest.w == width && dest.h == height) {
-        ok = SDL_BlitSurface(frame, nullptr, target, &dest) == 0;
-    } else {
-        ok = SDL_BlitScaled(frame, nullptr, target, &dest) == 0;
-    }
-    SDL_FreeSurface(frame);
-    return ok && SDL_UpdateWindowSurface(mWindow) == 0;
+    if (!ok) return false;
+    if (bars && !fresh) return SDL_UpdateWindowSurfaceRects(mWindow, &dest, 1) == 0;
+    mBarsSurface = bars ? target : nullptr;
+    mBarsWidth = target->w, mBarsHeight = target->h, mBarsArea = dest;
+    return SDL_UpdateWindowSurface(mWindow) == 0;
 }
 
 }  // namespace platform::sdl

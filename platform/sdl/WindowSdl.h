@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "platform/FrameScaler.h"
 #include "platform/Window.h"
 #include "platform/sdl/VideoSdl.h"
 
@@ -49,6 +50,8 @@ public:
     // Bookkeeping by the event pump.
     void NotePointer(int clientX, int clientY);
     void NotePointerOver(bool over);
+    // The window system lost what the window showed: the next present shows all of it again.
+    void NoteExposed() { mBarsSurface = nullptr; }
 
 private:
     SdlVideoRef mVideo;  // first member: video outlives the window
@@ -59,6 +62,11 @@ private:
     bool mFullScreen;
     std::atomic<uint64_t> mPointer{0};
     std::atomic<bool> mPointerOver{false};
+    FrameScaler mScaler;
+    // The window surface and picture area whose bars were last drawn (none: null).
+    SDL_Surface* mBarsSurface = nullptr;
+    int mBarsWidth = 0, mBarsHeight = 0;
+    SDL_Rect mBarsArea{0, 0, 0, 0};
 };
 
 }  // namespace platform::sdl

@@ -24,6 +24,7 @@ constexpr const char* kHeroIni = "DATA\\IMAGES\\MENU\\HERO\\hero_menu.ini";
 }  // namespace
 
 CMainMenu::CMainMenu(const std::string& layoutName) : CBaseMenu(layoutName) {
+    DrawOnlyWhenChanged();
     UpdateWelcomeText();
     mHero.Load(kHeroIni);
 }
@@ -54,17 +55,19 @@ void CMainMenu::OpenNameDialog() {
 
 void CMainMenu::Update() {
     CBaseMenu::Update();
-    if (mNameDialogOpen) return;
-    mHero.Update();
-    gEmmiterPool.Update();
-    // What the player must be told about the saved files comes before the question.
-    if (gProfiles.empty() && Host().IsScreenFadeFinished() && !Host().HasNotice()) OpenNameDialog();
-    // Once a player is known and the menu is in view, the cook greets them.
-    if (!mGreeted && gCurrentProfile != nullptr && Host().IsScreenFadeFinished()) {
-        mGreeted = true;
-        if (auto* balloon = dynamic_cast<sObjBaloon*>(FindObject(kHeroBalloon)))
-            balloon->Say(sPoint{float(mHero.GetX()), float(mHero.GetY())}, GetTextByKey("txtHeroHello"));
+    if (!mNameDialogOpen) {
+        mHero.Update();
+        gEmmiterPool.Update();
+        // What the player must be told about the saved files comes before the question.
+        if (gProfiles.empty() && Host().IsScreenFadeFinished() && !Host().HasNotice()) OpenNameDialog();
+        // Once a player is known and the menu is in view, the cook greets them.
+        if (!mGreeted && gCurrentProfile != nullptr && Host().IsScreenFadeFinished()) {
+            mGreeted = true;
+            if (auto* balloon = dynamic_cast<sObjBaloon*>(FindObject(kHeroBalloon)))
+                balloon->Say(sPoint{float(mHero.GetX()), float(mHero.GetY())}, GetTextByKey("txtHeroHello"));
+        }
     }
+    MarkIfLookChanged();
 }
 
 void CMainMenu::Draw(Graphics* g) {

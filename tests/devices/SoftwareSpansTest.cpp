@@ -50,8 +50,9 @@ uint32_t Reference(const TextureView& view, int64_t s, int64_t t, uint32_t tint,
 
 // Puts back the row kernels and palette lookups the process started with.
 struct WideGuard {
-    bool saved = WideSpanRows(), indexed = IndexedVectors();
+    bool saved = WideSpanRows(), indexed = IndexedVectors(), avx512 = SpanRowsAvx512();
     ~WideGuard() {
+        UseSpanRowsAvx512(avx512);
         UseWideSpanRows(saved);
         UseIndexedVectors(indexed);
     }
@@ -196,6 +197,37 @@ void CheckSmallTextures() {
 }
 
 // One colour over rows of every length: the same bits as the per-pixel blend.
+// The rectangle kernel (rows of texels copied, blended over, or modulated and blended over
+// the frame) against the per-pixel forms, at every row length around the vector widths (the
+// narrow rows a 512-bit vector takes whole, the ends that take a masked one, the wider ones).
+void CheckRects() {
+    std::mt19937 random(17);
+    const int rows = 3;
+    for (int n = 1; n <= 70; ++n)
+        for (int mode : {kRowCopy, kRowOver, kRowTintedOver})
+            for (uint32_t tint : {0xFFFFFFFFu, 0xA0FFFFFFu, 0xE0FFC0A0u, 0x00FFFFFFu}) {
+                if (mode == kRowOver && tint != 0xFFFFFFFF) continue;
+                const int pitch = n + 3;
+                const std::vector<uint32_t> src = Texels(pitch, rows, static_cast<uint32_t>(n * 7 + mode));
+                std::vector<uint32_t> dst(static_cast<size_t>(pitch) * rows), want;
+                for (uint32_t& d : dst) d = static_cast<uint32_t>(random());
+                want = dst;
+                for (int r = 0; r < rows; ++r)
+                    for (int k = 0; k < n; ++k) {
+                        const size_t at = static_cast<size_t>(r) * pitch + static_cast<size_t>(k);
+                        uint32_t p = mode == kRowOver || tint == 0xFFFFFFFF ? src[at] : Modulate(src[at], tint);
+                        if (mode == kRowCopy) {
+                            want[at] = p | 0xFF000000u;
+                            continue;
+                        }
+                        const uint32_t a = p >> 24;
+                        want[at] = a == 255 ? p : a == 0 ? want[at] : BlendAlpha(p, want[at]);
+                    }
+                ActiveSpanRows().rect(dst.data(), pitch * 4, src.data(), pitch * 4, n, rows, tint, mode);
+                ASSERT_EQ(dst, want) << "n " << n << ", mode " << mode << ", tint " << std::hex << tint;
+            }
+}
+
 void CheckFills() {
     std::mt19937 random(3);
     for (BlendKind blend : {kBlendOff, kBlendAlpha, kBlendAdd})
@@ -276,9 +308,11 @@ void CheckRowSpans() {
 
 TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
     WideGuard guard;
-    for (bool wide : {false, true}) {
-        if (!UseWideSpanRows(wide)) continue;  // no AVX2 here
-        SCOPED_TRACE(wide ? "256-bit row kernels" : "128-bit row kernels");
+    for (int width : {128, 256, 512}) {
+        if (!UseWideSpanRows(width > 128)) continue;  // no AVX2 here
+        if (!UseSpanRowsAvx512(width == 512)) continue;  // no AVX-512 here
+        SCOPED_TRACE(width == 512 ? "256-bit row kernels, narrow rectangles in 512 bits"
+                     : width == 256 ? "256-bit row kernels" : "128-bit row kernels");
         for (TexelFormat format : {kTexel8888, kTexel565, kTexel4444}) CheckEveryPath(format);
         for (bool vectors : {false, true}) {
             if (!UseIndexedVectors(vectors)) continue;  // no vector palette lookups here
@@ -287,6 +321,7 @@ TEST(SoftwareSpans, EveryPathGivesTheBitsOfTheGeneralArithmetic) {
         }
         CheckSmallTextures();
         CheckRowSpans();
+        CheckRects();
         CheckFills();
     }
 }

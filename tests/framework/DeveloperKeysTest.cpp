@@ -127,6 +127,14 @@ TEST(DeveloperKeys, ImageSizesOfSurfacesAndTextures) {
     ImageMemoryRow row = DescribeImageMemory(*screen);
     EXPECT_GE(row.surface, int64_t(640) * 480 * 4);  // the screen's surface, pitch x height
 
+    // A picture that has no surface is described as it is: no surface is made for it.
+    DDImage opaque(app.mDDInterface);
+    opaque.Create(16, 8);
+    opaque.GetBits();
+    row = DescribeImageMemory(opaque);
+    EXPECT_EQ(row.surface, 0);
+    EXPECT_EQ(opaque.mSurface, nullptr);
+
     MemoryImage textured(nullptr);
     textured.Create(8, 8);
     TexturePieceSet pieces;

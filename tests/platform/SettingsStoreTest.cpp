@@ -50,6 +50,46 @@ protected:
     testing_support::TempDir mTemp;
 };
 
+// A value written again as it is leaves the file alone; any difference (bytes, length, type)
+// replaces it, and the value reads back as last written.
+TEST_F(SettingsStoreTest, RewritingTheSameValueLeavesTheFileAlone) {
+    SettingsStore store("Vorn Game", Folder());
+    const uint8_t first[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(store.Write("Sub", "Value", platform::kSettingBinary, first, 4));
+    const auto fileId = [&] {
+        struct stat st {};
+        EXPECT_EQ(stat(store.FilePath().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const uint8_t other[4] = {1, 2, 3, 5};
+    const struct {
+        uint32_t type;
+        const uint8_t* data;
+        uint32_t size;
+        bool replaced;
+        const char* what;
+    } writes[] = {
+        {platform::kSettingBinary, first, 4, false, "the same"},
+        {platform::kSettingBinary, other, 4, true, "another byte"},
+        {platform::kSettingBinary, other, 3, true, "shorter"},
+        {platform::kSettingNumber32, other, 3, true, "another type"},
+        {platform::kSettingNumber32, other, 3, false, "the same again"},
+        {platform::kSettingNumber32, nullptr, 0, true, "empty"},
+        {platform::kSettingNumber32, nullptr, 0, false, "empty again"},
+    };
+    for (const auto& w : writes) {
+        const auto before = fileId();
+        ASSERT_TRUE(store.Write("sub", "value", w.type, w.data, w.size)) << w.what;
+        EXPECT_EQ(fileId() != before, w.replaced) << w.what;
+        uint8_t back[8] = {};
+        uint32_t type = 0, size = sizeof back;
+        ASSERT_EQ(store.Read("Sub", "Value", type, back, size), SettingsResult::Ok) << w.what;
+        EXPECT_EQ(type, w.type) << w.what;
+        ASSERT_EQ(size, w.size) << w.what;
+        EXPECT_TRUE(w.size == 0 || std::memcmp(back, w.data, w.size) == 0) << w.what;
+    }
+}
+
 TEST_F(SettingsStoreTest, KeepsTypesAndExactLengths) {
     SettingsStore store("Vorn Game", Folder());
     const char text[] = "Direct3D failed";  // with its terminating zero: 16 bytes

@@ -2,6 +2,11 @@
 // marks.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
 #include "gui/screens/CBaseMenu.h"
 #include "tests/gui/screens/ScreenFixture.h"
 
@@ -102,4 +107,113 @@ TEST(CBaseMenuMissingLayoutTest, AnUnknownLayoutLeavesAWorkingEmptyScreen) {
     menu.MouseDown(1, 1, 1);
     menu.MouseWheel(1);
     menu.Update();
+}
+
+namespace {
+
+// A screen that rests, with one object whose look the test changes: a filled square, a picture,
+// and (when asked) spans with coverage, which a record cannot tell apart.
+struct RestingMenu : CBaseMenu {
+    RestingMenu() : CBaseMenu("mnTest") { DrawOnlyWhenChanged(); }
+    void Update() override {
+        CBaseMenu::Update();
+        MarkIfLookChanged();
+    }
+};
+
+class Painted : public sObj {
+public:
+    explicit Painted(sObj* parent) {
+        SetName("painted");
+        SetParent(parent);
+        ApplyProperties();
+    }
+    void Draw(Graphics* g) override {
+        g->SetColor(colour);
+        g->FillRect(x, 4, 8, 8);
+        if (picture != nullptr) g->DrawImage(picture, 20, 4);
+        if (coverage) {
+            const Span span{1, 1, 4};
+            const uint8_t cover[8] = {255, 128, 64, 32, 0, 0, 0, 0};
+            g->mDestImage->FillSpansWithCoverage(&span, 1, colour, 0, cover, 1, 1, 8, 0);
+        }
+    }
+    RgbaColor colour{200, 10, 10, 255};
+    int32_t x = 2;
+    MemoryImage* picture = nullptr;
+    bool coverage = false;
+};
+
+struct RestingFixture : ::testing::Test {
+    FakeGuiServices services;
+    screen_test::LayoutData data;
+    RestingMenu menu;
+    Painted* painted = nullptr;
+    MemoryImage screen{nullptr};
+    std::unique_ptr<MemoryImage> picture = std::make_unique<MemoryImage>(nullptr);
+
+    RestingFixture() {
+        painted = new Painted(menu.Objects()[0]);
+        menu.Objects().push_back(painted);
+        menu.OnAddedToManager(nullptr);
+        screen.Create(48, 24);
+        menu.Resize(0, 0, 48, 24);  // the screen clips its drawing to its size
+        picture->Create(4, 4);
+        painted->picture = picture.get();
+    }
+    void DrawFrame() {
+        ModalFlags flags;
+        flags.flags = flags.belowFlags = kDefaultWidgetFlags;
+        flags.aboveModal = true;
+        Graphics g(&screen);
+        menu.DrawAll(flags, &g);
+        menu.mDirty = false;
+    }
+    // Whether an update that may mark the screen (an even one) marks it.
+    bool UpdateMarks() {
+        menu.mDirty = false;
+        menu.mUpdateCount = 1;
+        menu.Update();  // count 2
+        return menu.mDirty;
+    }
+};
+
+}  // namespace
+
+TEST_F(RestingFixture, IsMarkedOnlyWhenWhatItWouldDrawChanges) {
+    EXPECT_TRUE(UpdateMarks()) << "nothing drawn yet";
+    DrawFrame();
+    EXPECT_FALSE(UpdateMarks());
+    EXPECT_FALSE(UpdateMarks());
+    const struct {
+        const char* what;
+        std::function<void(RestingFixture&)> change;
+    } changes[] = {
+        {"another colour", [](RestingFixture& f) { f.painted->colour = RgbaColor(10, 200, 10, 255); }},
+        {"another place", [](RestingFixture& f) { f.painted->x = 3; }},
+        {"the picture's pixels", [](RestingFixture& f) { f.picture->MarkPixelsChanged(); }},
+        {"another picture", [](RestingFixture& f) {
+             // Made where the old one was freed, possibly at its very address.
+             f.picture.reset();
+             f.picture = std::make_unique<MemoryImage>(nullptr);
+             f.picture->Create(4, 4);
+             f.painted->picture = f.picture.get();
+         }},
+        {"no picture", [](RestingFixture& f) { f.painted->picture = nullptr; }},
+    };
+    for (const auto& c : changes) {
+        c.change(*this);
+        EXPECT_TRUE(UpdateMarks()) << c.what;
+        DrawFrame();
+        EXPECT_FALSE(UpdateMarks()) << c.what << ", once drawn";
+    }
+    // A fade draws over the screen as it was: every update marks it.
+    services.fadeRunning = true;
+    EXPECT_TRUE(UpdateMarks());
+    services.fadeRunning = false;
+    // A drawing the record cannot tell apart is always drawn again.
+    painted->coverage = true;
+    DrawFrame();
+    EXPECT_TRUE(UpdateMarks());
+    EXPECT_TRUE(UpdateMarks());
 }
