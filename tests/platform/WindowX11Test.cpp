@@ -213,7 +213,7 @@ TEST_F(WindowX11, AFullScreenWindowGrantedLessDrawsTheWholeFrameIntoIt) {
     auto window = CreateAppWindow(options, &error);
     ASSERT_NE(window, nullptr) << error;
     std::vector<WindowMessage> seen;
-    PumpUntil(*pump, WM_PAINT, 2000, seen);
+    PumpUntilMessage(*pump, WM_PAINT, seen);
 
     // A window manager's grant of 800 x 600 (the frame's shape), played by resizing the window.
     std::string windowId;
@@ -228,8 +228,10 @@ TEST_F(WindowX11, AFullScreenWindowGrantedLessDrawsTheWholeFrameIntoIt) {
     SDL_Window* sdlWindow = SDL_GetWindowFromID(window->Id());
     ASSERT_NE(sdlWindow, nullptr);
     int w = 0, h = 0;
-    for (int tries = 0; tries < 150 && !(w == 800 && h == 600); ++tries) {
-        PumpFor(*pump, 20, seen);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPatienceMs);
+    while (!(w == 800 && h == 600) && std::chrono::steady_clock::now() < end) {
+        WindowMessage m;
+        if (pump->WaitMessage(m, 20)) seen.push_back(m);
         SDL_GetWindowSize(sdlWindow, &w, &h);
     }
     ASSERT_EQ(w, 800);
