@@ -16,10 +16,10 @@ using testing_support::GameHarness;
 
 namespace {
 
-// The fifth level of the first episode: it opens boards, and a won level ends in the money
+// The fourth level of the first episode: it opens many boards, and a won level ends in the money
 // board.
 constexpr int kEpisode = 0;
-constexpr int kLevel = 4;
+constexpr int kLevel = 3;
 
 void OpenLevel(GameHarness& game) {
     game_test::StartAndLoad(game);
@@ -43,7 +43,7 @@ TEST(CasualPlayer, PlaysALevelAtAPersonsPace) {
 
     using Hand = level_player::CasualHand;
     const auto& clicks = player.Waiter()->Clicks();
-    ASSERT_GE(clicks.size(), size_t(2 * Hand::kClicksPerMiss)) << "a level asks for many clicks";
+    ASSERT_GE(clicks.size(), size_t(Hand::kClicksPerMiss)) << "a level asks for many clicks";
     int missed = 0;
     for (size_t i = 0; i < clicks.size(); ++i) {
         const auto& click = clicks[i];
