@@ -104,13 +104,15 @@ TEST(StartupLoad, AMissingSoundStopsTheGameWithTheManagersText) {
     GameHarness game(options);
     ASSERT_EQ(game.app->StartupError(), "");
     ASSERT_TRUE(game.WaitForLoadingThread());
-    ASSERT_EQ(game.app->fatalErrors.size(), 1u);
-    EXPECT_NE(game.app->fatalErrors[0].find("SOUND_BEAVER_ANGRY"), std::string::npos) << game.app->fatalErrors[0];
     for (float value : game.app->BarValues()) {
         EXPECT_TRUE(std::isfinite(value));
         EXPECT_LE(value, 0.5f);
     }
+    // The loading thread only notes the fault: the main thread says it at the hand-over.
+    EXPECT_TRUE(game.app->fatalErrors.empty());
     game.Step(1);
+    ASSERT_EQ(game.app->fatalErrors.size(), 1u);
+    EXPECT_NE(game.app->fatalErrors[0].find("SOUND_BEAVER_ANGRY"), std::string::npos) << game.app->fatalErrors[0];
     EXPECT_TRUE(game.app->mShutdown);
     EXPECT_EQ(gStartupState, 0);  // the hand-over did nothing
     EXPECT_TRUE(game.music->log.empty());

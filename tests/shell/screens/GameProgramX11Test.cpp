@@ -428,7 +428,9 @@ TEST_F(GameProgramX11, WithoutItsDataFolderTheProgramSaysSoOnceAndEndsWithAnErro
 // system's box cannot draw; the message stays until the player closes it, and the program
 // ends with an error.
 TEST_F(GameProgramX11, MissingPicturesAreToldOnceInTheGameWindowAndTheProgramEndsWithAnError) {
-    const fs::path program = GameFolderWithout("data/images/menu");
+    // The customers' pictures are files of the data folder (not of the archive) that the
+    // start loads.
+    const fs::path program = GameFolderWithout("data/customers");
     Launch(program);
     // The message on black: the frame's corner black, the button's light face in the middle
     // of the frame's lower half, yellow text above it.
@@ -442,7 +444,7 @@ TEST_F(GameProgramX11, MissingPicturesAreToldOnceInTheGameWindowAndTheProgramEnd
     EXPECT_EQ(std::stoi(ReadAll(File("rc"))), 1);
     const std::string said = ReadAll(File("err"));
     EXPECT_EQ(Count(said, "The game cannot start"), 1) << said;
-    EXPECT_NE(said.find((program.parent_path() / "data/images/").string()), std::string::npos) << said;
+    EXPECT_NE(said.find((program.parent_path() / "data/customers/").string()), std::string::npos) << said;
 }
 
 }  // namespace

@@ -41,17 +41,20 @@ TEST_F(LevelHud, TheClockHandSweepsFromTwelveToThreeOClockOverTheDial) {
 
 TEST_F(LevelHud, TheChainsWordAndCountStandApartInsideTheirPanel) {
     game.MouseMove(600, 300);
+    // The ink is what a chain adds to the panel, which may be shaded.
+    const std::vector<uint32_t> bare = Frame();
     level->tasks.chainKind = 1;
     level->tasks.chainLength = 12;
     const std::vector<uint32_t> pixels = Frame();
     const testing_support::FrameView frame{pixels, 1024, 768};
+    const testing_support::FrameView panel{bare, 1024, 768};
     const int left = 354, right = 494, top = 712, bottom = 736;  // inside the panel's frame
-    const uint32_t panel = testing_support::CommonColour(frame, left, top, right - left, bottom - top);
     // The columns that hold text: a gap of at least 5 empty columns parts the two words, and
     // the last ends clear of the panel's frame.
     std::vector<bool> inked(size_t(right - left), false);
     for (int x = left; x < right; ++x)
-        for (int y = top; y < bottom; ++y) inked[size_t(x - left)] = inked[size_t(x - left)] || frame.At(x, y) != panel;
+        for (int y = top; y < bottom; ++y)
+            inked[size_t(x - left)] = inked[size_t(x - left)] || frame.At(x, y) != panel.At(x, y);
     int first = -1, last = -1, widestGap = 0, gap = 0;
     for (int i = 0; i < int(inked.size()); ++i) {
         if (!inked[size_t(i)]) {
