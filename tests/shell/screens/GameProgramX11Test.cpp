@@ -330,8 +330,8 @@ protected:
 
 TEST_F(GameProgramX11, AFirstStartAsksForANameAndTheNextStartGreetsTheSamePlayer) {
     Launch();
-    // The splash: the first picture's orange disc in the middle of the window.
-    EXPECT_TRUE(WaitFor([&] { return Pixel(462, 334).Near(0xf0, 0xa0, 0x2a, 50); })) << "no splash";
+    // The splash: the tomato-red ring of the first picture's badge, left of the window's middle.
+    EXPECT_TRUE(WaitFor([&] { return Pixel(378, 372).Near(0xdc, 0x4f, 0x41, 50); })) << "no splash";
     // The loading screen offers to continue once the data is loaded.
     int cx = 0, cy = 0;
     ASSERT_TRUE(LayoutCentre("mnLoadingGame", "btnClickHere", cx, cy));
