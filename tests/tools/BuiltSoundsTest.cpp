@@ -1,7 +1,8 @@
 // The sounds the build rendered, decoded by the game's own readers: every music track plays
 // at least a minute, at the music's loudness, unclipped, and loops without a jump or a gap;
 // every sound the resource manifest names was rendered by the sound pipeline with its peak
-// below -1 dBFS, and the looping effects join seamlessly too. Each file is decoded once.
+// below -1 dBFS, the effects of frequent events last at most 1.5 s, and the looping effects
+// join seamlessly too. Each file is decoded once.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -185,6 +186,14 @@ TEST(BuiltSoundEffects, EveryNamedSoundIsRenderedWithItsPeakBelowMinusOneDecibel
         EXPECT_GT(peak, 3000) << id << " is nearly silent";
         EXPECT_LT(20 * std::log10(peak / 32768.0), -1.0) << id;
         if (id == "SOUND_COOK_WORK" || id == "SOUND_RECHARGE_PROCESS") ExpectSeamless(id, d);  // played in loops
+        // Events that come many times a level sound short, so that the next one is not
+        // muddied; only the loops and the fanfares of goals and results may run longer.
+        static const std::set<std::string> kMayRunLonger = {"SOUND_COOK_WORK", "SOUND_RECHARGE_PROCESS",
+                                                           "SOUND_LEVEL_UP",  "SOUND_LOOSE",
+                                                           "SOUND_MASTER_COMPLETE", "SOUND_EXPERT_COMPLETE"};
+        if (!kMayRunLonger.count(id)) {
+            EXPECT_LE(double(d.Frames()) / d.rate, 1.5) << id << " lasts too long";
+        }
     }
     EXPECT_EQ(named, 37u);
 }

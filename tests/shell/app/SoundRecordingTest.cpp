@@ -1,8 +1,10 @@
 // What the running game plays, recorded through SDL's disk audio driver while the game keeps
-// pace with real time: the main menu, the first level and its menu board. Every sound the game
+// pace with real time: the main menu, then the first level of each of the four episodes (the
+// first long enough for its menu board), back to the main menu after each. Every sound the game
 // asks for is logged with its time; afterwards the recording is matched against the built
-// files: the tune heard at each moment is the one the game faded in, and each effect is heard
-// where it was asked for. Slow (a minute of real time), so it runs on request:
+// files: the tune heard at each moment is the one the game faded in, at one steady level; each
+// effect is heard where it was asked for, starting a steady moment after the request; nothing
+// clips. Slow (two minutes of real time), so it runs on request:
 //   VORN_SOUND_RECORDING=FOLDER test_shell --gtest_filter='SoundRecording.*' --gtest_also_run_disabled_tests
 // leaves recording.raw (16-bit stereo, 44100 Hz) and report.txt in FOLDER.
 #include <gtest/gtest.h>
@@ -11,9 +13,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <algorithm>
 #include <thread>
 
 #include "framework/AppAudioBackends.h"
@@ -21,6 +25,7 @@
 #include "framework/audio/SoundReaders.h"
 #include "framework/resources/ResourceManager.h"
 #include "game/level/cGame.h"
+#include "shell/app/NamedResources.h"
 #include "shell/minigames/CDialogMini.h"
 #include "tests/shell/app/GameAppTestSupport.h"
 #include "tests/shell/players/LevelPlayer.h"
@@ -34,15 +39,17 @@ using Clock = std::chrono::steady_clock;
 
 struct Event {
     double seconds;    // real time since the audio device opened
+    double frames;     // what the device had written by then (its own clock)
     std::string what;  // "music N" or a sound's resource name
 };
 
 struct Log {
     Clock::time_point start = Clock::now();
+    std::function<double()> deviceFrames = [] { return 0.0; };
     std::vector<Event> events;
     std::map<int, std::string> soundNames;
     void Add(const std::string& what) {
-        events.push_back({std::chrono::duration<double>(Clock::now() - start).count(), what});
+        events.push_back({std::chrono::duration<double>(Clock::now() - start).count(), deviceFrames(), what});
     }
 };
 
@@ -169,7 +176,29 @@ Match BestMatch(const std::vector<float>& recording, size_t at, size_t length, c
     return best;
 }
 
-TEST(SoundRecording, DISABLED_TheMenuALevelAndItsBoardSoundAsTheyShould) {
+// The gain of `part` in the recording where BestMatch placed it, in dB: the least-squares
+// scale of the part onto the recording.
+double GainDb(const std::vector<float>& recording, size_t at, size_t length, const std::vector<float>& part, long shift,
+              bool cyclic) {
+    double dot = 0, energy = 0;
+    const long n = long(part.size());
+    for (size_t i = 0; i < length && at + i < recording.size(); ++i) {
+        long k = shift + long(i);
+        if (cyclic) k = ((k % n) + n) % n;
+        else if (k < 0 || k >= n) continue;
+        dot += double(recording[at + i]) * part[size_t(k)];
+        energy += double(part[size_t(k)]) * part[size_t(k)];
+    }
+    return dot > 0 && energy > 0 ? 20 * std::log10(dot / energy) : -120.0;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+TEST(SoundRecording, DISABLED_TheMenuALevelOfEachEpisodeAndABoardSoundAsTheyShould) {
     testing_support::TempDir temporary;
     const char* folder = std::getenv("VORN_SOUND_RECORDING");
     const std::string out = folder != nullptr ? folder : temporary.Str();
@@ -189,14 +218,16 @@ TEST(SoundRecording, DISABLED_TheMenuALevelAndItsBoardSoundAsTheyShould) {
     game.app->mMusicInterface = new LoggingMusic(
         CreateAppMusicInterface(false, false, game.app->mProductName, [](const std::string&, const std::string&) {}), log);
     game.app->mSoundManager = new LoggingSoundManager(game.app->mSoundManager, log);
-    // The recording's clock is the device's, which runs a little off real time: it is read off
-    // the file's growth, here and at the end.
-    const auto written = [&] {
+    // The profile's music volume, for the new engine.
+    game.app->SetMusicVolume(0.5);
+    // The recording's clock is the device's, which runs off real time, the more so on a busy
+    // machine: each event is placed by the file's growth when it came.
+    log.deviceFrames = [&] {
         std::error_code ec;
         return double(std::filesystem::file_size(raw, ec) / 4);
     };
     log.start = Clock::now();
-    const double framesAtStart = written();
+    const double framesAtStart = log.deviceFrames();
     const Clock::time_point paceStart = Clock::now();
     int paced = 0;
     game.app->afterUpdate = [&] {
@@ -205,30 +236,43 @@ TEST(SoundRecording, DISABLED_TheMenuALevelAndItsBoardSoundAsTheyShould) {
     };
     game.app->StartLoadingThread();
     game_test::GoToScreen(game, SCREEN_MAIN_MENU);
-    for (const char* name : {"SOUND_BTN_CLK", "SOUND_WISH_START", "SOUND_WISH_COMPLETE", "SOUND_WISH_FAIL", "SOUND_ITEM_PUT",
-                             "SOUND_COOK_WORK", "SOUND_FOOD_COMPLETE", "SOUND_MINIGAME_ACTION", "SOUND_MINIGAME_PHASE",
-                             "SOUND_MINIGAME_COMPLETE", "SOUND_MINIGAME_FAIL", "SOUND_RECHARGE_START", "SOUND_TASK_COMPLETE",
-                             "SOUND_CAT_HAPPY", "SOUND_CAT_ANGRY", "SOUND_DOG_HAPPY", "SOUND_DOG_ANGRY", "SOUND_FOX_HAPPY",
-                             "SOUND_FOX_ANGRY", "SOUND_PANDA_HAPPY", "SOUND_PANDA_ANGRY"})
-        log.soundNames[game.app->mResourceManager->GetSoundId(name)] = name;
+    for (int id = kFirstSoundResourceId; id < kResourceIdCount; ++id)
+        log.soundNames[game.app->mResourceManager->GetSoundId(GetResourceIdName(id))] = GetResourceIdName(id);
     game.Step(800);  // eight seconds of the main menu
 
-    // The first level, played for a while by the scripted player's rules: seat, order (the
-    // menu board opens), serve.
-    game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
-    ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 3000));
-    ASSERT_TRUE(game.FinishFade());
-    auto* level = dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME));
-    ASSERT_NE(level, nullptr);
-    level_player::LevelPlayer::Options playerOptions;
-    playerOptions.maxUpdates = 4500;  // 45 seconds of the level
-    level_player::LevelPlayer player(game, playerOptions);
-    const level_player::LevelOutcome outcome = player.Play();
+    // The first level of each episode, played for a while by the scripted player's rules:
+    // seat, order (the menu board opens), serve; then the level menu's way out to the main menu.
+    int minigames = 0;
+    for (int episode = 0; episode < 4; ++episode) {
+        gCurrentProfile->currentEpisode = episode;
+        gCurrentProfile->currentLevel = 0;
+        game.app->OpenLoadingDialog(SCREEN_GAME, SCREEN_MAIN_MENU);
+        ASSERT_TRUE(game.StepUntil([&] { return game.app->GetLoadingDialog() == nullptr; }, 3000)) << episode;
+        ASSERT_TRUE(game.FinishFade());
+        ASSERT_NE(dynamic_cast<cGame*>(game.app->GetScreen(SCREEN_GAME)), nullptr) << episode;
+        // The first episode's level long enough for its menu board, the others 15 seconds; the
+        // player stops between boards and dialogs.
+        const int32_t start = game.app->mUpdateCount, updates = episode == 0 ? 4500 : 1500;
+        level_player::LevelPlayer::Options playerOptions;
+        playerOptions.maxUpdates = updates + 3000;
+        playerOptions.stop = [&] { return game.app->mUpdateCount - start >= updates && game.TopDialog() == nullptr; };
+        level_player::LevelPlayer player(game, playerOptions);
+        const level_player::LevelOutcome outcome = player.Play();
+        ASSERT_EQ(outcome.failure, "stopped") << episode;
+        minigames += outcome.minigames;
+        ASSERT_TRUE(game.ClickObject("btnMenu")) << episode;
+        ASSERT_TRUE(game.StepUntil([&] { return game.TopDialog() != nullptr; }, 100)) << episode;
+        game.Step(60);  // the game menu fades in
+        ASSERT_TRUE(game.ClickObject("btnExit")) << episode;
+        ASSERT_TRUE(game.StepUntil([&] { return game.CurrentScreenSlot() == SCREEN_MAIN_MENU; }, 1000)) << episode;
+        ASSERT_TRUE(game.FinishFade());
+        game.Step(400);  // four seconds of the main menu
+    }
     game.app->afterUpdate = nullptr;
-    EXPECT_GE(outcome.minigames, 1) << "the menu board opened";
+    EXPECT_GE(minigames, 1) << "the menu board opened";
     game.Step(50);
     const double endSeconds = std::chrono::duration<double>(Clock::now() - log.start).count();
-    const double framesAtEnd = written();
+    const double framesAtEnd = log.deviceFrames();
     game.app->mSoundManager->StopAllSounds();
 
     // ---- The recording against the built files ----
@@ -241,9 +285,9 @@ TEST(SoundRecording, DISABLED_TheMenuALevelAndItsBoardSoundAsTheyShould) {
         samples[i] = int16_t(uint8_t(bytes[2 * i]) | uint8_t(bytes[2 * i + 1]) << 8);
     const std::vector<float> recording = MonoDecimated(samples, 2);
     const double rate = double(kRate) / kDecimate;
-    // Where a moment of the log lies in the recording, in decimated samples.
+    // Where an event lies in the recording, in decimated samples.
     const double framesPerSecond = (framesAtEnd - framesAtStart) / endSeconds;
-    const auto place = [&](double seconds) { return (framesAtStart + seconds * framesPerSecond) / kDecimate; };
+    const auto place = [&](const Event& e) { return e.frames / kDecimate; };
     std::ofstream report(out + "/report.txt");
     report << "recording " << double(samples.size() / 2) / kRate << " s, game ran " << endSeconds << " s; the log starts "
            << framesAtStart / kRate << " s in, the device plays " << framesPerSecond << " frames a second\n";
@@ -253,32 +297,49 @@ TEST(SoundRecording, DISABLED_TheMenuALevelAndItsBoardSoundAsTheyShould) {
     std::map<int, std::vector<float>> tunes;
     for (int id = 0; id < 5; ++id) tunes[id] = DecodeBuilt(std::string(kTracks[id]) + ".ogg");
     int tuneChecks = 0, tuneRight = 0;
-    for (double t = 2.0; t + 1.5 < endSeconds; t += 4.0) {
+    std::vector<double> musicGains;  // dB, the recording over the built tune where it matched
+    for (double t = 2.0; (framesAtStart / kRate + t + 1.5) * rate < double(recording.size()); t += 4.0) {
+        const double at = (framesAtStart / kRate + t) * rate;  // decimated samples
+        // The tune faded in last, once its fade (and the last one's fade-out) is over; moments
+        // where another starts within the half second matched are left out.
         const Event* faded = nullptr;
-        for (const Event& e : log.events)
-            if (e.what.rfind("music ", 0) == 0 && e.seconds + 1.5 < t) faded = &e;
-        if (faded == nullptr) continue;
+        bool changing = false;
+        for (const Event& e : log.events) {
+            if (e.what.rfind("music ", 0) != 0) continue;
+            if (place(e) + 1.5 * rate < at) faded = &e;
+            else changing = changing || place(e) <= at + 0.5 * rate;
+        }
+        if (faded == nullptr || changing) continue;
         const int expected = std::stoi(faded->what.substr(6));
         // The tune plays at the device's pace, as the recording does.
-        const long position = long(place(t) - place(faded->seconds));
+        const long position = long(at - place(*faded));
         int best = -1;
-        double bestScore = 0;
+        Match bestMatch;
         std::string scores;
         for (const auto& [id, tune] : tunes) {
-            const Match m = BestMatch(recording, size_t(place(t)), size_t(rate / 2), tune, position - long(rate / 4),
+            const Match m = BestMatch(recording, size_t(at), size_t(rate / 2), tune, position - long(rate / 4),
                                       position + long(rate / 4), true);
             scores += std::string(" ") + kTracks[id] + "=" + std::to_string(m.score).substr(0, 4);
-            if (m.score > bestScore) bestScore = m.score, best = id;
+            if (m.score > bestMatch.score) bestMatch = m, best = id;
         }
         ++tuneChecks;
-        tuneRight += best == expected && bestScore > 0.5;
-        report << "at " << t << " s expected " << kTracks[expected] << ":" << scores << "\n";
+        tuneRight += best == expected && bestMatch.score > 0.5;
+        report << "at " << t << " s expected " << kTracks[expected] << ":" << scores;
+        if (best == expected) {
+            musicGains.push_back(GainDb(recording, size_t(at), size_t(rate / 2), tunes[best], bestMatch.shift, true));
+            report << ", played at " << musicGains.back() << " dB";
+        }
+        report << "\n";
     }
-    EXPECT_GT(tuneChecks, 10);
+    EXPECT_GT(tuneChecks, 20);
     EXPECT_EQ(tuneRight, tuneChecks) << "see " << out << "/report.txt";
+    // Every tune plays at the one level the music volume sets, in the menu and in each episode.
+    const double musicGain = Median(musicGains);
+    report << "music played at " << musicGain << " dB (median)\n";
+    for (const double gain : musicGains) EXPECT_NEAR(gain, musicGain, 2.0) << "see " << out << "/report.txt";
 
     // Each effect: where the game asked for it (found within 150 ms before and 350 ms after, as
-    // the device's clock is read only twice), it matches its own file better than any other
+    // the device writes in blocks and mixes ahead), it matches its own file better than any other
     // effect. The scripted player clicks fast, so only effects with no other one within half a
     // second count; the loops (the cook at work) play quietly under the music for as long as
     // they last and are only reported.
@@ -289,28 +350,62 @@ TEST(SoundRecording, DISABLED_TheMenuALevelAndItsBoardSoundAsTheyShould) {
         effects[name] = DecodeBuilt(file + ".wav");
     }
     int effectChecks = 0, effectRight = 0;
+    std::vector<double> onsets;  // seconds from the request to where the effect starts
+    std::vector<double> effectGains;
     for (const Event& e : log.events) {
         if (!effects.count(e.what) || e.seconds + 1 > endSeconds) continue;
         bool alone = true;
         for (const Event& other : log.events)
             alone = alone && (&other == &e || !effects.count(other.what) || std::fabs(other.seconds - e.seconds) > 0.5);
-        const size_t at = size_t(place(e.seconds));
+        const size_t at = size_t(place(e));
         const size_t length = std::min<size_t>(effects[e.what].size(), size_t(rate * 0.2));
         std::string best;
-        double bestScore = 0, ownScore = 0;
+        double bestScore = 0;
+        Match own;
         for (const auto& [name, wave] : effects) {
             const Match m = BestMatch(recording, at, length, wave, -long(rate * 0.35), long(rate * 0.15), false);
-            if (name == e.what) ownScore = m.score;
+            if (name == e.what) own = m;
             if (m.score > bestScore) bestScore = m.score, best = name;
         }
+        // The recording at `at` holds the effect's sample `shift`: it started shift samples earlier.
+        const double onset = -double(own.shift) / rate;
+        const double gain = GainDb(recording, at, length, effects[e.what], own.shift, false);
         report << "effect " << e.what << " at " << e.seconds << " s" << (alone ? "" : " (with others)") << ": own "
-               << ownScore << ", best " << best << " " << bestScore << "\n";
+               << own.score << ", best " << best << " " << bestScore << ", starts " << onset << " s later at " << gain
+               << " dB\n";
         if (!alone || e.what == "SOUND_COOK_WORK" || e.what == "SOUND_RECHARGE_PROCESS") continue;
         ++effectChecks;
         effectRight += best == e.what;
+        if (best == e.what) onsets.push_back(onset), effectGains.push_back(gain);
     }
     EXPECT_GE(effectChecks, 5);
     EXPECT_GE(effectRight * 10, effectChecks * 9) << "see " << out << "/report.txt";
+    // Each effect starts where it was asked for, after the device's steady delay: the onsets
+    // spread no wider than the clock's reading allows.
+    ASSERT_FALSE(onsets.empty());
+    const auto [earliest, latest] = std::minmax_element(onsets.begin(), onsets.end());
+    report << "effects start " << *earliest << " to " << *latest << " s after the request, at " << Median(effectGains)
+           << " dB (median); the music at " << musicGain << " dB\n";
+    EXPECT_LT(*latest - *earliest, 0.2) << "see " << out << "/report.txt";
+    // The mix does not clip, unless the scripted player asked for three sounds or more within
+    // 50 ms (faster than a hand clicks: the same click sound three times over adds 9.5 dB).
+    const auto burstBefore = [&](double frame) {
+        for (size_t i = 0; i + 2 < log.events.size(); ++i) {
+            const Event& first = log.events[i];
+            if (first.frames > frame || first.frames + 0.5 * kRate < frame) continue;
+            if (log.events[i + 2].seconds - first.seconds < 0.05 && log.events[i + 2].what.rfind("music ", 0) != 0)
+                return true;
+        }
+        return false;
+    };
+    size_t clipped = 0, clippedInBursts = 0;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (samples[i] < 32767 && samples[i] > -32767) continue;
+        ++clipped;
+        clippedInBursts += burstBefore(double(i / 2));
+    }
+    report << clipped << " samples clipped, " << clippedInBursts << " of them after a burst of sounds\n";
+    EXPECT_EQ(clipped, clippedInBursts) << "see " << out << "/report.txt";
 }
 
 }  // namespace
