@@ -34,6 +34,8 @@ public:
     int32_t GetFadeTime() const { return mFadeTime; }
     const RgbaColor& GetBackColor() const { return mBackColor; }
     bool IsDone() const { return mDone; }
+    // The caption of the picture on screen (empty without one).
+    const std::u16string& GetCaption() const { return mCurrentCaption; }
     // The alpha the current picture is drawn with now.
     int32_t PictureAlpha() const;
 
