@@ -265,7 +265,7 @@ struct ShownApart {
     std::vector<std::string> pictures;
 };
 const ShownApart kShownApart[] = {
-    {"dlgLevelUp", "txtMessage", {"sprSign", "txtClosedSign"}},
+    {"dlgLevelUp", "txtMessage", {"sprSign"}},
     {"dlgLevelUp", "txtLevelUpSign", {"sprMaster", "sprExpert"}},
     {"dlgLevelUp", "txtMasterSign", {"sprLevelUp", "sprExpert"}},
     {"dlgLevelUp", "txtExpertSign", {"sprLevelUp", "sprMaster"}},
