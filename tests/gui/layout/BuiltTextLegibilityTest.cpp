@@ -192,15 +192,28 @@ void DrawShownText(Graphics& g, Font* font, const ShownText& t) {
     g.DrawWrappedText(box, t.text, t.lineSpacing, t.alignment);
 }
 
-// Texts a screen writes into a layout's text object at run time, from the text table.
+// Texts a screen writes into a layout's text object at run time: the strings of the text
+// table whose keys match.
 struct FilledIn {
     const char* layout;
     const char* object;
-    std::vector<std::string> keys;
+    const char* keys;
 };
 const FilledIn kFilledIn[] = {
-    {"mnSplash", "txtSplashName", {"txtSplashDistr", "txtSplashDev", "txtSplash00"}},
+    {"mnSplash", "txtSplashName", "txtSplash\\w+"},
+    {"dlgBuy", "txtItemName", "upg\\w+Name\\d*"},
+    {"dlgBuy", "txtItemDesc", "upg\\w+Desc\\d*"},
+    {"dlgBuy", "txtItemMessage", "shop(NoMoreUpgrade|NoMoney|NeedLocation|Buy|BuyRecommended)"},
+    {"mnMap", "txtLevelStatus", "txtMap(NotPlay|Fail|ThirdPlace|SecondPlace|FirstPlace)"},
 };
+
+// Every entry of the built text table.
+std::vector<sTextEntry> TextTableEntries() {
+    const std::string bytes = ReadDataFile("data/data.txt");
+    std::vector<sTextEntry> entries;
+    EXPECT_TRUE(ParseTextTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), entries));
+    return entries;
+}
 
 constexpr char16_t kSample[] = u"Sample 1234";
 
@@ -209,6 +222,7 @@ struct BuiltTexts : ::testing::Test {
     testing_support::ScopedWorkingFolder cwd{VORN_GAME_DIR};
     testing_support::OwnPakInterface pak;  // the archive goes with the test
     std::map<std::string, ManifestFont> fonts;
+    std::vector<sTextEntry> table;
 
     BuiltTexts() {
         InitSpanFunctionTable();
@@ -216,6 +230,7 @@ struct BuiltTexts : ::testing::Test {
         EXPECT_TRUE(OpenDataContainer()) << LastLayoutError();
         EXPECT_TRUE(LoadTextTable());
         fonts = LoadManifestFonts();
+        table = TextTableEntries();
         for (auto& [name, f] : fonts) services.fonts[name] = f.font.get();
     }
     ~BuiltTexts() override {
@@ -236,11 +251,15 @@ struct BuiltTexts : ::testing::Test {
                 bool filled = false;
                 for (const FilledIn& f : kFilledIn) {
                     if (layout != f.layout || o->GetName() != f.object) continue;
-                    for (const std::string& key : f.keys) {
-                        t.text = GetTextByKey(key);
-                        EXPECT_FALSE(t.text.empty()) << key;
+                    const std::regex keys(f.keys);
+                    size_t found = 0;
+                    for (const sTextEntry& e : table) {
+                        if (!std::regex_match(e.key, keys)) continue;
+                        t.text = e.text;
                         texts.push_back(t);
+                        ++found;
                     }
+                    EXPECT_GT(found, 0u) << f.keys;
                     filled = true;
                 }
                 if (filled) continue;
