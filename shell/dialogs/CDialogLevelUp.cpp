@@ -23,7 +23,7 @@ constexpr const char* kRowNames[CDialogLevelUp::kRowCount] = {"txtLevelVal", "tx
 // and hidden with its picture.
 constexpr const char* kBadgeNames[3] = {"sprLevelUp", "sprMaster", "sprExpert"};
 constexpr const char* kBadgeTextNames[3] = {"txtLevelUpSign", "txtMasterSign", "txtExpertSign"};
-constexpr const char* kSignTextName = "txtClosedSign";
+constexpr const char* kSignTextName = "txtWellDoneSign";
 constexpr int32_t kRevealStepMs = 300;
 constexpr int32_t kSecondMs = 1000;
 constexpr int32_t kPointsPerSecond = 10;

@@ -110,7 +110,7 @@ TEST(LevelResultDialog, RevealsTheRowsAndTurnsSpareSecondsIntoScore) {
     for (const char* badge : {"sprLevelUp", "txtLevelUpSign"}) EXPECT_TRUE(Visible(game, badge)) << badge;
     for (const char* badge : {"sprMaster", "txtMasterSign", "sprExpert", "txtExpertSign"})
         EXPECT_FALSE(Visible(game, badge)) << badge;
-    for (const char* row : {"txtLevelVal", "txtScoresVal", "txtTimeVal", "txtComboVal", "sprSign", "txtClosedSign"})
+    for (const char* row : {"txtLevelVal", "txtScoresVal", "txtTimeVal", "txtComboVal", "sprSign", "txtWellDoneSign"})
         EXPECT_FALSE(Visible(game, row)) << row;
 
     // Level, score and time come 100 ms, then 300 ms apart.
@@ -143,7 +143,7 @@ TEST(LevelResultDialog, RevealsTheRowsAndTurnsSpareSecondsIntoScore) {
     EXPECT_EQ(Text(game, "txtLooseVal"), u"2");
     EXPECT_EQ(Text(game, "txtRatingVal"), u"+1");
     EXPECT_TRUE(Visible(game, "sprSign"));
-    EXPECT_TRUE(Visible(game, "txtClosedSign"));
+    EXPECT_TRUE(Visible(game, "txtWellDoneSign"));
     EXPECT_TRUE(game.DrawFrame());
 
     // "Done", clicked twice: the result is written and saved once, and the map follows.
@@ -186,7 +186,7 @@ TEST(LevelResultDialog, AWonLevelMayGoOn) {
     game.Step(400);
     EXPECT_EQ(result->GetRevealIndex(), CDialogLevelUp::kSignRow);
     EXPECT_FALSE(Visible(game, "sprSign"));
-    EXPECT_FALSE(Visible(game, "txtClosedSign"));
+    EXPECT_FALSE(Visible(game, "txtWellDoneSign"));
     EXPECT_TRUE(Visible(game, "txtRatingVal"));
 
     ASSERT_TRUE(game.ClickObject("btnNo"));
