@@ -13,7 +13,7 @@ packages=(
   libvorbisidec-dev libmpg123-dev vorbis-tools lame
   libvorbis-dev
   abcmidi libfluidsynth-dev musescore-general-soundfont-small libebur128-dev
-  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine
+  libfreetype-dev libfontconfig-dev fonts-liberation2 fonts-dejavu-core fonts-wine fonts-quicksand
   librsvg2-dev
 )
 

@@ -19,6 +19,11 @@ namespace {
 constexpr const char* kRowNames[CDialogLevelUp::kRowCount] = {"txtLevelVal", "txtScoresVal", "txtTimeVal",
                                                                "txtComboVal", "txtLooseVal", "txtRatingVal",
                                                                "sprSign"};
+// The words on the word-free pictures: each badge's and the closing sign's text is shown
+// and hidden with its picture.
+constexpr const char* kBadgeNames[3] = {"sprLevelUp", "sprMaster", "sprExpert"};
+constexpr const char* kBadgeTextNames[3] = {"txtLevelUpSign", "txtMasterSign", "txtExpertSign"};
+constexpr const char* kSignTextName = "txtWellDoneSign";
 constexpr int32_t kRevealStepMs = 300;
 constexpr int32_t kSecondMs = 1000;
 constexpr int32_t kPointsPerSecond = 10;
@@ -61,9 +66,11 @@ CDialogLevelUp::CDialogLevelUp(const std::string& layoutName, int32_t dialogId, 
         SetRowText(4, Format("%d", level->stats.lostCustomers));
         SetRowText(5, Format("+%d", level->goalLevel));
     }
-    const char* const badges[3] = {"sprLevelUp", "sprMaster", "sprExpert"};
-    for (int32_t i = 0; i < 3; ++i)
-        if (sObj* badge = FindObject(badges[i])) badge->SetVisible(goalLevel == i + 1);
+    for (int32_t i = 0; i < 3; ++i) {
+        if (sObj* badge = FindObject(kBadgeNames[i])) badge->SetVisible(goalLevel == i + 1);
+        if (sObj* words = FindObject(kBadgeTextNames[i])) words->SetVisible(goalLevel == i + 1);
+    }
+    if (sObj* words = FindObject(kSignTextName)) words->SetVisible(false);
 
     mParticles = std::make_unique<cParticleSystem>();
     mParticles->Init(500, 10);
@@ -104,6 +111,7 @@ void CDialogLevelUp::RevealNext() {
         row->SetVisible(true);
         const sQuad& q = row->GetRestCorners();
         if (mRevealIndex == kSignRow) {
+            if (sObj* words = FindObject(kSignTextName)) words->SetVisible(true);
             SpawnRevealSparks(*mParticles, row->GetRestCentre().x, row->GetRestCentre().y);
         } else {
             SpawnRevealSparks(*mParticles, q[0].x + 20.0f, (q[0].y + q[3].y) / 2.0f);

@@ -6,12 +6,18 @@
 #include "graphics/context/Graphics.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniRead.h"
+#include "gui/objects/sObjText.h"
+#include "gui/tables/TextTable.h"
 #include "shell/screens/MenuHost.h"
 
 namespace {
 
 constexpr const char* kParamIni = "DATA\\SPLASH\\param.ini";
 constexpr const char* kFixedNames[] = {"distr", "pub", "dev"};
+// The text table's name for each picture ("txtSplashDistr", .., "txtSplash00", ..): the
+// pictures carry no words, the caption under them says whose they are.
+constexpr const char* kFixedCaptionKeys[] = {"txtSplashDistr", "txtSplashPub", "txtSplashDev"};
+constexpr const char* kCaptionObject = "txtSplashName";
 constexpr int32_t kFixedCount = 3;
 constexpr int32_t kScreenWidth = 1024;
 constexpr int32_t kScreenHeight = 768;
@@ -24,6 +30,7 @@ cIntroSplash::cIntroSplash(const std::string& layoutName) : CBaseMenu(layoutName
     mBackColor = RgbaColor(IniReadInt(kParamIni, "back_color", "red"), IniReadInt(kParamIni, "back_color", "green"),
                            IniReadInt(kParamIni, "back_color", "blue"), 255);
     mCurrent.reset(LoadNextImage());
+    mCurrentCaption = mLoadedCaption;
 }
 
 cIntroSplash::~cIntroSplash() = default;
@@ -40,6 +47,13 @@ MemoryImage* cIntroSplash::LoadNextImage() {
         if (!FileExists(path)) {
             if (index < kFixedCount) continue;
             return nullptr;
+        }
+        if (index < kFixedCount) {
+            mLoadedCaption = GetTextByKey(kFixedCaptionKeys[index]);
+        } else {
+            char key[32];
+            std::snprintf(key, sizeof key, "txtSplash%02d", index - kFixedCount);
+            mLoadedCaption = GetTextByKey(key);
         }
         return LoadImageOrWarn(path);
     }
@@ -58,6 +72,7 @@ void cIntroSplash::Update() {
         mPhase = 1;
         mTimer = 0;
         mNext.reset(LoadNextImage());
+        mNextCaption = mLoadedCaption;
     } else if (mPhase == 1 && mTimer > mShowTime) {
         mPhase = 2;
         mTimer = 0;
@@ -65,6 +80,7 @@ void cIntroSplash::Update() {
         mPhase = 0;
         mTimer = 0;
         mCurrent = std::move(mNext);
+        mCurrentCaption = mNextCaption;
     }
     mTimer += 10;
     MarkDirty();
@@ -91,4 +107,11 @@ void cIntroSplash::Draw(Graphics* g) {
                      (kScreenHeight - mCurrent->GetHeight()) / 2);
     }
     g->SetTintImages(false);
+    // The caption fades with its picture, over the colour the layout's objects lie under.
+    auto* caption = dynamic_cast<sObjText*>(FindObject(kCaptionObject));
+    if (mCurrent != nullptr && caption != nullptr && !mCurrentCaption.empty()) {
+        caption->SetText(mCurrentCaption);
+        caption->SetAlpha(PictureAlpha());
+        caption->Draw(g);
+    }
 }

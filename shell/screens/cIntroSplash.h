@@ -3,6 +3,8 @@
 // of "DATA\SPLASH" fades in, stays and fades out over the colour of "param.ini"; after the
 // last one the loading screen is requested. The pictures are "distr", "pub" and "dev" (each
 // skipped when missing), then "splash00", "splash01", ... up to the first missing number.
+// Under each picture the layout's text "txtSplashName" shows the picture's caption from the
+// text table ("txtSplashDistr", "txtSplashPub", "txtSplashDev", "txtSplash00", ...), if any.
 // Thread rule: main thread only.
 #include <cstdint>
 #include <memory>
@@ -32,12 +34,17 @@ public:
     int32_t GetFadeTime() const { return mFadeTime; }
     const RgbaColor& GetBackColor() const { return mBackColor; }
     bool IsDone() const { return mDone; }
+    // The caption of the picture on screen (empty without one).
+    const std::u16string& GetCaption() const { return mCurrentCaption; }
     // The alpha the current picture is drawn with now.
     int32_t PictureAlpha() const;
 
 private:
     std::unique_ptr<MemoryImage> mCurrent;
     std::unique_ptr<MemoryImage> mNext;
+    std::u16string mLoadedCaption;  // of the picture LoadNextImage returned last
+    std::u16string mCurrentCaption;
+    std::u16string mNextCaption;
     int32_t mShowTime = 0;
     int32_t mFadeTime = 0;
     RgbaColor mBackColor;

@@ -194,7 +194,7 @@ int main(int argc, char** argv) {
     const std::u16string size = Number(options.points);
     std::u16string descriptor;
     descriptor += u"# Made by font_strip from " + StringToWString(face->GetFamilyName()) + u", " + size + u" pt (" +
-                  Number(pixels) + u" pixels)\r\n";
+                  Number(pixels) + u" pixels" + (options.bold ? u", bold" : u"") + u")\r\n";
     descriptor += u"SetDefaultPointSize " + size + u";\r\n";
     descriptor += u"CreateLayer Main;\r\n";
     descriptor += u"LayerSetImage Main " + font_strip::QuoteText(imageName) + u";\r\n";

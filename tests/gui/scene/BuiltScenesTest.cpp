@@ -65,11 +65,13 @@ void CheckNodes(SceneObject& node, const std::string& manifest, const std::strin
     for (const auto& child : node.GetChildren()) CheckNodes(*child, manifest, group, kinds);
 }
 
-// Fonts and sounds of the manifest, known by name.
+// Fonts and sounds of the manifest, known by name. Scene texts draw through a transform,
+// which only image fonts do: a system font is no font for them.
 class ManifestServices : public FakeSceneServices {
 public:
     explicit ManifestServices(const std::string& manifest) : mManifest(manifest) {}
     Font* GetFont(const std::string& name) override {
+        if (mManifest.find("<Font id=\"" + name + "\" path=\"!sys:") != std::string::npos) return nullptr;
         return mManifest.find("<Font id=\"" + name + "\"") != std::string::npos ? &mFont : nullptr;
     }
     int32_t GetSoundId(const std::string& name) override {

@@ -106,10 +106,11 @@ TEST(LevelResultDialog, RevealsTheRowsAndTurnsSpareSecondsIntoScore) {
     EXPECT_FALSE(Visible(game, "btnYes"));
     EXPECT_FALSE(Visible(game, "txtMessage"));
     EXPECT_EQ(Text(game, "txtHeader"), GetTextByKey("txtLevelUp"));
-    EXPECT_TRUE(Visible(game, "sprLevelUp"));
-    EXPECT_FALSE(Visible(game, "sprMaster"));
-    EXPECT_FALSE(Visible(game, "sprExpert"));
-    for (const char* row : {"txtLevelVal", "txtScoresVal", "txtTimeVal", "txtComboVal", "sprSign"})
+    // The badge of the day shows with its words, the others and their words not.
+    for (const char* badge : {"sprLevelUp", "txtLevelUpSign"}) EXPECT_TRUE(Visible(game, badge)) << badge;
+    for (const char* badge : {"sprMaster", "txtMasterSign", "sprExpert", "txtExpertSign"})
+        EXPECT_FALSE(Visible(game, badge)) << badge;
+    for (const char* row : {"txtLevelVal", "txtScoresVal", "txtTimeVal", "txtComboVal", "sprSign", "txtWellDoneSign"})
         EXPECT_FALSE(Visible(game, row)) << row;
 
     // Level, score and time come 100 ms, then 300 ms apart.
@@ -142,6 +143,7 @@ TEST(LevelResultDialog, RevealsTheRowsAndTurnsSpareSecondsIntoScore) {
     EXPECT_EQ(Text(game, "txtLooseVal"), u"2");
     EXPECT_EQ(Text(game, "txtRatingVal"), u"+1");
     EXPECT_TRUE(Visible(game, "sprSign"));
+    EXPECT_TRUE(Visible(game, "txtWellDoneSign"));
     EXPECT_TRUE(game.DrawFrame());
 
     // "Done", clicked twice: the result is written and saved once, and the map follows.
@@ -178,10 +180,13 @@ TEST(LevelResultDialog, AWonLevelMayGoOn) {
     EXPECT_TRUE(Visible(game, "txtMessage"));
     EXPECT_FALSE(Visible(game, "btnDone"));
     EXPECT_TRUE(Visible(game, "sprExpert"));
-    // Asking, the sign never shows.
+    EXPECT_TRUE(Visible(game, "txtExpertSign"));
+    EXPECT_FALSE(Visible(game, "txtLevelUpSign"));
+    // Asking, the sign and its word never show.
     game.Step(400);
     EXPECT_EQ(result->GetRevealIndex(), CDialogLevelUp::kSignRow);
     EXPECT_FALSE(Visible(game, "sprSign"));
+    EXPECT_FALSE(Visible(game, "txtWellDoneSign"));
     EXPECT_TRUE(Visible(game, "txtRatingVal"));
 
     ASSERT_TRUE(game.ClickObject("btnNo"));

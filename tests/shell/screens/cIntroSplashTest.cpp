@@ -116,3 +116,20 @@ TEST_F(SplashTest, APictureThatDoesNotLoadEndsTheSequenceWithAWarning) {
     splash.Update();
     EXPECT_EQ(host.requests.size(), 1u);
 }
+
+TEST_F(SplashTest, EachPictureBringsItsCaptionFromTheTextTable) {
+    Picture("distr", 300);
+    Picture("dev", 300);  // no caption in the table: none is written
+    Picture("splash00", 500);
+    Params("[main]\nshow_time=100\nfade_time=100\n");
+    LoadTextTable(data.dir.WriteFile("data.txt", Utf16Le(u"txtSplashDistr\tBrought by us\ntxtSplash00\tThe game\n")));
+    cIntroSplash splash("mnSplash");
+    EXPECT_EQ(splash.GetCaption(), u"Brought by us");
+    // The next picture's caption waits with it until it is shown.
+    ASSERT_GT(UpdatesUntilChange(splash), 0);
+    EXPECT_EQ(splash.GetCurrent()->GetWidth(), 300);
+    EXPECT_EQ(splash.GetCaption(), u"");
+    ASSERT_GT(UpdatesUntilChange(splash), 0);
+    EXPECT_EQ(splash.GetCurrent()->GetWidth(), 500);
+    EXPECT_EQ(splash.GetCaption(), u"The game");
+}
