@@ -5,6 +5,9 @@
 
 #include "files/PakInterface.h"
 #include "game/actors/cWaiter.h"
+#include "game/anim/cItemSlot.h"
+#include "game/proto/cItemProto.h"
+#include "game/stations/cItem.h"
 #include "game/level/LevelWords.h"
 #include "game/level/cGame.h"
 #include "game/proto/cProtoDatabase.h"
@@ -17,6 +20,7 @@
 #include "gui/data/ProfileStore.h"
 #include "gui/layout/LayoutFile.h"
 #include "gui/math/GameRandom.h"
+#include "gui/objects/sObj.h"
 #include "gui/tables/TextTable.h"
 #include "tests/game/level/FakeLevelHost.h"
 #include "tests/support/FakeGuiServices.h"
@@ -131,6 +135,38 @@ TEST_F(LevelLoad, TheLevelRunsAndEndsByItsClock) {
     game.ApplyLevelResult();
     EXPECT_EQ(profile.currentLevel, 0);
     EXPECT_EQ(profile.GetLevelRating(0, 0), 1);
+}
+
+// Before the extra room is bought the camera shows the room's top at full size and the HUD bar
+// covers the bottom of the screen: a guest seated at a table below the bar's top is hidden
+// while the hearts and the wish bubble above the guest's head float over the tables further up.
+TEST_F(LevelLoad, EveryTableSeatsItsGuestsAboveTheHudBar) {
+    cProtoDatabase database;
+    database.LoadCommon(0.0f, 1.0f);
+    for (int episode = 0; episode < 4; ++episode) {
+        profile.currentEpisode = episode;
+        profile.currentLevel = 0;
+        cGame game;
+        ASSERT_EQ(game.PrepareLevel(), "") << episode;
+        game.LoadEpisodeMap();
+        ASSERT_EQ(game.SetupLevel(), "") << episode;
+        ASSERT_FLOAT_EQ(game.world->GetViewScale(), 1.0f) << episode;
+        const sObj* bar = game.FindObject("sprHudBar");
+        ASSERT_NE(bar, nullptr);
+        const float barTop = bar->GetRestCorners()[0].y;
+        const float screenTop = game.world->GetViewCentre().y - 384.0f;
+        int seats = 0;
+        for (const cItem* item : game.seatObjects) {
+            if (item->GetTypeCode() != kObjTable) continue;
+            for (const cItemSlot& slot : item->GetItemProto()->GetSlots()) {
+                if (slot.kind != kSlotCustomer) continue;
+                ++seats;
+                const float seatOnScreen = item->GetPosition().y + slot.y - screenTop;
+                EXPECT_LE(seatOnScreen, barTop) << "episode " << episode << " " << item->GetName() << " " << slot.name;
+            }
+        }
+        EXPECT_GT(seats, 0) << episode;
+    }
 }
 
 #endif
