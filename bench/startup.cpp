@@ -230,6 +230,21 @@ void PrintPictureMemory(VornAppBase& app) {
                 "textures %.1f MiB, drawing caches %.1f MiB\n",
                 rows.size(), bits / 1048576.0, palettized / 1048576.0, surfaces / 1048576.0, textures / 1048576.0,
                 caches / 1048576.0);
+    // By folder (the name up to its last separator), largest first: what each kind of picture
+    // costs at the main menu.
+    std::vector<std::pair<std::string, std::pair<int64_t, int>>> folders;
+    for (const ImageMemoryRow& r : rows) {
+        const size_t cut = r.name.find_last_of("\\/");
+        const std::string folder = cut == std::string::npos ? "(no folder)" : r.name.substr(0, cut);
+        auto it = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+        if (it == folders.end()) it = folders.insert(folders.end(), {folder, {0, 0}});
+        it->second.first += r.Total();
+        ++it->second.second;
+    }
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    for (size_t i = 0; i < folders.size() && i < 12; ++i)
+        std::printf("memory-line     %6.2f MiB in %4d pictures of %s\n", folders[i].second.first / 1048576.0,
+                    folders[i].second.second, folders[i].first.c_str());
     std::sort(rows.begin(), rows.end(), [](const ImageMemoryRow& a, const ImageMemoryRow& b) { return a.Total() > b.Total(); });
     for (size_t i = 0; i < rows.size() && i < 8; ++i)
         std::printf("memory-line     %6.2f MiB %4dx%-4d %s%s\n", rows[i].Total() / 1048576.0, rows[i].width, rows[i].height,
