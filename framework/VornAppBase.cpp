@@ -499,7 +499,8 @@ void VornAppBase::Shutdown() {
     mCursorThread.Join();
     if (mMusicInterface != nullptr) mMusicInterface->StopAllMusic();
     if (!mWindowStyleWindowed && mDDInterface != nullptr && mDDInterface->mDD) mDDInterface->mDD->RestoreDisplayMode();
-    if (mMainWindow) mMainWindow->Hide();
+    // The window is not hidden first: it goes when it is destroyed, moments later, and hiding
+    // waits for the window system to confirm (a tenth of a second on X11).
     RestoreScreenResolution();
     if (mSettingsRead) WriteSettings();
 }
