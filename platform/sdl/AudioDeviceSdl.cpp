@@ -28,6 +28,23 @@ private:
     SDL_AudioDeviceID mDevice;
 };
 
+// After a failed open the audio subsystem stays up until the program ends: shutting it down
+// joins the device watcher some drivers start (ALSA's sleeps in 100 ms steps), which would
+// hold up the start of a program that runs silent. Later opens only count it once more.
+class FailedAudioStart {
+public:
+    static void Keep() {
+        static FailedAudioStart held;
+        held.mCount += 1;
+    }
+    ~FailedAudioStart() {
+        for (; mCount > 0; --mCount) SdlAudioDevice::QuitAudio();
+    }
+
+private:
+    int mCount = 0;
+};
+
 }  // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSource& source) {
@@ -43,9 +60,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open(AudioSource& source) {
     // No changes allowed: SDL converts whatever the hardware wants from this format.
     SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
-        // The audio subsystem stays up, and the process leaves it to the system at its end:
-        // shutting it down joins the device watcher some drivers start (ALSA's sleeps in 100 ms
-        // steps), which would hold up a silent program's start and its exit. No device is open.
+        FailedAudioStart::Keep();
         return nullptr;
     }
     auto result = std::make_unique<SdlAudioDevice>(device);
