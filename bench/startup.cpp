@@ -1,8 +1,9 @@
 // The game's start-up on the built data, as a player meets it: a fresh process, started with a
-// real window (windowed, then full screen on the desktop), from its start to the main menu's
-// first frame shown in the window, the splash's own playing time left out, paired in turns with
-// a bare program that starts the same window system, opens a window of the same size and mode
-// and shows one frame (the ratio of the two is the headline); then, in the same processes, the
+// real window (windowed, then full screen on the desktop: a returning player's profile says
+// which), from its start to the main menu's first frame shown in the window, the splash's own
+// playing time left out, paired in turns with a bare program that starts the same window
+// system, opens a window of the same size and mode and shows one frame (the ratio of the two is
+// the headline); then, in the same processes, the
 // main menu at rest (the share of one core the whole process uses, and its frames), where the
 // main menu's resident memory lies, and the time from a close request to the process's end.
 // After that, warm rounds in this process, headless: each step's processor time and what the
@@ -32,6 +33,7 @@
 #include "graphics/memory/MemoryImage.h"
 #include "base/CriticalSection.h"
 #include "framework/widgets/WidgetManager.h"
+#include "gui/data/ProfileStore.h"
 #include "gui/screens/CBaseMenu.h"
 
 namespace {
@@ -230,6 +232,21 @@ void PrintPictureMemory(VornAppBase& app) {
                 "textures %.1f MiB, drawing caches %.1f MiB\n",
                 rows.size(), bits / 1048576.0, palettized / 1048576.0, surfaces / 1048576.0, textures / 1048576.0,
                 caches / 1048576.0);
+    // By folder (the name up to its last separator), largest first: what each kind of picture
+    // costs at the main menu.
+    std::vector<std::pair<std::string, std::pair<int64_t, int>>> folders;
+    for (const ImageMemoryRow& r : rows) {
+        const size_t cut = r.name.find_last_of("\\/");
+        const std::string folder = cut == std::string::npos ? "(no folder)" : r.name.substr(0, cut);
+        auto it = std::find_if(folders.begin(), folders.end(), [&](const auto& f) { return f.first == folder; });
+        if (it == folders.end()) it = folders.insert(folders.end(), {folder, {0, 0}});
+        it->second.first += r.Total();
+        ++it->second.second;
+    }
+    std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.second.first > b.second.first; });
+    for (size_t i = 0; i < folders.size() && i < 12; ++i)
+        std::printf("memory-line     %6.2f MiB in %4d pictures of %s\n", folders[i].second.first / 1048576.0,
+                    folders[i].second.second, folders[i].first.c_str());
     std::sort(rows.begin(), rows.end(), [](const ImageMemoryRow& a, const ImageMemoryRow& b) { return a.Total() > b.Total(); });
     for (size_t i = 0; i < rows.size() && i < 8; ++i)
         std::printf("memory-line     %6.2f MiB %4dx%-4d %s%s\n", rows[i].Total() / 1048576.0, rows[i].width, rows[i].height,
@@ -270,9 +287,20 @@ void RequestClose(uint32_t window) {
 // The game as a player starts it, with its real window, up to the main menu's first frame (the
 // splash's playing time left out: the menu comes as soon as the load has ended); then the game's
 // own loop at the main menu, a close request, and the game's own way out.
+// A returning player who plays in the mode asked for (a first start opens full screen).
+void MakeReturningPlayer(const std::string& folder, bool fullScreen) {
+    ResetProfileStore();
+    LoadProfiles(folder + "/profile.dat");
+    CreateProfile(u"Bench");
+    gCurrentProfile->fullScreen = fullScreen ? 1 : 0;
+    SaveProfiles();
+    ResetProfileStore();
+}
+
 int ChildGame(bool fullScreen, double restSeconds) {
     bench::PrepareGameBench();
     const bench::ScratchFolder scratch("bench_startup_child");
+    MakeReturningPlayer(scratch.Path(), fullScreen);
     bench::MessageBoxLog messages;
     auto* app = new GameApp(VORN_GAME_DIR);  // as the program's own main makes it
     if (!app->StartupError().empty()) {

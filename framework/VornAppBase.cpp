@@ -1,6 +1,8 @@
 // The application object: construction, start-up, the threads, the main window and display,
 // shut-down and tear-down.
 #include "framework/VornAppBase.h"
+#include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -495,11 +497,13 @@ void VornAppBase::Shutdown() {
         SetMusicVolume(mDemoSavedMusicVolume);
         SetSfxVolume(mDemoSavedSfxVolume);
     }
-    while (mCursorThreadRunning) platform::GetSystemClock().Sleep(10);
+    WakeCursorThread();
+    while (mCursorThreadRunning) platform::GetSystemClock().Sleep(1);
     mCursorThread.Join();
     if (mMusicInterface != nullptr) mMusicInterface->StopAllMusic();
     if (!mWindowStyleWindowed && mDDInterface != nullptr && mDDInterface->mDD) mDDInterface->mDD->RestoreDisplayMode();
-    if (mMainWindow) mMainWindow->Hide();
+    // The window is not hidden first: it goes when it is destroyed, moments later, and hiding
+    // waits for the window system to confirm (a tenth of a second on X11).
     RestoreScreenResolution();
     if (mSettingsRead) WriteSettings();
 }
@@ -522,8 +526,14 @@ void VornAppBase::RestoreScreenResolution() {
     mChangeDisplayMode = false;
 }
 
+void VornAppBase::WakeCursorThread() {
+    { std::lock_guard<std::mutex> lock(mCursorSleepLock); }  // a thread between its check and its wait gets there first
+    mCursorWake.notify_all();
+}
+
 void VornAppBase::StopThreads() {
     mShutdown = true;
+    WakeCursorThread();
     if (platform::CurrentThreadId() == mMainThreadId || mMainThreadId == 0) mCursorThread.Join();
 }
 
@@ -576,9 +586,14 @@ void VornAppBase::StartCursorThread() {
 void VornAppBase::CursorThreadProc() {
     platform::SetCurrentThreadPriority(platform::ThreadPriority::AboveNormal);
     int32_t lastX = 0, lastY = 0;
-    // The thread sleeps in real time; the loop's clock may be a test's.
-    platform::Clock& sleeper = platform::GetSystemClock();
+    // The thread sleeps in real time (the loop's clock may be a test's), woken early at the end.
+    // A pointer that has stood still for half a second is polled three times less often: a
+    // window at rest then wakes the processor less, and the first move shows within 30 ms.
+    constexpr uint32_t kPollMs = 10, kStillPollMs = 30;
+    constexpr int32_t kStillPollsBeforeSlowing = 50;
+    int32_t stillPolls = 0;
     while (!mShutdown) {
+        bool moved = false;
         {
             CritSectGuard guard(DisplayLock());
             if (mMainWindow && mPresenter && mDDInterface != nullptr) {
@@ -595,7 +610,8 @@ void VornAppBase::CursorThreadProc() {
                     lastX = mDDInterface->mCursorOldX;
                     lastY = mDDInterface->mCursorOldY;
                 }
-                if (x != lastX || y != lastY) {
+                moved = x != lastX || y != lastY;
+                if (moved) {
                     if (mClock->GetTickCount() - mLastScreenDrawTime > mDDInterface->mMillisecondsPerFrame + 5) {
                         mDDInterface->SetCursorPos(x, y);
                         lastX = x;
@@ -607,7 +623,10 @@ void VornAppBase::CursorThreadProc() {
                 }
             }
         }
-        sleeper.Sleep(10);
+        stillPolls = moved ? 0 : std::min(stillPolls + 1, kStillPollsBeforeSlowing);
+        const uint32_t pause = stillPolls >= kStillPollsBeforeSlowing ? kStillPollMs : kPollMs;
+        std::unique_lock<std::mutex> lock(mCursorSleepLock);
+        mCursorWake.wait_for(lock, std::chrono::milliseconds(pause), [this] { return mShutdown.load(); });
     }
     mCursorThreadRunning = false;
 }

@@ -10,11 +10,13 @@
 // command line: VornAppBaseSettings.cpp; services: VornAppBaseServices.cpp.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <list>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -504,6 +506,7 @@ protected:
     // Makes the windows' event source and the main window (CreateMainWindow's platform part).
     void OpenMainWindow(bool windowedStyle);
     void CursorThreadProc();
+    void WakeCursorThread();
     void LoadingThreadEntry();
     void StopThreads();
     void ReapplyVolumes();
@@ -538,6 +541,9 @@ protected:
     const platform::Cursor* mShownCursor = nullptr;
     bool mSystemCursorHidden = false;
     platform::Thread mCursorThread;
+    // The cursor thread's sleep between polls, which the end of the program cuts short.
+    std::mutex mCursorSleepLock;
+    std::condition_variable mCursorWake;
     platform::Thread mLoadingThread;
     bool mScreenSaverLogStarted = false;
     std::string mScreenSaverLog;

@@ -12,6 +12,7 @@
 #include "framework/DemoCommandId.h"
 #include "framework/DemoNumberedFiles.h"
 #include "framework/VornAppBase.h"
+#include "platform/DebugOutput.h"
 #include "platform/FaultTrap.h"
 #include "platform/SettingsStore.h"
 
@@ -218,6 +219,9 @@ void VornAppBase::ReadSettings() {
 }
 
 void VornAppBase::WriteSettings() {
+    // One replacement of the file for all of them: each replacement waits for the disk.
+    platform::SettingsStore* batch = mRegistryKey.empty() || mPlayingDemo ? nullptr : &SettingsStoreForKey();
+    if (batch != nullptr) batch->BeginBatch();
     RegistryWriteInteger("MusicVolume", static_cast<int32_t>(mMusicVolume * 100));
     RegistryWriteInteger("SfxVolume", static_cast<int32_t>(mSfxVolume * 100));
     RegistryWriteInteger("Muted", mMuteCount - mAutoMuteCount > 0 ? 1 : 0);
@@ -227,6 +231,7 @@ void VornAppBase::WriteSettings() {
     RegistryWriteInteger("CustomCursors", mCustomCursorsEnabled ? 1 : 0);
     RegistryWriteInteger("InProgress", 0);
     RegistryWriteBoolean("WaitForVSync", mWaitForVSync);
+    if (batch != nullptr && !batch->EndBatch()) platform::DebugOutput("The settings could not be saved\n");
 }
 
 AppString VornAppBase::GetString(const std::string& key, const AppString& defaultText) const {

@@ -7,7 +7,8 @@
 
 namespace platform {
 
-// Returns whole free pages of the heap to the system; the memory stays usable. Takes a few
+// Returns whole free pages of the heap and of the picture buffer pool to the system; the memory
+// stays usable. Takes a few
 // milliseconds on a large heap, so call it where a frame may be slow (a screen change, the end
 // of a load).
 void ReturnFreedMemory();

@@ -35,6 +35,9 @@ bool LargeBufferIsPooled(size_t bytes);
 // when neither can be had. Release with UnmapLargeBuffer and the same size.
 void* MapLargeBuffer(size_t bytes);
 void UnmapLargeBuffer(void* memory, size_t bytes);
+// Gives the whole pages inside the range back to the system; the range stays mapped and reads
+// as zeros when next touched.
+void ReleaseLargeBufferPages(void* memory, size_t bytes);
 
 // Frees an array from AllocateLargeBuffer; remembers the size it was made with.
 template <class T>

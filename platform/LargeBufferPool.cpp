@@ -59,6 +59,16 @@ void* LargeBufferPool::Allocate(size_t bytes) {
     }
 }
 
+size_t LargeBufferPool::ReleaseFreePages() {
+    std::lock_guard<std::mutex> guard(mLock);
+    size_t bytes = 0;
+    for (const auto& [start, length] : mFreeByAddress) {
+        ReleaseLargeBufferPages(reinterpret_cast<void*>(start), length);
+        bytes += length;
+    }
+    return bytes;
+}
+
 void LargeBufferPool::Free(void* memory, size_t bytes) {
     if (memory == nullptr || bytes == 0) return;
     Address start = reinterpret_cast<Address>(memory);

@@ -34,6 +34,10 @@ public:
     // Gives back a buffer with the size it was allocated with. It merges with free neighbours;
     // a mapping that becomes wholly free is unmapped unless it is the pool's last one.
     void Free(void* memory, size_t bytes);
+    // Gives the whole pages of the free blocks back to the system (they stay the pool's, and are
+    // touched afresh when a buffer next uses them): after pictures are freed, their pages would
+    // otherwise stay resident until reused. Returns the bytes of the free blocks it went over.
+    size_t ReleaseFreePages();
 
     // What the pool holds now (for tests and measurements).
     size_t MappingCount() const;

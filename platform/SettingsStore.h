@@ -13,7 +13,11 @@
 // no later write replaces it. A write that would pass a limit fails and says so.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/SettingsFile.h"
 
 namespace platform {
 
@@ -57,10 +61,27 @@ public:
     // Deletes a value. NotFound when it was not there.
     SettingsResult Erase(const std::string& key, const std::string& name);
 
+    // Writes and erases between BeginBatch and EndBatch change the values in memory (reads see
+    // them); EndBatch then replaces the file once, when anything changed: one replacement and
+    // one sync for many values. Until then the file on disk is the one from before the batch.
+    // Batches nest; the outermost EndBatch writes. False when a value could not be taken or the
+    // file could not be written.
+    void BeginBatch();
+    bool EndBatch();
+
 private:
+    struct Batch {
+        int depth = 0;
+        bool loaded = false, changed = false, failed = false;
+        std::vector<SettingValue> values;
+    };
+    // The values a write changes: the batch's, read from the file at its first use; null when
+    // the file cannot be read.
+    std::vector<SettingValue>* BatchValues();
     std::string mFolder;
     std::string mPath;
     size_t mFileSizeLimit;
+    std::unique_ptr<Batch> mBatch;
 };
 
 }  // namespace platform

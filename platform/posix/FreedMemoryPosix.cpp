@@ -1,5 +1,7 @@
 #include "platform/FreedMemory.h"
 
+#include "platform/LargeBufferPool.h"
+
 #include <cstdlib>  // defines __GLIBC__ on glibc
 
 #if defined(__GLIBC__)
@@ -12,6 +14,7 @@ void ReturnFreedMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif
+    ProcessLargeBufferPool().ReleaseFreePages();
 }
 
 }  // namespace platform

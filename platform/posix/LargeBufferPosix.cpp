@@ -71,6 +71,14 @@ void UnmapLargeBuffer(void* memory, size_t bytes) {
     if (memory != nullptr) munmap(memory, MappedLength(bytes));
 }
 
+void ReleaseLargeBufferPages(void* memory, size_t bytes) {
+    const size_t page = PageBytes();
+    const uintptr_t start = RoundUp(reinterpret_cast<uintptr_t>(memory), page);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(memory) + bytes) / page * page;
+    if (memory == nullptr || end <= start) return;
+    madvise(reinterpret_cast<void*>(start), end - start, MADV_DONTNEED);
+}
+
 bool LargeBufferIsMapped(size_t bytes) { return kMapLargeBuffers && bytes >= kLargeBufferThreshold; }
 
 bool LargeBufferIsPooled(size_t bytes) {

@@ -146,8 +146,11 @@ SettingsResult SettingsStore::Read(const std::string& key, const std::string& na
     if (!IsUsable()) return SettingsResult::Failed;
     std::lock_guard<std::mutex> lock(StoreMutex());
     std::vector<SettingValue> values;
-    const LoadResult loaded = LoadValues(mPath, mFileSizeLimit, values);
-    if (loaded == LoadResult::Failed) return SettingsResult::Failed;
+    if (mBatch && mBatch->loaded) {
+        values = mBatch->values;
+    } else if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) {
+        return SettingsResult::Failed;
+    }
     const SettingValue* value = FindValue(values, NormalizeSettingsKey(key), name);
     if (!value) return SettingsResult::NotFound;
     const auto needed = static_cast<uint32_t>(value->data.size());
@@ -169,9 +172,12 @@ bool SettingsStore::Write(const std::string& key, const std::string& name, uint3
         return false;
     }
     std::lock_guard<std::mutex> lock(StoreMutex());
-    std::vector<SettingValue> values;
+    std::vector<SettingValue> ownValues;
+    std::vector<SettingValue>* batch = mBatch ? BatchValues() : nullptr;
+    if (mBatch && batch == nullptr) return false;
     // A file that exists but cannot be read is left alone rather than overwritten.
-    if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) return false;
+    if (!batch && LoadValues(mPath, mFileSizeLimit, ownValues) == LoadResult::Failed) return false;
+    std::vector<SettingValue>& values = batch ? *batch : ownValues;
     SettingValue* value = FindValue(values, normalKey, name);
     const auto* bytes = static_cast<const uint8_t*>(data);
     // The same value already on the disk: nothing to replace (the settings written at exit are
@@ -185,21 +191,60 @@ bool SettingsStore::Write(const std::string& key, const std::string& name, uint3
     }
     value->type = type;
     value->data.assign(bytes, bytes + size);
+    if (batch) {
+        mBatch->changed = true;
+        return true;
+    }
     return SaveValues(mFolder, mPath, mFileSizeLimit, values);
 }
 
 SettingsResult SettingsStore::Erase(const std::string& key, const std::string& name) {
     if (!IsUsable()) return SettingsResult::Failed;
     std::lock_guard<std::mutex> lock(StoreMutex());
-    std::vector<SettingValue> values;
-    if (LoadValues(mPath, mFileSizeLimit, values) == LoadResult::Failed) return SettingsResult::Failed;
+    std::vector<SettingValue> ownValues;
+    std::vector<SettingValue>* batch = mBatch ? BatchValues() : nullptr;
+    if (mBatch && batch == nullptr) return SettingsResult::Failed;
+    if (!batch && LoadValues(mPath, mFileSizeLimit, ownValues) == LoadResult::Failed) return SettingsResult::Failed;
+    std::vector<SettingValue>& values = batch ? *batch : ownValues;
     const std::string normalKey = NormalizeSettingsKey(key);
     const auto before = values.size();
     std::erase_if(values, [&](const SettingValue& value) {
         return SettingNamesEqual(value.key, normalKey) && SettingNamesEqual(value.name, name);
     });
     if (values.size() == before) return SettingsResult::NotFound;
+    if (batch) {
+        mBatch->changed = true;
+        return SettingsResult::Ok;
+    }
     return SaveValues(mFolder, mPath, mFileSizeLimit, values) ? SettingsResult::Ok : SettingsResult::Failed;
+}
+
+std::vector<SettingValue>* SettingsStore::BatchValues() {
+    if (!mBatch->loaded) {
+        // A file that exists but cannot be read is left alone: the batch writes nothing.
+        if (LoadValues(mPath, mFileSizeLimit, mBatch->values) == LoadResult::Failed) {
+            mBatch->failed = true;
+            return nullptr;
+        }
+        mBatch->loaded = true;
+    }
+    return &mBatch->values;
+}
+
+void SettingsStore::BeginBatch() {
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    if (!mBatch) mBatch = std::make_unique<Batch>();
+    ++mBatch->depth;
+}
+
+bool SettingsStore::EndBatch() {
+    std::lock_guard<std::mutex> lock(StoreMutex());
+    if (!mBatch) return false;
+    if (--mBatch->depth > 0) return !mBatch->failed;
+    const std::unique_ptr<Batch> batch = std::move(mBatch);
+    if (batch->failed) return false;
+    if (!batch->changed || !IsUsable()) return IsUsable();
+    return SaveValues(mFolder, mPath, mFileSizeLimit, batch->values);
 }
 
 }  // namespace platform

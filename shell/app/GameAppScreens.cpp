@@ -47,8 +47,8 @@ void GameApp::SwitchScreen(int32_t targetScreen, int32_t removeSlot) {
         mWidgetManager->RemoveWidget(old);
         mScreens[static_cast<size_t>(removeSlot)] = nullptr;
         delete old;
-        // A level leaves megabytes of freed blocks spread through the heap.
-        if (removeSlot == SCREEN_GAME) platform::ReturnFreedMemory();
+        // A screen leaves megabytes of freed blocks (a level's heap, its pictures' buffers).
+        platform::ReturnFreedMemory();
     }
     if (targetScreen == SCREEN_QUIT) {
         Shutdown();

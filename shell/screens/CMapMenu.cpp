@@ -142,10 +142,12 @@ CMapMenu::CMapMenu(const std::string& layoutName) : CBaseMenu(layoutName) {
     for (sObj* object : mObjects)
         if (object->GetName().find("sprBorderVal") != std::string::npos)
             mBorders.push_back(Vector2{object->GetRestCorners()[0].x, object->GetRestCorners()[0].y});
+    // Held while the map is shown: the picture is loaded on first use and freed with its last hold.
+    if (!mBorders.empty()) mBorderImage.Take("map_zagagulka");
     if (mIntroState == kIntroReady && mSelected != nullptr) MoveAmbient(*mSelected);
 }
 
-CMapMenu::~CMapMenu() = default;
+CMapMenu::~CMapMenu() { mBorderImage.Release(); }
 
 int32_t CMapMenu::GetRatingBand(int32_t points) {
     static constexpr int32_t kLimits[4] = {20, 78, 160, 268};

@@ -15,6 +15,7 @@
 #include "game/effects/cFlyManager.h"
 #include "game/effects/cTextEffect.h"
 #include "gui/math/Vector2.h"
+#include "gui/objects/HeldImage.h"
 #include "gui/screens/CBaseMenu.h"
 #include "shell/screens/cRatingJar.h"
 
@@ -118,6 +119,7 @@ private:
     cRatingJar mJar;
     std::u16string mRatingText, mScoreText;
     std::vector<Vector2> mBorders;
+    HeldImage mBorderImage;
     int32_t mFill = 0;
     int32_t mTime = 0;
     int32_t mJarHover = 0, mBarHover = 0;

@@ -10,7 +10,6 @@
 #include "graphics/memory/MemoryImage.h"
 #include "gui/GuiServices.h"
 #include "gui/data/ProfileStore.h"
-#include "gui/tables/ImageTable.h"
 #include "shell/screens/CMapMenu.h"
 #include "shell/screens/ScaledDrawing.h"
 
@@ -48,12 +47,8 @@ void CMapMenu::Draw(Graphics* g) {
     DrawFlyObjects(g);
     mGlows->Draw(g);
     mParticles->Draw(g);
-    if (!mBorders.empty()) {
-        if (MemoryImage* border = GetImageByKey("map_zagagulka")) {
-            for (const Vector2& at : mBorders) g->DrawImage(border, int32_t(at.x), int32_t(at.y));
-            FreeImageByKey("map_zagagulka");
-        }
-    }
+    if (MemoryImage* border = mBorderImage.Get())
+        for (const Vector2& at : mBorders) g->DrawImage(border, int32_t(at.x), int32_t(at.y));
 }
 
 void CMapMenu::DrawScoreCloud(Graphics* g) {

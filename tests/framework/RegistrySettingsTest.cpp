@@ -1,10 +1,35 @@
 // Settings in the product's key: every value written and read back, the crash marker, value
 // types and sub-keys.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 #include "tests/support/VornAppTestApp.h"
 
 namespace {
+
+// Files renamed into a folder while it is watched: each is one replacement of a file.
+class FolderReplacements {
+public:
+    explicit FolderReplacements(const std::string& folder) : mFd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (mFd >= 0) inotify_add_watch(mFd, folder.c_str(), IN_MOVED_TO);
+    }
+    ~FolderReplacements() {
+        if (mFd >= 0) close(mFd);
+    }
+    bool Watching() const { return mFd >= 0; }
+    int Count() {  // the renames seen so far (the events are queued by the time rename returns)
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t got; (got = read(mFd, buffer, sizeof buffer)) > 0;)
+            for (ssize_t at = 0; at < got; at += static_cast<ssize_t>(sizeof(inotify_event) + reinterpret_cast<inotify_event*>(buffer + at)->len))
+                ++mCount;
+        return mCount;
+    }
+
+private:
+    int mFd;
+    int mCount = 0;
+};
 
 TEST(RegistrySettings, EveryValueIsWrittenAndReadBack) {
     testing_support::TempDir folder;
@@ -20,7 +45,13 @@ TEST(RegistrySettings, EveryValueIsWrittenAndReadBack) {
         writer.mPreferredY = 33;
         writer.mCustomCursorsEnabled = true;
         writer.mWaitForVSync = true;
+        writer.ReadSettings();  // makes the file and marks the run
+        FolderReplacements replaced(folder.Str());
+        ASSERT_TRUE(replaced.Watching());
         writer.WriteSettings();
+        EXPECT_EQ(replaced.Count(), 1);  // nine values, one replacement of the file
+        writer.WriteSettings();
+        EXPECT_EQ(replaced.Count(), 1);  // nothing changed: nothing replaced
         const std::pair<const char*, int32_t> expected[] = {
             {"MusicVolume", 85}, {"SfxVolume", 30},      {"Muted", 1},      {"ScreenMode", 1},   {"PreferredX", -20},
             {"PreferredY", 33},  {"CustomCursors", 1}, {"InProgress", 0}, {"WaitForVSync", 1},

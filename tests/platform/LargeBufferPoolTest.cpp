@@ -1,6 +1,8 @@
 #include "platform/LargeBufferPool.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -128,6 +130,41 @@ TEST(LargeBufferPoolTest, ThreadsShareThePoolWithoutLosingOrOverlappingBlocks) {
     EXPECT_EQ(pool.MappingCount(), 1u);
     EXPECT_EQ(pool.FreeBytes(), 2 * kMB);
     EXPECT_EQ(pool.LargestFreeBlock(), 2 * kMB);
+}
+
+// Freed buffers' pages go back to the system when asked, the pages of buffers still out stay,
+// and the pool serves the released range again as before.
+TEST(LargeBufferPoolTest, ReleasingFreePagesDropsThemAndKeepsTheBuffersOut) {
+    platform::LargeBufferPool pool(4 * kMB);
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    auto resident = [page](const void* memory, size_t bytes) {  // resident pages among the whole ones
+        const uintptr_t start = (Address(memory) + page - 1) / page * page;
+        const uintptr_t end = (Address(memory) + bytes) / page * page;
+        std::vector<unsigned char> pages((end - start) / page);
+        EXPECT_EQ(mincore(reinterpret_cast<void*>(start), end - start, pages.data()), 0);
+        return static_cast<size_t>(std::count_if(pages.begin(), pages.end(), [](unsigned char p) { return p & 1; }));
+    };
+    auto* kept = static_cast<uint8_t*>(pool.Allocate(512 * kKB));
+    auto* freed = static_cast<uint8_t*>(pool.Allocate(1 * kMB));
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(freed, nullptr);
+    std::memset(kept, 0x5A, 512 * kKB);
+    std::memset(freed, 0x33, 1 * kMB);
+    ASSERT_GT(resident(freed, 1 * kMB), 0u);
+    pool.Free(freed, 1 * kMB);
+    const size_t freeBytes = pool.FreeBytes();
+
+    EXPECT_EQ(pool.ReleaseFreePages(), freeBytes);
+    EXPECT_EQ(resident(freed, 1 * kMB), 0u);
+    EXPECT_EQ(pool.FreeBytes(), freeBytes);
+    EXPECT_TRUE(std::all_of(kept, kept + 512 * kKB, [](uint8_t b) { return b == 0x5A; }));
+
+    auto* again = static_cast<uint8_t*>(pool.Allocate(1 * kMB));
+    ASSERT_EQ(again, freed);  // the smallest free block that fits, from its start
+    std::memset(again, 0x77, 1 * kMB);
+    EXPECT_TRUE(std::all_of(again, again + 1 * kMB, [](uint8_t b) { return b == 0x77; }));
+    pool.Free(again, 1 * kMB);
+    pool.Free(kept, 512 * kKB);
 }
 
 }  // namespace

@@ -90,6 +90,70 @@ TEST_F(SettingsStoreTest, RewritingTheSameValueLeavesTheFileAlone) {
     }
 }
 
+// A batch replaces the file once, at its outermost end, and only when something changed;
+// until then the file on disk is the one from before while reads see the batch's values.
+TEST_F(SettingsStoreTest, ABatchReplacesTheFileOnceAtItsEnd) {
+    SettingsStore store("Vorn Game", Folder());
+    ASSERT_TRUE(WriteNumber(store, "", "Kept", 7));
+    ASSERT_TRUE(WriteNumber(store, "", "Gone", 8));
+    const std::string before = FileText(store);
+    const auto fileId = [&] {
+        struct stat st {};
+        EXPECT_EQ(stat(store.FilePath().c_str(), &st), 0);
+        return st.st_ino;
+    };
+    const auto id = fileId();
+
+    store.BeginBatch();
+    store.BeginBatch();  // nested: only the outermost end writes
+    for (uint32_t i = 0; i < 9; ++i) ASSERT_TRUE(WriteNumber(store, "Sub", "Value" + std::to_string(i), i));
+    ASSERT_TRUE(WriteNumber(store, "", "Kept", 7));
+    EXPECT_EQ(store.Erase("", "Gone"), SettingsResult::Ok);
+    EXPECT_EQ(store.Erase("", "Never"), SettingsResult::NotFound);
+    uint32_t number = 0;
+    EXPECT_EQ(ReadNumber(store, "sub", "value8", number), SettingsResult::Ok);
+    EXPECT_EQ(number, 8u);
+    EXPECT_EQ(ReadNumber(store, "", "Gone", number), SettingsResult::NotFound);
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(FileText(store), before);  // an inner end writes nothing
+    EXPECT_EQ(fileId(), id);
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_NE(fileId(), id);
+
+    // What the batch wrote is on disk for another store of the file.
+    const SettingsStore again("Vorn Game", Folder());
+    for (uint32_t i = 0; i < 9; ++i) {
+        ASSERT_EQ(ReadNumber(again, "Sub", "Value" + std::to_string(i), number), SettingsResult::Ok);
+        EXPECT_EQ(number, i);
+    }
+    EXPECT_EQ(ReadNumber(again, "", "Kept", number), SettingsResult::Ok);
+    EXPECT_EQ(ReadNumber(again, "", "Gone", number), SettingsResult::NotFound);
+
+    // A batch that changes nothing leaves the file alone.
+    const auto unchanged = fileId();
+    store.BeginBatch();
+    ASSERT_TRUE(WriteNumber(store, "", "Kept", 7));
+    EXPECT_TRUE(store.EndBatch());
+    EXPECT_EQ(fileId(), unchanged);
+}
+
+// A batch over a file past the size limit writes nothing; a batch that would pass the limit
+// fails at its end and leaves the file as it was.
+TEST_F(SettingsStoreTest, ABatchPastTheSizeLimitFailsAndLeavesTheFile) {
+    constexpr size_t kLimit = 64 << 10;
+    SettingsStore store("Game", Folder(), kLimit);
+    ASSERT_TRUE(WriteNumber(store, "", "First", 1));
+    const std::string before = FileText(store);
+    std::vector<uint8_t> blob(10000, 0x42);  // 20,000 bytes of text each
+    store.BeginBatch();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(store.Write("", "Blob" + std::to_string(i), platform::kSettingBinary, blob.data(),
+                                static_cast<uint32_t>(blob.size())));
+    EXPECT_FALSE(store.EndBatch());
+    EXPECT_EQ(FileText(store), before);
+    EXPECT_FALSE(store.EndBatch());  // no batch open
+}
+
 TEST_F(SettingsStoreTest, KeepsTypesAndExactLengths) {
     SettingsStore store("Vorn Game", Folder());
     const char text[] = "Direct3D failed";  // with its terminating zero: 16 bytes
