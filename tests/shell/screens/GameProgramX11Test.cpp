@@ -12,6 +12,7 @@
 // standing still, the program's end); kPatience only ends a wait that never ends.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +46,11 @@ std::string ReadAll(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
 }
 
 int Shell(const std::string& command) { return std::system(command.c_str()); }
@@ -196,8 +202,10 @@ protected:
         fs::create_hard_link(program_, game / "vorn", linked);
         if (linked) fs::copy_file(program_, game / "vorn");
         fs::create_symlink(program_.parent_path() / "main.pak", game / "main.pak");
+        // The tree below data/ is linked without the part of it that is left out.
         if (leftOut != "data")
-            testing_support::LinkTreeWithout(program_.parent_path() / "data", game / "data", leftOut);
+            testing_support::LinkTreeWithout(program_.parent_path() / "data", game / "data",
+                                             fs::path(leftOut).lexically_relative("data"));
         return game / "vorn";
     }
 
@@ -429,10 +437,7 @@ TEST_F(GameProgramX11, WithoutItsDataFolderTheProgramSaysSoOnceAndEndsWithAnErro
 // Pictures missing from the data folder are told once, in the game's window where the
 // system's box cannot draw; the message stays until the player closes it, and the program
 // ends with an error.
-// Disabled: since the pictures are built from their new sources, a real start without the
-// data folder's menu or customer pictures reaches the main menu and says nothing; the
-// harness's MissingData tests still cover the message. Open until that is found.
-TEST_F(GameProgramX11, DISABLED_MissingPicturesAreToldOnceInTheGameWindowAndTheProgramEndsWithAnError) {
+TEST_F(GameProgramX11, MissingPicturesAreToldOnceInTheGameWindowAndTheProgramEndsWithAnError) {
     // The customers' pictures are files of the data folder (not of the archive) that the
     // start loads.
     const fs::path program = GameFolderWithout("data/customers");
@@ -449,7 +454,9 @@ TEST_F(GameProgramX11, DISABLED_MissingPicturesAreToldOnceInTheGameWindowAndTheP
     EXPECT_EQ(std::stoi(ReadAll(File("rc"))), 1);
     const std::string said = ReadAll(File("err"));
     EXPECT_EQ(Count(said, "The game cannot start"), 1) << said;
-    EXPECT_NE(said.find((program.parent_path() / "data/customers/").string()), std::string::npos) << said;
+    // The folder as the data names it (the player finds no such folder in any case).
+    EXPECT_NE(Lower(said).find(Lower((program.parent_path() / "data/customers/").string())), std::string::npos)
+        << said;
 }
 
 }  // namespace
