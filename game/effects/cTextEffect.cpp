@@ -214,6 +214,19 @@ void cTextEffect::Draw(Graphics* g) {
     g->SetTintImages(false);
 }
 
+IntRect cTextEffect::RestingBounds() const {
+    if (mLetters.empty()) return IntRect{};
+    float left = mLetters.front().x, top = mLetters.front().y, right = left, bottom = top;
+    for (const cTextEffectLetter& letter : mLetters) {
+        left = std::min(left, letter.x);
+        top = std::min(top, letter.y);
+        right = std::max(right, letter.x + float(letter.source.width));
+        bottom = std::max(bottom, letter.y + float(letter.source.height));
+    }
+    const int32_t x = int32_t(std::floor(left)), y = int32_t(std::floor(top));
+    return IntRect{x, y, int32_t(std::ceil(right)) - x, int32_t(std::ceil(bottom)) - y};
+}
+
 bool cTextEffect::AllIn(int32_t phase) const {
     return std::all_of(mLetters.begin(), mLetters.end(), [phase](const cTextEffectLetter& l) { return l.phase == phase; });
 }

@@ -92,6 +92,8 @@ public:
     float GetX() const { return mX; }
     float GetY() const { return mY; }
     int32_t GetWidth() const { return mWidth; }
+    // What the letters cover once shown, relative to the position (empty without letters).
+    IntRect RestingBounds() const;
     int32_t GetTime() const { return mTime; }
     const std::vector<cTextEffectLetter>& Letters() const { return mLetters; }
 

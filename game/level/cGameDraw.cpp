@@ -8,6 +8,7 @@
 #include "game/effects/cParticleSystem.h"
 #include "game/level/LevelText.h"
 #include "game/level/cGame.h"
+#include "game/level/ChainTextPlacement.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
 #include "game/util/GameUtils.h"
@@ -43,11 +44,6 @@ void DrawRotatedQuad(Graphics* g, Image* image, float left, float top, float piv
                                 RgbaColor(255, 255, 255)};
     DrawImageQuad(g, image, quad, white, false, false, 0, 0);
 }
-
-// The combo panel of the HUD: the chain's word and count lie between the order picture (centred
-// on x 330) and the panel's right edge.
-constexpr int kComboWordMinX = 352;
-constexpr int kComboRight = 490;
 
 void DrawCentred(Graphics* g, Image* image, int cx, int cy) {
     if (image) g->DrawImage(image, cx - image->GetCellWidth() / 2, cy - image->GetCellHeight() / 2);
@@ -157,13 +153,10 @@ void cGame::DrawCombo(Graphics* g, int kind, int length, int grade, int reward) 
     }
     const int dy = grade != 2 || reward != 0 ? -10 : 0;
     if (const cProtoDatabase* db = GetProtoDatabase()) DrawCentred(g, db->GetOrderImage(kind), 330, 722);
-    // The count stands after the word, however wide the font draws them: where the two do
-    // not fit between the order picture and the panel's right edge, the word moves left.
     const std::u16string count = u"x " + IntText(length);
-    const int wordWidth = g->StringWidth(combo);
-    const int wordX = std::max(kComboWordMinX, std::min(395, kComboRight - wordWidth - 8 - g->StringWidth(count)));
-    g->DrawString(combo, wordX, 729 + dy);
-    g->DrawString(count, std::max(wordX + 65, wordX + wordWidth + 8), 729 + dy);
+    const ChainTextPlacement at = PlaceChainText(g->StringWidth(combo), g->StringWidth(count));
+    g->DrawString(combo, at.wordX, 729 + dy);
+    g->DrawString(count, at.countX, 729 + dy);
     if (dy == 0) return;
     // A row centred on x 430: a heart won or lost, then a coin reward.
     struct RowItem {

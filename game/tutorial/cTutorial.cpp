@@ -2,6 +2,7 @@
 #include "game/tutorial/cTutorial.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 
 #include "game/level/cGameAction.h"
@@ -42,12 +43,31 @@ std::string Lower(std::string s) {
 
 cTutorialSubject::cTutorialSubject(CBaseDialog* minigame) : board(dynamic_cast<cTutorialDishBoard*>(minigame)) {}
 
+uint8_t gTutorialIntro = 0;
+
+namespace {
+
+// Written on the main thread before the loading thread starts and after it ends; the loading
+// thread reads it.
+std::atomic<cTutorial*> gOwnedTutorial{nullptr};
+
+}  // namespace
+
 cTutorial& Tutorial() {
-    static cTutorial tutorial;
-    return tutorial;
+    if (cTutorial* owned = gOwnedTutorial.load(std::memory_order_acquire)) return *owned;
+    static cTutorial idle;
+    return idle;
 }
 
-uint8_t gTutorialIntro = 0;
+TutorialOwner::TutorialOwner()
+    : mTutorial(std::make_unique<cTutorial>()), mPrevious(gOwnedTutorial.exchange(mTutorial.get())) {
+    gTutorialIntro = 0;
+}
+
+TutorialOwner::~TutorialOwner() {
+    gOwnedTutorial.store(mPrevious);
+    gTutorialIntro = 0;
+}
 
 cTutorial::cTutorial() = default;
 cTutorial::~cTutorial() = default;

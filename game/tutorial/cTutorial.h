@@ -9,6 +9,7 @@
 // main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -141,7 +142,23 @@ private:
     bool mMouseDown = false;
 };
 
+// The running game's tutorial: the one the last living TutorialOwner made, else an idle one.
 cTutorial& Tutorial();
+
+// Owns a fresh tutorial and makes it the running game's while it lives: the game application
+// owns one, so that a new application starts with nothing of an earlier one's steps; a test
+// that plays without the application makes its own. Owners nest: the last one made counts.
+class TutorialOwner {
+public:
+    TutorialOwner();
+    ~TutorialOwner();
+    TutorialOwner(const TutorialOwner&) = delete;
+    TutorialOwner& operator=(const TutorialOwner&) = delete;
+
+private:
+    std::unique_ptr<cTutorial> mTutorial;
+    cTutorial* mPrevious = nullptr;
+};
 
 // Set while the tutorial's introduction runs; the level-start dialog's dish slots stay locked.
 extern uint8_t gTutorialIntro;

@@ -41,6 +41,9 @@ void CBaseDialog::Update() {
     // The end of a fade-out closes the dialog; the application deletes it later.
     mTransition.Step(mClickedButton);
     Dialog::Update();
+    // Nothing else draws a dialog again: a menu resting under it is not drawn again by itself.
+    // Every step of a fade shows, and its objects move on every second update as a menu's do.
+    if (mTransition.IsRunning() || (mUpdateCount & 1) == 0) MarkDirty();
 }
 
 void CBaseDialog::Draw(Graphics* g) {

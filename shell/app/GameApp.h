@@ -19,6 +19,7 @@
 #include "framework/VornAppBase.h"
 #include "game/GameHost.h"
 #include "game/GameIds.h"
+#include "game/tutorial/cTutorial.h"
 #include "gui/GuiServices.h"
 #include "gui/data/PlayerFolder.h"
 #include "gui/math/GameRandom.h"
@@ -186,6 +187,8 @@ protected:
     // line of its own, what is missing or damaged.
     std::string CannotStart(const std::string& key, const AppString& why, const std::string& what) const;
 
+    // First of the members: it goes last, after everything that may still ask the tutorial.
+    TutorialOwner mTutorial;
     std::string mDataFolder;
     std::string mPlayerFolder;
     std::string mStartupError;

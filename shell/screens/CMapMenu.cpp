@@ -3,6 +3,7 @@
 #include "shell/screens/CMapMenu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "game/GameHost.h"
@@ -32,6 +33,7 @@ constexpr int32_t kHintMax = 300;
 constexpr int32_t kRowGap = 50;
 constexpr int32_t kBelowPoint = 24;
 constexpr const char* kTotalSymbol = "data\\images\\map\\total_symbol.tga";
+constexpr const char* kScoreCloud = "DATA\\IMAGES\\MAP\\money_cloud.tga";
 constexpr const char* kJarToken = "DATA\\IMAGES\\MAP\\fill_money.tga";
 constexpr const char* kStatusKeys[5] = {"txtMapNotPlay", "txtMapFail", "txtMapThirdPlace", "txtMapSecondPlace",
                                         "txtMapFirstPlace"};
@@ -210,15 +212,30 @@ void CMapMenu::ShowLevelScore(const cMapPoint& point) {
     motion.duration = 300;
     motion.soundEvery = 1;
     mScorePopup.Setup(motion, motion, -1);
-    // Above its point the score and its cloud rise 110 pixels; from a quarter's upper row that
-    // covers the quarter's title, so there they hang below the point instead, clear of the
-    // row beneath.
+    // Above its point the score's cloud rises 110 pixels; from a quarter's upper row that
+    // covers the quarter's title, so there it hangs below the point instead, clear of the row
+    // beneath. The cloud stays whole inside the screen (near an edge it moves inwards) and the
+    // letters stand in its middle.
     const bool upperRow = std::any_of(mPoints.begin(), mPoints.end(), [&](const cMapPoint& p) {
         return p.episode == point.episode && p.y > point.y + kRowGap;
     });
-    mScorePopup.SetPosition(float(point.x), float(upperRow ? point.y + kBelowPoint : point.y - 100));
+    const MemoryImage* picture = CommonImage(kScoreCloud);
+    const float cloudTop = float(upperRow ? point.y + kBelowPoint - 10 : point.y - 110);
+    const float halfHeight = picture != nullptr ? float(picture->GetCellHeight()) / 2.0f : 0.0f;
+    const IntRect cloud = mScoreCloud = CloudAround(float(point.x), cloudTop + halfHeight);
+    const IntRect letters = mScorePopup.RestingBounds();
+    mScorePopup.SetPosition(float(cloud.x) + float(cloud.width) / 2.0f - float(letters.x) - float(letters.width) / 2.0f,
+                            float(cloud.y) + float(cloud.height) / 2.0f - float(letters.y) - float(letters.height) / 2.0f);
     mScorePopup.StartAppear();
     mScoreShown = true;
+}
+
+IntRect CMapMenu::CloudAround(float cx, float cy) const {
+    const MemoryImage* cloud = CommonImage(kScoreCloud);
+    const int32_t w = cloud != nullptr ? cloud->GetCellWidth() : 0, h = cloud != nullptr ? cloud->GetCellHeight() : 0;
+    const int32_t left = std::clamp(int32_t(std::lround(cx)) - w / 2, 0, std::max(0, mWidth - w));
+    const int32_t top = std::clamp(int32_t(std::lround(cy)) - h / 2, 0, std::max(0, mHeight - h));
+    return IntRect{left, top, w, h};
 }
 
 void CMapMenu::UpdateLevelInfo(const cMapPoint& point) {

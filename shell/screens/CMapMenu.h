@@ -80,12 +80,16 @@ public:
     const std::u16string& GetRatingText() const { return mRatingText; }
     const std::u16string& GetScoreText() const { return mScoreText; }
     const cTextEffect& GetScorePopup() const { return mScorePopup; }
+    // Where the grown score cloud stands: around the score's letters, inside the screen.
+    IntRect ScoreCloudRect() const { return mScoreCloud; }
     size_t BorderCount() const { return mBorders.size(); }
 
 private:
     cMapPoint* FindPoint(int32_t episode, int32_t level);
     cMapPoint* PointAt(int32_t x, int32_t y);
     void UpdateBadge(int32_t band);
+    // The cloud's picture rectangle centred on a point as near as the screen allows.
+    IntRect CloudAround(float cx, float cy) const;
     void SpawnFlyer(int32_t index);
     void StartBadgeGlows(int32_t band);
     void BurstAt(float x, float y, bool withGlow, int32_t count);
@@ -111,6 +115,7 @@ private:
     int32_t mIntroState = kIntroReady;
     int32_t mIntroEnd = 0;
     cTextEffect mScorePopup;
+    IntRect mScoreCloud;
     bool mScoreShown = false;
     int32_t mPopupAge = 0;
     std::unique_ptr<cParticleSystem> mParticles;

@@ -54,8 +54,8 @@ void CMapMenu::Draw(Graphics* g) {
 void CMapMenu::DrawScoreCloud(Graphics* g) {
     MemoryImage* cloud = CommonImage("DATA\\IMAGES\\MAP\\money_cloud.tga");
     if (!mScoreShown || cloud == nullptr) return;
-    const float cx = mScorePopup.GetX();
-    const float cy = mScorePopup.GetY() + 100.0f + float(cloud->GetCellHeight()) / 2.0f - 110.0f;
+    const IntRect at = ScoreCloudRect();
+    const float cx = float(at.x) + float(at.width) / 2.0f, cy = float(at.y) + float(at.height) / 2.0f;
     if (mPopupAge < 200) {
         const RgbaColor fading{255, 255, 255, Alpha(mPopupAge * 255 / 200)};
         DrawCellAround(g, cloud, cx, cy, float(mPopupAge) / 200.0f, fading);

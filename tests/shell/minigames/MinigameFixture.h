@@ -17,6 +17,7 @@
 #include "game/level/cLevelTask.h"
 #include "game/proto/cCustomerProto.h"
 #include "game/proto/cProtoDatabase.h"
+#include "game/tutorial/cTutorial.h"
 #include "game/util/cImageCache.h"
 #include "gui/data/IniFile.h"
 #include "graphics/context/Graphics.h"
@@ -192,6 +193,7 @@ protected:
         return -1;
     }
 
+    TutorialOwner tutorial;  // the boards ask the tutorial first; no steps here
     testing_support::OwnPakInterface pak;
     testing_support::TempDir dir;
     testing_support::ScopedWorkingFolder folder{dir.Str()};

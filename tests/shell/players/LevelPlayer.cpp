@@ -52,6 +52,49 @@ int Rank(cObject* object) {
     return customer != nullptr && customer->IsInSeatQueue() ? 3 : 2;
 }
 
+bool ComboGoalRunning(const cGame& level) {
+    return std::any_of(level.goals.begin(), level.goals.end(), [](const cGoalProgress& g) {
+        return g.goal != nullptr && g.goal->type == kGoalCombo && g.status == kGoalRunning;
+    });
+}
+
+int WishKind(cObject* object) {
+    const cGameAction* wish = object->GetWish();
+    return wish != nullptr ? wish->kind : -1;
+}
+
+// While a combo goal runs, wishes that make a chain are taken first: one that continues the
+// waiter's chain, else the first two waiting wishes of one kind, back to back. A table's wish
+// never chains.
+void PutChainFirst(const cGame& level, std::vector<cObject*>& waiting) {
+    if (!ComboGoalRunning(level)) return;
+    auto chains = [](int kind) { return kind >= 0 && kind != kWishTable; };
+    const int chainKind = level.tasks.chainKind;
+    if (level.tasks.chainLength >= 1 && chains(chainKind)) {
+        const auto next = std::find_if(waiting.begin(), waiting.end(), [&](cObject* o) {
+            return o->CanBeServed() && WishKind(o) == chainKind;
+        });
+        if (next != waiting.end()) {
+            std::rotate(waiting.begin(), next, next + 1);
+            return;
+        }
+    }
+    for (auto first = waiting.begin(); first != waiting.end(); ++first) {
+        const int kind = WishKind(*first);
+        if (!chains(kind) || !(*first)->CanBeServed()) continue;
+        const auto second = std::find_if(first + 1, waiting.end(), [&](cObject* o) {
+            return o->CanBeServed() && WishKind(o) == kind;
+        });
+        if (second == waiting.end()) continue;
+        cObject* const a = *first;
+        cObject* const b = *second;
+        waiting.erase(second);
+        waiting.erase(first);
+        waiting.insert(waiting.begin(), {a, b});
+        return;
+    }
+}
+
 }  // namespace
 
 bool AnswerTutorial(testing_support::GameHarness& game) {
@@ -259,6 +302,7 @@ int LevelPlayer::ServeWaiting(cGame& level) {
         if (ra != rb) return ra < rb;
         return Patience(a) < Patience(b);
     });
+    PutChainFirst(level, waiting);
     int clicks = 0;
     for (cObject* object : waiting) {
         if (level.tasks.taskCount >= kMaxWaiterTasks) break;

@@ -3,6 +3,7 @@
 // intro after a level (flying stars, the badge, the jar).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -137,6 +138,56 @@ TEST(CMapMenu, TheScoreCloudLeavesTheQuartersTitleClear) {
     for (int y = 106; y < 148; ++y)
         for (int x = 100; x < 310; ++x) differing += lower[size_t(y) * 1024 + size_t(x)] != upper[size_t(y) * 1024 + size_t(x)];
     EXPECT_EQ(differing, 0);
+}
+
+// Every level's score cloud stands whole inside the screen, its number inside the cloud; the
+// first level's point lies near the screen's left edge, where the cloud moves inwards (drawn
+// where it is said to stand: its outline at its left end).
+TEST(CMapMenu, EveryScoreCloudIsWholeOnTheScreenWithItsNumberInside) {
+    sProfile p = Played();
+    p.furthestEpisode = 3;
+    p.furthestLevel = 9;
+    p.episodeUnlockCount = 4;
+    for (int e = 0; e < 4; ++e)
+        for (int l = 0; l < 10; ++l) p.SetLevelScore(e, l, 98765);
+    GameHarness game(WithProfile(p));
+    game_test::GoToScreen(game, SCREEN_MAP);
+    CMapMenu* map = Map(game);
+    ASSERT_NE(map, nullptr);
+    for (const cMapPoint& point : map->Points()) {
+        map->ShowLevelScore(point);
+        const IntRect cloud = map->ScoreCloudRect();
+        const std::string level = std::to_string(point.episode + 1) + "-" + std::to_string(point.level + 1);
+        ASSERT_GT(cloud.width, 0) << level;
+        EXPECT_GE(cloud.x, 0) << level;
+        EXPECT_GE(cloud.y, 0) << level;
+        EXPECT_LE(cloud.x + cloud.width, 1024) << level;
+        EXPECT_LE(cloud.y + cloud.height, 768) << level;
+        // The letters keep a fifth of the cloud's height clear above and below them.
+        const cTextEffect& popup = map->GetScorePopup();
+        const IntRect letters = popup.RestingBounds();
+        const float left = popup.GetX() + float(letters.x), top = popup.GetY() + float(letters.y);
+        EXPECT_GE(left, float(cloud.x)) << level;
+        EXPECT_LE(left + float(letters.width), float(cloud.x + cloud.width)) << level;
+        EXPECT_GE(top, float(cloud.y + cloud.height / 5)) << level;
+        EXPECT_LE(top + float(letters.height), float(cloud.y + cloud.height - cloud.height / 5)) << level;
+    }
+
+    const cMapPoint& first = PointOf(*map, 0, 0);
+    map->ShowLevelScore(first);
+    game.Step(100);  // grown in
+    ASSERT_TRUE(game.DrawFrame());
+    const std::vector<uint32_t> frame = dynamic_cast<platform::HeadlessPresenter*>(game.app->GetPresenter())->Frame();
+    const IntRect cloud = map->ScoreCloudRect();
+    // The outline (#8aa6c0) crosses the cloud's middle row within its first tenth.
+    int outline = 0;
+    const int y = cloud.y + cloud.height / 2;
+    for (int x = cloud.x; x < cloud.x + cloud.width / 10; ++x) {
+        const uint32_t c = frame[size_t(y) * 1024 + size_t(x)];
+        const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+        outline += std::abs(r - 0x8a) < 40 && std::abs(g - 0xa6) < 40 && std::abs(b - 0xc0) < 40;
+    }
+    EXPECT_GT(outline, 0) << "no cloud outline at x " << cloud.x << ".." << cloud.x + cloud.width / 10;
 }
 
 TEST(CMapMenu, HoverAndClickChooseAnOpenLevelOnly) {

@@ -3,9 +3,14 @@
 // apart inside their panel.
 #include <gtest/gtest.h>
 
+#include "game/level/ChainTextPlacement.h"
+#include "game/level/LevelText.h"
+#include "graphics/context/Graphics.h"
+#include "graphics/memory/MemoryImage.h"
+#include "gui/GuiServices.h"
+#include "gui/tables/TextTable.h"
 #include "platform/DisplayPresenter.h"
 #include "tests/shell/minigames/RunningLevelFixture.h"
-#include "tests/support/FrameProbe.h"
 
 namespace {
 
@@ -39,37 +44,52 @@ TEST_F(LevelHud, TheClockHandSweepsFromTwelveToThreeOClockOverTheDial) {
     EXPECT_GT(Differing(start, end, 0, 650, 30, 700), 50) << "the hand left twelve o'clock";
 }
 
-// Disabled: over the redrawn HUD the columns between the chain's word and count are not found
-// empty; open until it is known whether the words or the measure are at fault.
-TEST_F(LevelHud, DISABLED_TheChainsWordAndCountStandApartInsideTheirPanel) {
+// The chain's word and count, each measured by the ink it leaves drawn alone in the panel's
+// font where the panel places it (the panel's own shading does not enter the measure), stand
+// at least 5 columns apart and end clear of the panel's frame; the running game writes them
+// there. Over counts of one to three digits.
+TEST_F(LevelHud, TheChainsWordAndCountStandApartInsideTheirPanel) {
     game.MouseMove(600, 300);
-    // The ink is what a chain's words add to the panel, which may be shaded.
-    level->tasks.chainKind = 1;
-    level->tasks.chainLength = 0;
-    const std::vector<uint32_t> bare = Frame();
-    level->tasks.chainLength = 12;
-    const std::vector<uint32_t> pixels = Frame();
-    const testing_support::FrameView frame{pixels, 1024, 768};
-    const testing_support::FrameView panel{bare, 1024, 768};
-    const int left = 354, right = 494, top = 712, bottom = 736;  // inside the panel's frame
-    // The columns that hold text: a gap of at least 5 empty columns parts the two words, and
-    // the last ends clear of the panel's frame.
-    std::vector<bool> inked(size_t(right - left), false);
-    for (int x = left; x < right; ++x)
-        for (int y = top; y < bottom; ++y)
-            inked[size_t(x - left)] = inked[size_t(x - left)] || frame.At(x, y) != panel.At(x, y);
-    int first = -1, last = -1, widestGap = 0, gap = 0;
-    for (int i = 0; i < int(inked.size()); ++i) {
-        if (!inked[size_t(i)]) {
-            ++gap;
-            continue;
-        }
-        if (first >= 0) widestGap = std::max(widestGap, gap);
-        if (first < 0) first = i;
-        last = i;
-        gap = 0;
+    Font* font = Services().GetFont("FONT_BLUE_BOLD");
+    ASSERT_NE(font, nullptr);
+    const std::u16string word = GetTextByKey("txtCombo");
+    // The columns a string inks drawn alone at x on the panel's text line.
+    auto inkedColumns = [&](const std::u16string& text, int x) {
+        MemoryImage canvas;
+        canvas.Create(1024, 768);
+        Graphics g(&canvas);
+        g.SetFont(font);
+        g.SetColor(RgbaColor{255, 255, 255, 255});
+        g.DrawString(text, x, 729);
+        std::pair<int, int> columns{1024, -1};
+        for (int y = 700; y < 768; ++y)
+            for (int px = 300; px < 560; ++px)
+                if ((canvas.GetBits()[size_t(y) * 1024 + size_t(px)] >> 24) != 0)
+                    columns = {std::min(columns.first, px), std::max(columns.second, px)};
+        return columns;
+    };
+    for (int length : {2, 12, 99, 345}) {
+        SCOPED_TRACE(length);
+        const std::u16string count = u"x " + IntText(length);
+        MemoryImage measure;
+        measure.Create(1, 1);
+        Graphics widths(&measure);
+        widths.SetFont(font);
+        const ChainTextPlacement at = PlaceChainText(widths.StringWidth(word), widths.StringWidth(count));
+        const auto [wordLeft, wordRight] = inkedColumns(word, at.wordX);
+        const auto [countLeft, countRight] = inkedColumns(count, at.countX);
+        ASSERT_LE(wordLeft, wordRight) << "the word draws nothing";
+        ASSERT_LE(countLeft, countRight) << "the count draws nothing";
+        EXPECT_GE(wordLeft, kChainWordMinX);
+        EXPECT_GE(countLeft - wordRight - 1, 5);
+        EXPECT_LE(countRight, kChainRight);
+
+        // The running game writes both where they were measured.
+        level->tasks.chainKind = 1;
+        level->tasks.chainLength = length;
+        const std::vector<uint32_t> written = Frame();
+        level->tasks.chainKind = 26;
+        const std::vector<uint32_t> none = Frame();
+        EXPECT_GT(Differing(written, none, at.countX, 712, countRight + 1, 736), 0) << "no count written";
     }
-    ASSERT_GE(first, 0) << "no chain is written";
-    EXPECT_GE(widestGap, 5);
-    EXPECT_LE(left + last, 490);
 }

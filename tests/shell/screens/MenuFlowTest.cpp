@@ -3,10 +3,12 @@
 // player at the next start, and the second click or Enter during a dialog's fade-out.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
 #include "gui/objects/sObjText.h"
+#include "platform/DisplayPresenter.h"
 #include "shell/dialogs/CDialogHighscore.h"
 #include "shell/dialogs/CDialogTrophy.h"
 #include "shell/screens/CMainMenu.h"
@@ -100,6 +102,33 @@ TEST(MenuFlow, AFirstStartNamesThePlayerWhoIsGreetedSavedAndGreetedAgain) {
     EXPECT_EQ(Welcome(again), u"Welcome, Anna");
     ASSERT_NE(gCurrentProfile, nullptr);
     EXPECT_FLOAT_EQ(static_cast<float>(again.app->GetSfxVolume()), gCurrentProfile->effectsVolume);
+}
+
+// The name question that a first start opens over the resting main menu fades in whole: the
+// frames the game presents by itself (no redraw forced) end with its panel opaque. Probed
+// where the panel shows its plain colour (the panel's picture: #f8f0dc, lightly shaded).
+TEST(MenuFlow, TheFirstStartsNameQuestionIsPresentedWhole) {
+    GameHarness game;
+    game_test::StartAndLoad(game);
+    game.app->RequestScreen(SCREEN_MAIN_MENU, SCREEN_SPLASH);
+    ASSERT_TRUE(game.FinishFade());
+    ASSERT_TRUE(game.StepUntil([&] { return game.TopDialogId() == DialogId::kName; }, 50));
+    // Each update is followed by the draw the loop makes of what is marked for drawing.
+    for (int i = 0; i < kFade + 20; ++i) {
+        game.Step(1);
+        game.app->GameApp::DrawIfDirty();
+    }
+    const std::vector<uint32_t> frame = dynamic_cast<platform::HeadlessPresenter*>(game.app->GetPresenter())->Frame();
+    ASSERT_EQ(frame.size(), size_t(1024) * 768);
+    int panel = 0, probed = 0;
+    for (int y = 480; y < 515; y += 5)
+        for (int x = 270; x < 410; x += 5) {
+            const uint32_t c = frame[size_t(y) * 1024 + size_t(x)];
+            const int r = int(c >> 16 & 0xff), g = int(c >> 8 & 0xff), b = int(c & 0xff);
+            panel += std::abs(r - 0xf8) < 24 && std::abs(g - 0xf0) < 24 && std::abs(b - 0xdc) < 24;
+            ++probed;
+        }
+    EXPECT_GT(panel, probed * 9 / 10);
 }
 
 TEST(MenuFlow, ASecondEnterOrClickDuringAFadeOutDoesNothingMore) {
