@@ -25,7 +25,7 @@
 #include "gui/tables/TextTable.h"
 #include "platform/FileSystem.h"
 #include "tools/vorn_gallery/GalleryScreen.h"
-#include "tools/vorn_gallery/GalleryServices.h"
+#include "shell/app/AppGuiServices.h"
 
 #include "bench/BenchSupport.h"
 #include "bench/HeadlessScreen.h"
@@ -120,11 +120,11 @@ private:
     Font* mFont;
 };
 
-class BenchServices : public GalleryServices {
+class BenchServices : public AppGuiServices {
 public:
-    using GalleryServices::GalleryServices;
+    using AppGuiServices::AppGuiServices;
     Font* GetFont(const std::string& name) override {
-        Font* real = GalleryServices::GetFont(name);
+        Font* real = AppGuiServices::GetFont(name);
         if (real == nullptr) return nullptr;
         auto& wrapped = mFonts[name];
         if (!wrapped) wrapped = std::make_unique<RecordingFont>(real);
@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
     if (!bench::StartHeadless3D(app, window, "gallery")) return 1;
     DDInterface& display = *app.mDDInterface;
     BenchServices services(app);
+    services.UpdateTransforms();
     SetGuiServices(&services);
     if (!OpenDataContainer() || !LoadTextTable()) {
         std::printf("gallery: %s\n", LastLayoutError().c_str());

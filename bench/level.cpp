@@ -41,7 +41,7 @@
 #include "gui/tables/TextTable.h"
 #include "platform/FileSystem.h"
 #include "platform/DisplayPresenter.h"
-#include "tools/vorn_gallery/GalleryServices.h"
+#include "shell/app/AppGuiServices.h"
 
 namespace {
 
@@ -205,7 +205,8 @@ int main(int argc, char** argv) {
     platform::HeadlessPresenter window(1024, 768);
     if (!bench::StartHeadless3D(app, window, "busy level")) return 1;
     DDInterface& display = *app.mDDInterface;
-    GalleryServices services(app);
+    AppGuiServices services(app);
+    services.UpdateTransforms();
     SetGuiServices(&services);
     OpenDataContainer();
     LoadTextTable();

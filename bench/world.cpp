@@ -29,7 +29,7 @@
 #include "graphics/memory/MemoryImage.h"
 #include "platform/FileSystem.h"
 #include "platform/DisplayPresenter.h"
-#include "tools/vorn_gallery/GalleryServices.h"
+#include "shell/app/AppGuiServices.h"
 
 namespace {
 
@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
     platform::HeadlessPresenter window(1024, 768);
     if (!bench::StartHeadless3D(app, window, "world")) return 1;
     DDInterface& display = *app.mDDInterface;
-    GalleryServices services(app);
+    AppGuiServices services(app);
+    services.UpdateTransforms();
     SetGuiServices(&services);
     int result = 0;
     {

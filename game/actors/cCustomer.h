@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/actors/CustomerMood.h"
 #include "game/actors/cCharacter.h"
 
 class cCustomerHost;
@@ -46,10 +47,6 @@ enum CustomerState : int32_t {
     kCustAtExitDoor = 25,
     kCustPassingExit = 26,
 };
-
-inline constexpr int32_t kMoodPerHeart = 20000;
-inline constexpr int32_t kMoodMax = 120000;
-inline constexpr int32_t kBonusPerCoin = 10000;
 
 class cCustomer : public cCharacter {
 public:
@@ -154,7 +151,7 @@ public:
     void JoinSong();
 
     // Mood and tip.
-    int32_t GetMoodLevel() const { return mMood / kMoodPerHeart; }
+    int32_t GetMoodLevel() const { return MoodLevelOf(mMood); }
     bool IsVeryHappy() const { return GetMoodLevel() >= 5; }
     // The tip added to the award of the wish being served.
     int32_t GetBonus() const;

@@ -64,9 +64,9 @@ int32_t LeftoverOfKind(int kind) {
 
 }  // namespace
 
-void cCustomer::SetMoodPoints(int32_t mood) { mMood = mood < 0 ? 0 : mood > kMoodMax ? kMoodMax : mood; }
+void cCustomer::SetMoodPoints(int32_t mood) { mMood = ClampMood(mood); }
 
-void cCustomer::ChangeMood(int32_t delta) { SetMoodPoints(int32_t(int64_t(mMood) + delta)); }
+void cCustomer::ChangeMood(int32_t delta) { mMood = ChangedMood(mMood, delta); }
 
 Vector2 cCustomer::PopupPoint() const {
     return Vector2(GetPosition().x, GetPosition().y + mSprite.GetPictureOffset().y + 10.0f);
@@ -200,8 +200,7 @@ void cCustomer::WaitForService() {
 
 int32_t cCustomer::GetBonus() const {
     if (mState < kCustWishing || mState > kCustWishFinished) return 0;
-    if (mBonusTimer <= 0 || mBonusHearts <= 0) return 0;
-    return mBonusTimer * 25 / kBonusPerCoin;
+    return TipOf(mBonusTimer, mBonusHearts);
 }
 
 void cCustomer::TickWishTimer() {

@@ -3,6 +3,7 @@
 
 #include "game/GameHost.h"
 #include "game/actors/cCustomerQueue.h"
+#include "game/effects/StarBurst.h"
 #include "game/effects/cGlowPool.h"
 #include "game/effects/cParticleSystem.h"
 #include "game/level/LevelGoals.h"
@@ -178,25 +179,7 @@ void cGame::UpdateGoals() {
 }
 
 void cGame::BurstAtGoal(int x, int y) {
-    const float fx = float(x), fy = float(y);
-    cParticleShape point;
-    point.kind = kParticlePoint;
-    point.v[0] = fx;
-    point.v[1] = fy;
-    const cParticleShape still;  // a zero point
-    cParticleShape ring;
-    ring.kind = kParticleRing;
-    ring.v = {fx, fy, 0.0f, 24.0f, 1.0f, 1.0f};
-    cParticleShape spread;
-    spread.kind = kParticleRing;
-    spread.v = {0.0f, 0.0f, 0.0f, 1.5f, 1.0f, 1.0f};
-    // A full emitter pool leaves the burst out.
-    if (cParticleEmitter* e = particles->FindFreeEmitter())
-        e->Start(0, 1.0f, FindParticlePreset("glow_spot"), point, still, 200, 0, 0);
-    if (cParticleEmitter* e = particles->FindFreeEmitter())
-        e->Start(100, 50.0f, FindParticlePreset("firework_spark"), ring, spread, 500, 200, 0);
-    if (cParticleEmitter* e = particles->FindFreeEmitter())
-        e->Start(100, 50.0f, FindParticlePreset("bomb_spark"), ring, spread, 500, 200, 0);
+    StartStarBurst(*particles, float(x), float(y));
 }
 
 void cGame::ShowMessage(const cLevelMessage& message) {

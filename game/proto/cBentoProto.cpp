@@ -1,5 +1,6 @@
 #include "game/proto/cBentoProto.h"
 
+#include "game/proto/MinigameData.h"
 #include "game/util/cImageCache.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniRead.h"
@@ -7,14 +8,11 @@
 
 namespace {
 
+using minigame_data::ReadImage;
+
 int32_t ReadInt(const std::string& path, const std::string& section, const char* key) {
     const int32_t value = IniReadInt(path, section, key);
     return value >= -cBentoProto::kLimit && value <= cBentoProto::kLimit ? value : 0;
-}
-
-MemoryImage* ReadImage(const std::string& path, const std::string& section, const char* key) {
-    const std::string file = IniReadString(path, section, key);
-    return file.empty() ? nullptr : cImageCache::GetImage(file);
 }
 
 int32_t CellWidth(const MemoryImage* image) { return image != nullptr ? image->GetCellWidth() : 0; }

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/proto/MinigameData.h"
 #include "game/util/cImageCache.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniRead.h"
 #include "platform/DebugOutput.h"
 
 namespace {
+
+using minigame_data::HasCells;
+using minigame_data::ReadImage;
 
 float ReadFloat(const std::string& path, const char* section, const char* key) {
     const float value = IniReadFloat(path, section, key);
@@ -19,15 +23,6 @@ int32_t ReadInt(const std::string& path, const char* section, const char* key) {
     const int32_t value = IniReadInt(path, section, key);
     const int32_t limit = int32_t(cBlenderProto::kLimit);
     return value >= -limit && value <= limit ? value : 0;
-}
-
-MemoryImage* ReadImage(const std::string& path, const char* section, const char* key) {
-    const std::string file = IniReadString(path, section, key);
-    return file.empty() ? nullptr : cImageCache::GetImage(file);
-}
-
-bool HasPicture(const MemoryImage* image) {
-    return image != nullptr && image->GetCellWidth() > 0 && image->GetCellHeight() > 0;
 }
 
 }  // namespace
@@ -94,7 +89,7 @@ bool cBlenderProto::IsPlayable(std::string* problem) const {
     std::string why;
     if (recipe.empty()) why = "the recipe is empty";
     for (int32_t item : recipe)
-        if (why.empty() && !HasPicture(fruits[size_t(item)].image))
+        if (why.empty() && !HasCells(fruits[size_t(item)].image))
             why = std::string("no picture of \"") + kItemNames[item] + "\" in the recipe";
     if (why.empty()) return true;
     if (problem != nullptr) *problem = why;

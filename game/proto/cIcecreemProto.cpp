@@ -2,16 +2,14 @@
 
 #include <algorithm>
 
+#include "game/proto/MinigameData.h"
 #include "game/util/GameUtils.h"
 #include "game/util/cImageCache.h"
 #include "gui/data/IniRead.h"
 
 namespace {
 
-MemoryImage* ReadImage(const std::string& path, const char* section, const char* key = "image") {
-    const std::string file = IniReadString(path, section, key);
-    return file.empty() ? nullptr : cImageCache::GetImage(file);
-}
+using minigame_data::ReadImage;
 
 float ReadInt(const std::string& path, const char* section, const char* key) {
     return float(IniReadInt(path, section, key));
@@ -33,8 +31,8 @@ void cIcecreemProto::Load(const std::string& path, float progressBase, float pro
         colour.y = ReadInt(path, section, "y");
         colour.pos = IniReadInt(path, section, "pos");
     }
-    back = ReadImage(path, "back");
-    shell = ReadImage(path, "shell");
+    back = ReadImage(path, "back", "image");
+    shell = ReadImage(path, "shell", "image");
     shellX = ReadInt(path, "shell", "x");
     shellY = ReadInt(path, "shell", "y");
     ballX = ReadInt(path, "ball", "x");
@@ -43,18 +41,18 @@ void cIcecreemProto::Load(const std::string& path, float progressBase, float pro
     iconY = ReadInt(path, "icon", "y");
     buttonX = ReadInt(path, "button", "x");
     buttonY = ReadInt(path, "button", "y");
-    button = SetImageCellCount(ReadImage(path, "button"), kButtonCells);
-    cloud = ReadImage(path, "cloud");
+    button = SetImageCellCount(ReadImage(path, "button", "image"), kButtonCells);
+    cloud = ReadImage(path, "cloud", "image");
     cloudX = ReadInt(path, "cloud", "x");
     cloudY = ReadInt(path, "cloud", "y");
     cloudCx = ReadInt(path, "cloud", "cx");
     cloudCy = ReadInt(path, "cloud", "cy");
-    bar = ReadImage(path, "bar");
+    bar = ReadImage(path, "bar", "image");
     barX = ReadInt(path, "bar", "x");
     barY = ReadInt(path, "bar", "y");
     barCx = ReadInt(path, "bar", "cx");
     barCy = ReadInt(path, "bar", "cy");
-    arrow = ReadImage(path, "arrow");
+    arrow = ReadImage(path, "arrow", "image");
     arrowPeriod = std::max(IniReadInt(path, "arrow", "period"), kMinArrowPeriod);
 }
 

@@ -1,22 +1,18 @@
 #include "game/proto/cKaraokeProto.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "game/proto/MinigameData.h"
 #include "game/util/cImageCache.h"
 #include "gui/data/IniRead.h"
 
 namespace {
 
-MemoryImage* ReadImage(const std::string& path, const std::string& section, const char* key) {
-    const std::string file = IniReadString(path, section, key);
-    return file.empty() ? nullptr : cImageCache::GetImage(file);
-}
+using minigame_data::ReadImage;
 
 // Not a number, or beyond any screen: 0.
 float ReadPlace(const std::string& path, const char* key) {
-    const float value = IniReadFloat(path, "param", key);
-    return std::isfinite(value) && std::fabs(value) <= 100000.0f ? value : 0.0f;
+    return minigame_data::ReadFloat(path, "param", key);
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/proto/MinigameData.h"
 #include "game/util/cImageCache.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniRead.h"
 #include "platform/DebugOutput.h"
 
 namespace {
+
+using minigame_data::HasCells;
+using minigame_data::ReadImage;
 
 int32_t ReadInt(const std::string& path, const char* section, const char* key) {
     const int value = IniReadInt(path, section, key);
@@ -18,14 +22,6 @@ int32_t ReadInt(const std::string& path, const char* section, const char* key) {
 float ReadFloat(const std::string& path, const char* section, const char* key) {
     const float value = IniReadFloat(path, section, key);
     return std::isfinite(value) && std::fabs(value) <= float(cPanProto::kPositionLimit) ? value : 0.0f;
-}
-
-MemoryImage* ReadImage(const std::string& path, const char* section, const char* key) {
-    return cImageCache::GetImage(IniReadString(path, section, key));
-}
-
-bool HasArea(const MemoryImage* image) {
-    return image != nullptr && image->GetCellWidth() > 0 && image->GetCellHeight() > 0;
 }
 
 }  // namespace
@@ -41,7 +37,7 @@ void cPanProto::Load(const std::string& path, float progressBase, float progress
         kind.index = i;
         kind.image = ReadImage(path, kToppingNames[i], "image");
         kind.small = ReadImage(path, kToppingNames[i], "small");
-        if (!HasArea(kind.image)) mProblem += std::string("topping \"") + kToppingNames[i] + "\" has no picture; ";
+        if (!HasCells(kind.image)) mProblem += std::string("topping \"") + kToppingNames[i] + "\" has no picture; ";
     }
     pancakeX = ReadInt(path, "pancake", "x");
     pancakeY = ReadInt(path, "pancake", "y");

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/proto/MinigameData.h"
 #include "game/util/cImageCache.h"
 #include "graphics/memory/MemoryImage.h"
 #include "gui/data/IniRead.h"
@@ -10,17 +11,12 @@
 
 namespace {
 
+using minigame_data::HasCells;
+using minigame_data::ReadImage;
+
 int32_t ReadInt(const std::string& path, const char* section, const char* key) {
     const int value = IniReadInt(path, section, key);
     return std::abs(value) <= cShashlikProto::kPositionLimit ? value : 0;
-}
-
-MemoryImage* ReadImage(const std::string& path, const char* section, const char* key) {
-    return cImageCache::GetImage(IniReadString(path, section, key));
-}
-
-bool HasArea(const MemoryImage* image) {
-    return image != nullptr && image->GetCellWidth() > 0 && image->GetCellHeight() > 0;
 }
 
 }  // namespace
@@ -38,7 +34,7 @@ void cShashlikProto::Load(const std::string& path, float progressBase, float pro
         in.y = ReadInt(path, kIngredientNames[i], "y");
         in.source = ReadImage(path, kIngredientNames[i], "src");
         in.piece = ReadImage(path, kIngredientNames[i], "dst");
-        if (!HasArea(in.source)) {
+        if (!HasCells(in.source)) {
             mProblem += std::string("ingredient \"") + kIngredientNames[i] + "\" has no source picture; ";
             mPlayable = false;
         }

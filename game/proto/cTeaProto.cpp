@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/proto/MinigameData.h"
 #include "game/util/GameUtils.h"
 #include "game/util/cImageCache.h"
 #include "graphics/memory/MemoryImage.h"
@@ -10,6 +11,9 @@
 #include "platform/DebugOutput.h"
 
 namespace {
+
+using minigame_data::HasCells;
+using minigame_data::ReadImage;
 
 float ReadFloat(const std::string& path, const char* section, const char* key) {
     const float value = IniReadFloat(path, section, key);
@@ -19,15 +23,6 @@ float ReadFloat(const std::string& path, const char* section, const char* key) {
 int32_t ReadInt(const std::string& path, const char* section, const char* key) {
     const int32_t value = IniReadInt(path, section, key);
     return value >= -int32_t(cTeaProto::kLimit) && value <= int32_t(cTeaProto::kLimit) ? value : 0;
-}
-
-MemoryImage* ReadImage(const std::string& path, const char* section, const char* key) {
-    const std::string file = IniReadString(path, section, key);
-    return file.empty() ? nullptr : cImageCache::GetImage(file);
-}
-
-bool HasPicture(const MemoryImage* image) {
-    return image != nullptr && image->GetCellWidth() > 0 && image->GetCellHeight() > 0;
 }
 
 }  // namespace
@@ -90,7 +85,7 @@ bool cTeaProto::IsPlayable(std::string* problem) const {
         std::string why;
         if (choices.empty()) why = "has no choices";
         else if (wanted < 0 || wanted >= int32_t(choices.size())) why = "wants a choice it does not have";
-        else if (!HasPicture(choices[size_t(wanted)].image)) why = "has no picture of the wanted choice";
+        else if (!HasCells(choices[size_t(wanted)].image)) why = "has no picture of the wanted choice";
         if (why.empty()) continue;
         if (problem != nullptr) *problem = std::string("group \"") + kGroupNames[group] + "\" " + why;
         return false;

@@ -2,6 +2,7 @@
 #include "gui/objects/sObj.h"
 
 #include "graphics/context/Graphics.h"
+#include "gui/layout/PropertyValues.h"
 #include "gui/objects/sListener.h"
 
 namespace {
@@ -42,6 +43,18 @@ void sObj::ApplyProperties() {
     mStartKey = nullptr;
     mEndKey = nullptr;
     if (!mAnimationToStart.empty()) PlayAnimation(mAnimationToStart);
+}
+
+bool sObj::ReadLookKey(const sProperty& property) {
+    if (property.key == "_colObj") {
+        const PropertyColor c = PropertyColorValue(property.value);
+        SetColor(c.red, c.green, c.blue);
+    } else if (property.key == "_iAlph") {
+        mAlpha = PropertyInt(property.value);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 void sObj::ResetSize() {}

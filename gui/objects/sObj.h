@@ -129,6 +129,9 @@ public:
     bool IsWaiting() const { return mWait.IsRunning(); }
 
 protected:
+    // Reads the keys every visible object shares, its colour ("_colObj") and alpha ("_iAlph");
+    // false for any other key.
+    bool ReadLookKey(const sProperty& property);
     std::string mName;
     sQuad mRestCorners{};
     sPoint mRestCentre;

@@ -49,12 +49,8 @@ void sObjBaloon::ApplyProperties() {
                 piece = true;
             }
         if (piece) continue;
-        if (p.key == "_colObj") {
-            const PropertyColor c = PropertyColorValue(p.value);
-            SetColor(c.red, c.green, c.blue);
-        } else if (p.key == "_iAlph") {
-            mAlpha = PropertyInt(p.value);
-        } else if (p.key == "_sFont") {
+        if (ReadLookKey(p)) continue;
+        if (p.key == "_sFont") {
             mFontName = p.value;
         } else if (p.key == "_iAlign") {
             mAlignment = PropertyInt(p.value);

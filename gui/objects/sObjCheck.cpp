@@ -12,13 +12,9 @@ sObjCheck::~sObjCheck() = default;
 
 void sObjCheck::ApplyProperties() {
     for (const sProperty& p : mProperties) {
+        if (ReadLookKey(p)) continue;
         if (p.key == "_keyImg") {
             mImage.Take(p.value);
-        } else if (p.key == "_colObj") {
-            const PropertyColor c = PropertyColorValue(p.value);
-            SetColor(c.red, c.green, c.blue);
-        } else if (p.key == "_iAlph") {
-            mAlpha = PropertyInt(p.value);
         }
     }
     UpdateCentre();

@@ -17,12 +17,8 @@ bool IsEditBoxCharacter(char16_t c) {
 
 void sObjEditBox::ApplyProperties() {
     for (const sProperty& p : mProperties) {
-        if (p.key == "_colObj") {
-            const PropertyColor c = PropertyColorValue(p.value);
-            SetColor(c.red, c.green, c.blue);
-        } else if (p.key == "_iAlph") {
-            mAlpha = PropertyInt(p.value);
-        } else if (p.key == "_intNumChar") {
+        if (ReadLookKey(p)) continue;
+        if (p.key == "_intNumChar") {
             mMaxLength = PropertyInt(p.value);
         } else if (p.key == "_sFont") {
             mFontName = p.value;

@@ -17,6 +17,7 @@ sObjProgress::~sObjProgress() = default;
 
 void sObjProgress::ApplyProperties() {
     for (const sProperty& p : mProperties) {
+        if (ReadLookKey(p)) continue;
         if (p.key == "_keyImg") {
             mBar.Take(p.value);
         } else if (p.key == "_keyImgBack") {
@@ -27,11 +28,6 @@ void sObjProgress::ApplyProperties() {
             mKnob->SetAlpha(255);
         } else if (p.key == "_fSpeed") {
             mSpeed = PropertyFloat(p.value);
-        } else if (p.key == "_colObj") {
-            const PropertyColor c = PropertyColorValue(p.value);
-            SetColor(c.red, c.green, c.blue);
-        } else if (p.key == "_iAlph") {
-            mAlpha = PropertyInt(p.value);
         }
     }
     UpdateCentre();

@@ -43,12 +43,8 @@ sAnimation sObjSlideBar::BuildSelectOffAnimation() { return SelectAnimation("sel
 
 void sObjSlideBar::ApplyProperties() {
     for (const sProperty& p : mProperties) {
-        if (p.key == "_colObj") {
-            const PropertyColor c = PropertyColorValue(p.value);
-            SetColor(c.red, c.green, c.blue);
-        } else if (p.key == "_iAlph") {
-            mAlpha = PropertyInt(p.value);
-        } else if (p.key == "_iNumPict") {
+        if (ReadLookKey(p)) continue;
+        if (p.key == "_iNumPict") {
             mVisibleCount = PropertyInt(p.value);
         } else if (p.key == "_sType") {
             if (p.value == "VERT") mVertical = true;

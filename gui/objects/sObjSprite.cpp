@@ -10,13 +10,9 @@ sObjSprite::sObjSprite() { mCellTimer.duration = 0.0f; }
 sObjSprite::~sObjSprite() = default;
 
 bool sObjSprite::ReadSpriteKey(const sProperty& p) {
+    if (ReadLookKey(p)) return true;
     if (p.key == "_keyImg") {
         mImage.Take(p.value);
-    } else if (p.key == "_colObj") {
-        const PropertyColor c = PropertyColorValue(p.value);
-        SetColor(c.red, c.green, c.blue);
-    } else if (p.key == "_iAlph") {
-        mAlpha = PropertyInt(p.value);
     } else if (p.key == "_sModeDraw") {
         mAdditive = p.value != "NORMAL";
     } else {

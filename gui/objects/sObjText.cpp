@@ -10,12 +10,8 @@ sObjText::~sObjText() = default;
 
 void sObjText::ApplyProperties() {
     for (const sProperty& p : mProperties) {
-        if (p.key == "_colObj") {
-            const PropertyColor c = PropertyColorValue(p.value);
-            SetColor(c.red, c.green, c.blue);
-        } else if (p.key == "_iAlph") {
-            mAlpha = PropertyInt(p.value);
-        } else if (p.key == "_keyText") {
+        if (ReadLookKey(p)) continue;
+        if (p.key == "_keyText") {
             mText = GetTextByKey(p.value);
         } else if (p.key == "_sFont") {
             mFontName = p.value;

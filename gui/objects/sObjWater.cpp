@@ -7,15 +7,11 @@
 
 void sObjWater::ApplyProperties() {
     for (const sProperty& p : mProperties) {
+        if (ReadLookKey(p)) continue;
         if (p.key == "_keyImgMask") {
             mMask.Take(p.value);
         } else if (p.key == "_keyImgTexture") {
             mTexture.Take(p.value);
-        } else if (p.key == "_colObj") {
-            const PropertyColor c = PropertyColorValue(p.value);
-            SetColor(c.red, c.green, c.blue);
-        } else if (p.key == "_iAlph") {
-            mAlpha = PropertyInt(p.value);
         } else if (p.key == "_fXScale") {
             mXScale = PropertyFloat(p.value);
         } else if (p.key == "_fYScale") {

@@ -1,26 +1,9 @@
 #include "shell/dialogs/LevelDialogSupport.h"
 
-#include "game/effects/cParticleShape.h"
-#include "game/effects/cParticleSystem.h"
+#include "game/effects/StarBurst.h"
 #include "game/level/cGame.h"
 #include "shell/screens/MenuHost.h"
 
 cGame* RunningLevelScreen() { return Host().HasLevelScreen() ? gCurrentGame : nullptr; }
 
-void SpawnRevealSparks(cParticleSystem& particles, float x, float y) {
-    cParticleShape point;
-    point.kind = kParticlePoint;
-    point.v[0] = x;
-    point.v[1] = y;
-    cParticleShape ring;
-    ring.kind = kParticleRing;
-    ring.v = {x, y, 0.0f, 24.0f, 1.0f, 1.0f};
-    cParticleShape spread;
-    spread.kind = kParticleRing;
-    spread.v = {0.0f, 0.0f, 0.0f, 1.5f, 1.0f, 1.0f};
-    if (cParticleEmitter* e = particles.FindFreeEmitter())
-        e->Start(0, 1.0f, FindParticlePreset("glow_spot"), point, cParticleShape(), 200, 0, 0);
-    for (const char* preset : {"firework_spark", "bomb_spark"})
-        if (cParticleEmitter* e = particles.FindFreeEmitter())
-            e->Start(100, 50.0f, FindParticlePreset(preset), ring, spread, 500, 200, 0);
-}
+void SpawnRevealSparks(cParticleSystem& particles, float x, float y) { StartStarBurst(particles, x, y); }

@@ -6,5 +6,5 @@ class cParticleSystem;
 
 // The level screen while one is in the widget manager, else null.
 cGame* RunningLevelScreen();
-// A glow and two rings of sparks at (x, y); a full emitter pool leaves a part out.
+// The star burst (a glow and two rings of sparks) at (x, y).
 void SpawnRevealSparks(cParticleSystem& particles, float x, float y);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cBentoProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -149,7 +150,7 @@ void CDialogBento::UpdateGame() {
     }
     // The portraits follow the mistakes while the player points at a piece.
     if (mHovered != nullptr && mResult == 0 && GetCurrentField() != nullptr) {
-        const int32_t grade = mMistakes == 0 ? 3 : (mMistakes == 1 ? 2 : 1);
+        const int32_t grade = minigame_grading::GradeForMistakes(mMistakes);
         mGrade = {grade, grade};
     }
 }

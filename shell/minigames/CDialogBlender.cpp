@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cBlenderProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -165,7 +166,7 @@ void CDialogBlender::UpdateGame() {
         }
     }
     if (mResult == 0 && mHovered != nullptr) {
-        const int32_t grade = cBlenderProto::IsFruit(mHovered->item) ? 3 : 1;
+        const int32_t grade = minigame_grading::GradeForChoice(cBlenderProto::IsFruit(mHovered->item));
         mGrade = {grade, grade};
     }
 }

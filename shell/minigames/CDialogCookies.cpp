@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cCookiesProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -136,7 +137,7 @@ void CDialogCookies::UpdateGame() {
     }
     for (cCookieCutter& cutter : mCutters) UpdateCutter(cutter);
     if (mResult == 0 && mHovered != nullptr) {
-        const int32_t grade = IsWanted(mHovered->shape) ? 3 : 1;
+        const int32_t grade = minigame_grading::GradeForChoice(IsWanted(mHovered->shape));
         mGrade = {grade, grade};
     }
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "game/proto/MinigameData.h"
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cFishtankProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -201,7 +202,7 @@ void CDialogFishtank::UpdateGame() {
         it = mFish.erase(it);
     }
     if (mResult == 0 && mHovered != nullptr) {
-        const int32_t grade = IsWantedKind(mHovered->kind) ? 3 : 1;
+        const int32_t grade = minigame_grading::GradeForChoice(IsWantedKind(mHovered->kind));
         mGrade = {grade, grade};
     }
 }

@@ -1,6 +1,7 @@
 // Flowers board: shuffling the arrangement, the sticky hover and the one pick.
 #include "shell/minigames/CDialogFlowers.h"
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cFlowersProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -77,17 +78,12 @@ void CDialogFlowers::OnMouseDown(int32_t, int32_t, int32_t) {
     mPicked = &flower;
     if (gSoundTable != nullptr) gSoundTable->Play("MINIGAME_ACTION");
     flower.hovered = false;
-    if (flower.index == mWanted) {
-        flower.state = cFlowerItem::kPickedRight;
-        mResult = 1;
-        mReward[0] = kPerfectReward;
-        mGrade = {3, 3};
-    } else {
-        flower.state = cFlowerItem::kPickedWrong;
-        mResult = -1;
-        mReward[0] = 0;
-        mGrade = {1, 1};
-    }
+    const bool right = flower.index == mWanted;
+    flower.state = right ? cFlowerItem::kPickedRight : cFlowerItem::kPickedWrong;
+    const minigame_grading::BoardVerdict verdict = minigame_grading::VerdictOfPick(right, kPerfectReward);
+    mResult = verdict.result;
+    mReward[0] = verdict.reward;
+    mGrade = {verdict.grade, verdict.grade};
 }
 
 void CDialogFlowers::UpdateGame() {
@@ -98,7 +94,7 @@ void CDialogFlowers::UpdateGame() {
         if (flower.timer > cFlowerItem::kPickMs) ++flower.state;
     }
     if (mResult == 0) {
-        const int32_t grade = mHovered == nullptr ? 2 : (mHovered->index == mWanted ? 3 : 1);
+        const int32_t grade = mHovered == nullptr ? 2 : minigame_grading::GradeForChoice(mHovered->index == mWanted);
         mGrade = {grade, grade};
     }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cIcecreemProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -85,7 +86,7 @@ void CDialogIcecreem::UpdateGame() {
         }
     }
     if (playing) {
-        const int32_t grade = mLit == mWanted ? 3 : 1;
+        const int32_t grade = minigame_grading::GradeForChoice(mLit == mWanted);
         mGrade = {grade, grade};
     }
 }
@@ -98,7 +99,7 @@ void CDialogIcecreem::OnMouseDown(int32_t, int32_t, int32_t) {
     station.timer = 0;
     const bool right = mLit == mWanted;
     mResult = right ? kRight : kWrong;
-    mReward[0] = right ? kRightReward : 0;
-    const int32_t grade = right ? 3 : 1;
-    mGrade = {grade, grade};
+    const minigame_grading::BoardVerdict verdict = minigame_grading::VerdictOfPick(right, kRightReward);
+    mReward[0] = verdict.reward;
+    mGrade = {verdict.grade, verdict.grade};
 }

@@ -5,6 +5,7 @@
 
 #include "game/effects/cImageEffect.h"
 #include "game/level/cGame.h"
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cCustomerProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -211,10 +212,10 @@ void CDialogMini::Finish() {
 }
 
 int32_t CDialogMini::SetVerdict(int32_t mistakes, int32_t perfectReward) {
-    const int32_t grade = mistakes == 0 ? 3 : (mistakes == 1 ? 2 : 1);
-    mReward[0] = mistakes == 0 ? perfectReward : 0;
-    mGrade = {grade, grade};
-    return mistakes == 0 ? 1 : -1;
+    const minigame_grading::BoardVerdict verdict = minigame_grading::VerdictAfterMistakes(mistakes, perfectReward);
+    mReward[0] = verdict.reward;
+    mGrade = {verdict.grade, verdict.grade};
+    return verdict.result;
 }
 
 void CDialogMini::ForceFinish() {
@@ -232,11 +233,10 @@ void CDialogMini::SetCustomerResult(int32_t i) {
     if (mGrade[i] <= 2) mFailureStage = std::max(mFailureStage, 1);
     else mSuccessStage = std::max(mSuccessStage, 1);
     mRewardText[i].clear();
-    if (mReward[i] != 0 && mGrade[i] >= 2) {
-        const std::string text = mGrade[i] == 2 ? FormatShortText("%d", mReward[i])
-                                                : FormatShortText("%d x %d", mReward[i], GetMoodLevel(i) + 1);
-        mRewardText[i] = CStringToAppString(text.substr(0, 32));
-    }
+    // The mood is read only when the text shows it.
+    const int32_t mood = mReward[i] != 0 && mGrade[i] > 2 ? GetMoodLevel(i) : 0;
+    const std::string text = minigame_grading::TipBubbleText(mGrade[i], mReward[i], mood);
+    if (!text.empty()) mRewardText[i] = CStringToAppString(text);
 }
 
 bool CDialogMini::RunOutro() {
@@ -315,8 +315,7 @@ int32_t CDialogMini::TotalReward() {
     int32_t total = 0;
     for (int32_t i = 0; i < kCustomers; ++i) {
         if (!mPresent[i]) continue;
-        const int32_t bonus = mGrade[i] < 2 ? -1 : (mGrade[i] == 2 ? 0 : 1);
-        total += (GetMoodLevel(i) + bonus) * mReward[i];
+        total += minigame_grading::CustomerReward(GetMoodLevel(i), mGrade[i], mReward[i]);
     }
     return total;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cOrigamiProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -184,6 +185,6 @@ void CDialogOrigami::CompleteStep() {
         PlaySound("MINIGAME_COMPLETE");
     }
     mPhaseTimer = 0;
-    const int32_t grade = mCleanSteps >= 1 && mMistakes == 0 ? 3 : (mCleanSteps < mMistakes ? 1 : 2);
+    const int32_t grade = minigame_grading::FoldingGrade(mCleanSteps, mMistakes);
     mGrade = {grade, grade};
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <vector>
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cPanProto.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/tutorial/cTutorial.h"
@@ -191,7 +192,7 @@ void CDialogPan::UpdateGame() {
     }
     for (cPanTopping& t : mToppings) t.Update();
     if (mResult == 0 && mHovered >= 0) {
-        const int32_t grade = mHovered == mMissing ? 3 : 1;
+        const int32_t grade = minigame_grading::GradeForChoice(mHovered == mMissing);
         mGrade = {grade, grade};
     }
 }

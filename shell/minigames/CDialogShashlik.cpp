@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/proto/cShashlikProto.h"
 #include "game/tutorial/cTutorial.h"
@@ -149,7 +150,7 @@ void CDialogShashlik::UpdateGame() {
     for (cSkewerPiece& source : mSources) source.Update();
     for (cSkewerPiece& piece : mSkewer) piece.Update();
     if (mHovered >= 0 && mResult == 0 && mSkewer.size() < mOrder.size()) {
-        const int32_t grade = mMistakes == 0 ? 3 : (mMistakes == 1 ? 2 : 1);
+        const int32_t grade = minigame_grading::GradeForMistakes(mMistakes);
         mGrade = {grade, grade};
     }
 }

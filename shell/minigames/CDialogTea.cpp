@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/level/cGame.h"
+#include "game/proto/MinigameGrading.h"
 #include "game/proto/cProtoDatabase.h"
 #include "game/proto/cTeaProto.h"
 #include "game/tutorial/cTutorial.h"
@@ -169,7 +170,7 @@ void CDialogTea::UpdateGame() {
             break;
         case kChoosing:
             if (mHovered != nullptr && mResult == 0) {
-                const int32_t grade = mHovered->choice->index == GetWantedIndex() ? 3 : 1;
+                const int32_t grade = minigame_grading::GradeForChoice(mHovered->choice->index == GetWantedIndex());
                 mGrade = {grade, grade};
             }
             break;

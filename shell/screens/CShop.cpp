@@ -7,7 +7,7 @@
 
 #include "game/GameHost.h"
 #include "game/LoadingProgress.h"
-#include "game/effects/cParticleShape.h"
+#include "game/effects/StarBurst.h"
 #include "game/effects/cParticleSystem.h"
 #include "game/level/cGame.h"
 #include "game/level/cLevelTask.h"
@@ -414,22 +414,5 @@ void CShop::OnFlyArrived(cFlyObject& fly) {
 }
 
 void CShop::BurstAt(float x, float y) {
-    cParticleShape point;
-    point.kind = kParticlePoint;
-    point.v[0] = x;
-    point.v[1] = y;
-    const cParticleShape still;
-    cParticleShape ring;
-    ring.kind = kParticleRing;
-    ring.v = {x, y, 0.0f, 24.0f, 1.0f, 1.0f};
-    cParticleShape spread;
-    spread.kind = kParticleRing;
-    spread.v = {0.0f, 0.0f, 0.0f, 1.5f, 1.0f, 1.0f};
-    // A full emitter pool leaves the burst out.
-    if (cParticleEmitter* e = mParticles->FindFreeEmitter())
-        e->Start(0, 1.0f, FindParticlePreset("glow_spot"), point, still, 200, 0, 0);
-    if (cParticleEmitter* e = mParticles->FindFreeEmitter())
-        e->Start(100, 50.0f, FindParticlePreset("firework_spark"), ring, spread, 500, 200, 0);
-    if (cParticleEmitter* e = mParticles->FindFreeEmitter())
-        e->Start(100, 50.0f, FindParticlePreset("bomb_spark"), ring, spread, 500, 200, 0);
+    StartStarBurst(*mParticles, x, y);
 }

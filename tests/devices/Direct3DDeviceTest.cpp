@@ -7,16 +7,13 @@
 #include "devices/d3d/Direct3DProfile.h"
 #include "devices/d3d/PaletteRows.h"
 #include "devices/display/DirectDraw.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace platform;
 
 namespace {
 
-struct TL {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
+using device_test::TL;
 
 TL V(float x, float y, uint32_t c, float u = 0, float v = 0) { return {x, y, 0, 1, c, 0, u, v}; }
 

@@ -12,6 +12,7 @@
 #include "devices/d3d/Direct3DProfile.h"
 #include "devices/display/DirectDraw.h"
 #include "platform/DisplayPresenter.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace platform;
 
@@ -213,11 +214,7 @@ TEST(FrontBufferMirror, SurfacesGoingAwayAndPresentsFromOtherThreads) {
 
 namespace {
 
-struct TL {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
+using device_test::TL;
 
 constexpr uint32_t kFormat = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR | D3DFVF_TEX1;
 

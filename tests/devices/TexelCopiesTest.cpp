@@ -14,16 +14,13 @@
 #include "devices/d3d/SpanRows.h"
 #include "devices/d3d/TexelCopies.h"
 #include "devices/display/DirectDraw.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace platform;
 
 namespace {
 
-struct TL {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
+using device_test::TL;
 
 constexpr int kW = 72, kH = 40;
 
@@ -34,26 +31,13 @@ protected:
         ResetDirect3DProfile();
         dd = std::make_shared<DirectDraw>();
         ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_NORMAL), DD_OK);
-        DDSurfaceDesc desc;
-        desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.width = kW;
-        desc.height = kH;
-        desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
-        ASSERT_EQ(dd->CreateSurface(desc, &frame), DD_OK);
+        frame = device_test::CreateRenderTarget(*dd, kW, kH);
+        ASSERT_NE(frame, nullptr);
         std::shared_ptr<Direct3D> d3d;
         ASSERT_EQ(Direct3D::Create(dd, &d3d), D3D_OK);
         ASSERT_EQ(d3d->CreateDevice(frame, &device), D3D_OK);
         ASSERT_EQ(device->BeginScene(), D3D_OK);
-        // The renderer's states for pictures.
-        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
-        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
-        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
-        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
-        device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-        device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+        device_test::SetPictureStates(*device);
         for (uint32_t& p : background) p = Next();
     }
     void TearDown() override {

@@ -9,16 +9,13 @@
 #include "devices/d3d/Direct3DProfile.h"
 #include "devices/d3d/WidenedTextureCache.h"
 #include "devices/display/DirectDraw.h"
+#include "tests/support/DeviceTestSupport.h"
 
 using namespace platform;
 
 namespace {
 
-struct TL {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
+using device_test::TL;
 
 constexpr int kW = 48, kH = 40;
 
@@ -29,12 +26,8 @@ protected:
         ResetDirect3DProfile();
         dd = std::make_shared<DirectDraw>();
         ASSERT_EQ(dd->SetCooperativeLevel(&window, DDSCL_NORMAL), DD_OK);
-        DDSurfaceDesc desc;
-        desc.flags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
-        desc.width = kW;
-        desc.height = kH;
-        desc.caps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE;
-        ASSERT_EQ(dd->CreateSurface(desc, &target), DD_OK);
+        target = device_test::CreateRenderTarget(*dd, kW, kH);
+        ASSERT_NE(target, nullptr);
         ASSERT_EQ(Direct3D::Create(dd, &d3d), D3D_OK);
         keeping = NewDevice();
     }
@@ -43,17 +36,9 @@ protected:
     Direct3DDevicePtr NewDevice() {
         Direct3DDevicePtr device;
         EXPECT_EQ(d3d->CreateDevice(target, &device), D3D_OK);
-        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
-        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, 1);
+        device_test::SetPictureStates(*device);
         device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
-        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
-        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
-        device->SetTextureStageState(0, D3DTSS_ADDRESSU, D3DTADDRESS_CLAMP);
-        device->SetTextureStageState(0, D3DTSS_ADDRESSV, D3DTADDRESS_CLAMP);
-        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-        device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
         EXPECT_EQ(device->BeginScene(), D3D_OK);
         return device;
     }

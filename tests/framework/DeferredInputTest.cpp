@@ -8,14 +8,6 @@ using namespace platform;
 
 namespace {
 
-WindowMessage Msg(uint32_t message, uint32_t wParam = 0, int32_t lParam = 0) {
-    WindowMessage m;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    return m;
-}
-
 void Drain(TestApp& app) {
     while (app.HandleQueuedMessages()) {
     }

@@ -19,14 +19,6 @@ using namespace platform;
 
 namespace {
 
-WindowMessage Msg(uint32_t message, uint32_t wParam = 0, int32_t lParam = 0) {
-    WindowMessage m;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    return m;
-}
-
 int32_t At(int x, int y) { return static_cast<int32_t>(MakeLParam(x, y)); }
 
 // Logs its state after every update: the update count, a random draw, registry results,

@@ -18,14 +18,6 @@ using namespace platform;
 
 namespace {
 
-WindowMessage Msg(uint32_t message, uint32_t wParam = 0, int32_t lParam = 0) {
-    WindowMessage m;
-    m.message = message;
-    m.wParam = wParam;
-    m.lParam = lParam;
-    return m;
-}
-
 // An event pump that hands out the messages a test queues, and lets the test look in before
 // each poll (to see what the window shows while the program waits for input).
 class ScriptedPump : public EventPump {

@@ -18,53 +18,16 @@
 
 #include "tests/support/CloseRequestScript.h"
 #include "tests/support/DisplayLock.h"
+#include "tests/support/ProgramRunSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Polls until the predicate holds or the time is up.
-// How long a step may take on a loaded machine before it counts as never happening: the waits
-// are for what the step needs, this only ends one that never ends.
-constexpr int kPatience = 240;
-
-template <typename Predicate>
-bool WaitFor(Predicate ready, int seconds = kPatience) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ready();
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
+using namespace testing_support;
 
 // Whether an RRGGBB text is within a few steps of the colour on every channel.
-bool NearColor(const std::string& rgb, int r, int g, int b) {
-    if (rgb.size() != 6 || rgb.find_first_not_of("0123456789abcdef") != std::string::npos) return false;
-    const int want[3] = {r, g, b};
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(std::stoi(rgb.substr(static_cast<size_t>(c) * 2, 2), nullptr, 16) - want[c]) > 4) return false;
-    return true;
-}
-
-// Prints the colour of one pixel of a window as the X server shows it, as RRGGBB.
-const char* const kPixelScript = R"(import sys
-from Xlib import X, display
-d = display.Display()
-w = d.create_resource_object('window', int(sys.argv[1]))
-raw = w.get_image(int(sys.argv[2]), int(sys.argv[3]), 1, 1, X.ZPixmap, 0xffffffff).data
-print('%02x%02x%02x' % (raw[2], raw[1], raw[0]))
-)";
+bool NearColor(const std::string& rgb, int r, int g, int b) { return Near(ParseRgb(rgb), Rgb{r, g, b}, 4); }
 
 class SmokeProgramX11 : public ::testing::Test {
 protected:
@@ -119,7 +82,7 @@ protected:
 
     // One pixel of the window as the X server shows it, as RRGGBB.
     std::string Pixel(const std::string& window, int x, int y) {
-        if (!fs::exists(File("pixel.py"))) std::ofstream(File("pixel.py")) << kPixelScript;
+        if (!fs::exists(File("pixel.py"))) std::ofstream(File("pixel.py")) << kPixelsScript;
         Shell("/usr/bin/python3 '" + File("pixel.py").string() + "' " + window + " " + std::to_string(x) + " " +
               std::to_string(y) + " > '" + File("pixel").string() + "' 2>&1");
         const std::string text = ReadAll(File("pixel"));

@@ -12,7 +12,17 @@
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 #include "platform/SettingsStore.h"
+#include "platform/WindowMessages.h"
 #include "tests/support/TempDir.h"
+
+// A window message as the window system hands it to the application's window procedure.
+inline platform::WindowMessage Msg(uint32_t message, uint32_t wParam = 0, int32_t lParam = 0) {
+    platform::WindowMessage m;
+    m.message = message;
+    m.wParam = wParam;
+    m.lParam = lParam;
+    return m;
+}
 
 // Music back-end that remembers the volume it was given.
 class RecordingMusic : public audio::MusicInterface {

@@ -16,6 +16,7 @@ constexpr const char* kManifest = "data/data.xml";
 
 GalleryApp::GalleryApp(std::string dataFolder, GalleryReport report)
     : mDataFolder(std::move(dataFolder)), mReport(std::move(report)), mServices(*this) {
+    mServices.UpdateTransforms();
     mProductName = "VornGallery";
     mRegistryKey = "VornGallery";
     mTitle = u"Vorn Gallery";

@@ -8,7 +8,7 @@
 #include "framework/VornAppBase.h"
 #include "gui/objects/sObj.h"
 #include "tools/vorn_gallery/GalleryScreen.h"
-#include "tools/vorn_gallery/GalleryServices.h"
+#include "shell/app/AppGuiServices.h"
 
 class GalleryApp : public VornAppBase {
 public:
@@ -22,14 +22,14 @@ public:
     void ApplyCommandLineOption(const std::string& name, const std::string& value) override;
 
     GalleryScreen* GetScreen() const { return mScreen.get(); }
-    GalleryServices& Services() { return mServices; }
+    AppGuiServices& Services() { return mServices; }
     // False when the data could not be read (the reason was reported).
     bool DataReady() const { return mDataReady; }
 
 private:
     std::string mDataFolder;
     GalleryReport mReport;
-    GalleryServices mServices;
+    AppGuiServices mServices;
     sObjList mMainObjects;
     std::unique_ptr<GalleryScreen> mScreen;
     bool mDataReady = false;

@@ -6,7 +6,7 @@
 
 #include "framework/VornAppBase.h"
 #include "tools/vorn_scene_viewer/SceneViewerScreen.h"
-#include "tools/vorn_scene_viewer/SceneViewerServices.h"
+#include "shell/app/AppGuiServices.h"
 
 class SceneViewerApp : public VornAppBase {
 public:
@@ -21,7 +21,7 @@ private:
     std::string mDataFolder;
     SceneViewerOptions mOptions;
     SceneViewerReport mReport;
-    SceneViewerServices mServices;
+    AppGuiServices mServices;
     std::unique_ptr<SceneViewerScreen> mScreen;
     bool mStarted = false;
 };

@@ -49,6 +49,7 @@ const ProbeObject kProbeObjects[] = {{"table0", 6, -6}, {"table1", 6, -6}, {"kit
 
 WorldViewApp::WorldViewApp(std::string dataFolder, int episode, WorldViewReport report)
     : mDataFolder(std::move(dataFolder)), mEpisode(episode), mReport(std::move(report)), mServices(*this) {
+    mServices.UpdateTransforms();
     mProductName = "VornWorldView";
     mRegistryKey = "VornWorldView";
     mTitle = u"Vorn Restaurant";

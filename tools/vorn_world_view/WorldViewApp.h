@@ -7,7 +7,7 @@
 #include <string>
 
 #include "framework/VornAppBase.h"
-#include "tools/vorn_gallery/GalleryServices.h"
+#include "shell/app/AppGuiServices.h"
 
 class cProtoDatabase;
 class cWorld;
@@ -32,7 +32,7 @@ private:
     std::string mDataFolder;
     int mEpisode;
     WorldViewReport mReport;
-    GalleryServices mServices;
+    AppGuiServices mServices;
     std::unique_ptr<cProtoDatabase> mDatabase;
     std::unique_ptr<cWorld> mWorld;
     std::unique_ptr<WorldViewWidget> mWidget;

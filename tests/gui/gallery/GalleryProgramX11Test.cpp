@@ -17,74 +17,19 @@
 #include <vector>
 
 #include "tests/support/DisplayLock.h"
+#include "tests/support/ProgramRunSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// How long a step may take on a loaded machine before it counts as never happening: the waits
-// are for what the step needs, this only ends one that never ends.
-constexpr int kPatience = 240;
-
-template <typename Predicate>
-bool WaitFor(Predicate ready, int seconds = kPatience) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ready();
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-struct Rgb {
-    int r = -1, g = -1, b = -1;
-};
-
-Rgb ParseRgb(const std::string& hex) {
-    Rgb c;
-    if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return c;
-    c.r = std::stoi(hex.substr(0, 2), nullptr, 16);
-    c.g = std::stoi(hex.substr(2, 2), nullptr, 16);
-    c.b = std::stoi(hex.substr(4, 2), nullptr, 16);
-    return c;
-}
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance) {
-    return a.r >= 0 && b.r >= 0 && std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
+using namespace testing_support;
 
 // A probe line of the gallery: a point and the colour of each cel the object can show there.
 struct Probe {
     int x = 0, y = 0;
     std::vector<Rgb> colors;
 };
-
-// Prints "RRGGBB" for each x, y pair of the arguments: pixels of a window as the X server
-// shows them.
-const char* const kPixelsScript = R"(import sys
-from Xlib import X, display
-d = display.Display()
-w = d.create_resource_object('window', int(sys.argv[1]))
-a = sys.argv[2:]
-for i in range(0, len(a), 2):
-    raw = w.get_image(int(a[i]), int(a[i + 1]), 1, 1, X.ZPixmap, 0xffffffff).data
-    print('%02x%02x%02x' % (raw[2], raw[1], raw[0]))
-)";
 
 // Screen-kernel rounding, a pixel of a neighbouring texel row and the 3D path's filtering.
 constexpr int kTolerance = 10;

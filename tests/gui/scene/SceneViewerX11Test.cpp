@@ -15,59 +15,13 @@
 #include <vector>
 
 #include "tests/support/DisplayLock.h"
+#include "tests/support/ProgramRunSupport.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// How long a step may take on a loaded machine before it counts as never happening: the waits
-// are for what the step needs, this only ends one that never ends.
-constexpr int kPatience = 240;
-
-template <typename Predicate>
-bool WaitFor(Predicate ready, int seconds = kPatience) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (ready()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return ready();
-}
-
-int Shell(const std::string& command) { return std::system(command.c_str()); }
-
-struct Rgb {
-    int r = -1, g = -1, b = -1;
-};
-
-bool Near(const Rgb& a, const Rgb& b, int tolerance = 10) {
-    return a.r >= 0 && b.r >= 0 && std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-// Prints "RRGGBB" for each x, y pair of the arguments: pixels of a window as the X server
-// shows them.
-const char* const kPixelsScript = R"(import sys
-from Xlib import X, display
-d = display.Display()
-w = d.create_resource_object('window', int(sys.argv[1]))
-a = sys.argv[2:]
-for i in range(0, len(a), 2):
-    raw = w.get_image(int(a[i]), int(a[i + 1]), 1, 1, X.ZPixmap, 0xffffffff).data
-    print('%02x%02x%02x' % (raw[2], raw[1], raw[0]))
-)";
+using namespace testing_support;
 
 // A blue ground; a yellow box moving from x 100 to 800 over frames 0 to 100 (0.01 s a frame);
 // the sun picture shown from frame 50; the end node after 1.5 s.
@@ -102,6 +56,8 @@ const char* const kMovingScene = R"(<?xml version="1.0"?>
 </body>
 )";
 
+// Screen-kernel rounding and the 3D path's filtering.
+constexpr int kTolerance = 10;
 const Rgb kGround{30, 60, 200};
 const Rgb kBox{250, 220, 0};
 
@@ -163,13 +119,7 @@ protected:
     Rgb Pixel(int x, int y) {
         Shell("/usr/bin/python3 '" + File("pixels.py").string() + "' " + window_ + " " + std::to_string(x) + " " +
               std::to_string(y) + " > '" + File("pixels").string() + "' 2>&1");
-        const std::string hex = ReadAll(File("pixels")).substr(0, 6);
-        Rgb c;
-        if (hex.size() != 6 || hex.find_first_not_of("0123456789abcdef") != std::string::npos) return c;
-        c.r = std::stoi(hex.substr(0, 2), nullptr, 16);
-        c.g = std::stoi(hex.substr(2, 2), nullptr, 16);
-        c.b = std::stoi(hex.substr(4, 2), nullptr, 16);
-        return c;
+        return ParseRgb(ReadAll(File("pixels")).substr(0, 6));
     }
 
     void Click(int x, int y) {
@@ -192,16 +142,18 @@ TEST_F(SceneViewerX11, SceneShowsItsKeysAtTwoMomentsAndPlaysToFinish) {
 
     // After 20 updates (0.2 s) the box has covered a fifth of its way: x 240 to 340.
     ASSERT_TRUE(OutputHas("held 20\n")) << Out();
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(290, 350), kBox); })) << "box at 0.2 s: " << Pixel(290, 350);
-    EXPECT_TRUE(Near(Pixel(710, 350), kGround)) << Pixel(710, 350);
-    EXPECT_TRUE(Near(Pixel(500, 584), kGround)) << "the sun is not shown yet: " << Pixel(500, 584);
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(290, 350), kBox, kTolerance); }))
+        << "box at 0.2 s: " << Pixel(290, 350);
+    EXPECT_TRUE(Near(Pixel(710, 350), kGround, kTolerance)) << Pixel(710, 350);
+    EXPECT_TRUE(Near(Pixel(500, 584), kGround, kTolerance)) << "the sun is not shown yet: " << Pixel(500, 584);
     Click(20, 20);
     ASSERT_TRUE(OutputHas("resumed 20\n")) << Out();
 
     // After 80 updates: x 660 to 760; the sun shows from frame 50.
     ASSERT_TRUE(OutputHas("held 80\n")) << Out();
-    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(710, 350), kBox); })) << "box at 0.8 s: " << Pixel(710, 350);
-    EXPECT_TRUE(Near(Pixel(290, 350), kGround)) << Pixel(290, 350);
+    EXPECT_TRUE(WaitFor([&] { return Near(Pixel(710, 350), kBox, kTolerance); }))
+        << "box at 0.8 s: " << Pixel(710, 350);
+    EXPECT_TRUE(Near(Pixel(290, 350), kGround, kTolerance)) << Pixel(290, 350);
     const Rgb sun = Pixel(500, 584);
     EXPECT_FALSE(Near(sun, kGround, 40)) << "the sun is shown: " << sun;
     EXPECT_GT(sun.r, sun.b) << sun;
