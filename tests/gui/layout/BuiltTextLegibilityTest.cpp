@@ -30,6 +30,7 @@
 #include "raster/TriVertex.h"
 #include "raster/TriangleStrip.h"
 #include "tests/support/OwnPakInterface.h"
+#include "tests/support/PakFileBytes.h"
 #include "tests/support/PictureFileServices.h"
 #include "tests/support/ScopedWorkingFolder.h"
 #include "tests/support/TextContrast.h"
@@ -70,17 +71,6 @@ constexpr double kLegibleShare = 0.95;
 // A letter pixel is one the glyph covers at least this much (anti-aliased edges are not).
 constexpr double kLetterCoverage = 0.6;
 
-std::string ReadDataFile(const std::string& path) {
-    std::string bytes;
-    PakFileHandle* file = PakFileOpen(path, "rb");
-    if (file == nullptr) return bytes;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = PakFileRead(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    PakFileClose(file);
-    return bytes;
-}
-
 // The narrow text of a UTF-16LE descriptor (the image fonts' first comment line is ASCII).
 std::string Narrowed(const std::string& utf16) {
     std::string out;
@@ -104,7 +94,7 @@ struct ManifestFont {
 // size, image fonts from their descriptors (whose first line says size and weight).
 std::map<std::string, ManifestFont> LoadManifestFonts() {
     std::map<std::string, ManifestFont> fonts;
-    const std::string manifest = ReadDataFile("data/data.xml");
+    const std::string manifest = testing_support::ReadPakFileBytes("data/data.xml");
     EXPECT_FALSE(manifest.empty());
     const std::regex element("<Font [^>]*>");
     for (auto it = std::sregex_iterator(manifest.begin(), manifest.end(), element); it != std::sregex_iterator(); ++it) {
@@ -117,7 +107,7 @@ std::map<std::string, ManifestFont> LoadManifestFonts() {
             f.pixels = points * 4.0 / 3.0;
             f.font = std::make_unique<SysFont>(path.substr(5), points, f.bold);
         } else {
-            const std::string head = Narrowed(ReadDataFile(path)).substr(0, 200);
+            const std::string head = Narrowed(testing_support::ReadPakFileBytes(path)).substr(0, 200);
             std::smatch m;
             EXPECT_TRUE(std::regex_search(head, m, std::regex("\\((\\d+) pixels(, bold)?\\)"))) << path;
             if (!m.empty()) {
@@ -209,7 +199,7 @@ const FilledIn kFilledIn[] = {
 
 // Every entry of the built text table.
 std::vector<sTextEntry> TextTableEntries() {
-    const std::string bytes = ReadDataFile("data/data.txt");
+    const std::string bytes = testing_support::ReadPakFileBytes("data/data.txt");
     std::vector<sTextEntry> entries;
     EXPECT_TRUE(ParseTextTable(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), entries));
     return entries;

@@ -17,22 +17,12 @@
 #include "gui/tables/TextTable.h"
 #include "tests/support/FakeSceneServices.h"
 #include "tests/support/OwnPakInterface.h"
+#include "tests/support/PakFileBytes.h"
 #include "tests/support/ScopedWorkingFolder.h"
 
 #ifdef VORN_GAME_DIR
 
 namespace {
-
-std::string ReadDataFile(const std::string& path) {
-    std::string bytes;
-    PakFileHandle* file = PakFileOpen(path, "rb");
-    if (file == nullptr) return bytes;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = PakFileRead(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    PakFileClose(file);
-    return bytes;
-}
 
 // The text of one <Resources id="..."> section of the manifest.
 std::string Group(const std::string& manifest, const std::string& id) {
@@ -91,7 +81,7 @@ TEST(BuiltScenes, EverySceneFindsItsResourcesAndPlaysToItsEnd) {
     testing_support::OwnPakInterface pak;  // the archive goes with the test
     ASSERT_TRUE((*pak).MountPakArchive("main.pak"));
     ASSERT_TRUE(LoadTextTable());
-    const std::string manifest = ReadDataFile("data/data.xml");
+    const std::string manifest = testing_support::ReadPakFileBytes("data/data.xml");
     ASSERT_FALSE(manifest.empty());
     ManifestServices services(manifest);
     std::set<std::string> allKinds;
